@@ -1,0 +1,21 @@
+# Linux: the console program, the inspection tool and the tests.
+add_executable(gxt-dump src/tools/gxt_dump.cpp)
+target_link_libraries(gxt-dump PRIVATE lingofix_core)
+target_compile_options(gxt-dump PRIVATE ${LFX_CORE_FLAGS})
+
+enable_testing()
+find_package(GTest REQUIRED)
+file(GLOB_RECURSE LFX_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+add_executable(unit_tests ${LFX_UNIT_TESTS})
+target_include_directories(unit_tests PRIVATE tests)
+target_link_libraries(unit_tests PRIVATE lingofix_core GTest::gtest GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB LFX_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
+foreach(script ${LFX_E2E_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
+  set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "LFX_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR}")
+endforeach()

@@ -1,0 +1,38 @@
+// The state one program run shares between its parts, and the services it works through.
+#pragma once
+#include <string>
+
+#include "patch/patch_list.h"
+#include "platform/platform.h"
+#include "store/table_store.h"
+
+namespace lfx {
+
+struct AppState {
+  bool HasPatchList = false;
+  PatchList Patches;  // the list as loaded; actions prepare copies of it
+  PatchList Prepared;  // the copy the current or last run works on
+  TableStore Store;
+  std::string GamePath;
+  bool IsVC = false;
+  bool FileIsVC = false;
+  bool AskPath = false;
+  bool Quiet = false;
+  bool CloseWhenDone = false;
+  bool UsingFileParam = false;
+};
+
+struct Services {
+  FileSystem& fs;
+  Ui& ui;
+  std::string homepage;
+};
+
+struct Context {
+  AppState& state;
+  Services& services;
+  FileSystem& fs() const { return services.fs; }
+  Ui& ui() const { return services.ui; }
+};
+
+}  // namespace lfx

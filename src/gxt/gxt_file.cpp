@@ -1,0 +1,75 @@
+#include "gxt/gxt_file.h"
+
+#include "gxt/gxt_format.h"
+
+namespace lfx {
+
+std::string GxtPath(const std::string& game_path, const std::string& name) {
+  return game_path + "text\\" + name + ".gxt";
+}
+
+std::string BackupFolder(const std::string& game_path) { return game_path + "text\\gta Lingofix Backup"; }
+
+std::string BackupPath(const std::string& game_path, const std::string& name) {
+  return BackupFolder(game_path) + "\\" + name + ".gxt";
+}
+
+std::string TemporarySavePath(const std::string& gxt_path) { return gxt_path + ".lfx-new"; }
+
+bool LoadGXT(Context& context, const std::string& name) {
+  AppState& state = context.state;
+  if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
+  const std::string path = GxtPath(state.GamePath, name);
+  if (!context.fs().IsFile(path)) {
+    context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + path, Icon::kError);
+    return false;
+  }
+  // A failed backup does not stop the load; the folder usually exists already.
+  context.fs().CreateFolder(BackupFolder(state.GamePath));
+  std::string ignored;
+  context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), ignored);
+
+  std::string bytes;
+  std::string error;
+  if (!context.fs().ReadWhole(path, bytes, error)) {
+    ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
+    return false;
+  }
+  GxtReadResult result = ReadGxt(bytes, state.Store);
+  if (result.header_accepted) state.FileIsVC = result.is_vc;
+  if (result.error == GxtError::kNone) return true;
+  std::string text = GxtErrorText(result, name + ".gxt");
+  if (!text.empty()) ShowMessage(context.ui(), text);
+  return false;
+}
+
+bool SaveGXT(Context& context, const std::string& name) {
+  FileSystem& fs = context.fs();
+  Ui& ui = context.ui();
+  const std::string path = GxtPath(context.state.GamePath, name);
+  const std::string temporary = TemporarySavePath(path);
+  auto fail = [&ui](const std::string& text) {
+    ui.ShowBox(Owner::kMainWindow, "Error", text, Icon::kError);
+    return false;
+  };
+  const std::string no_write_access = "Could not open file for write access (maybe read-only?) !";
+  // Replacing by rename would get past a read-only file, so look first.
+  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access);
+
+  std::string bytes;
+  std::string error;
+  if (!WriteGxt(context.state.Store, context.state.IsVC, bytes, error)) {
+    return fail(name + ".gxt\r\rCould not be saved:\r" + error);
+  }
+  if (!fs.WriteWhole(temporary, bytes, error)) {
+    fs.RemoveFile(temporary);
+    return fail(no_write_access + "\r\r" + error);
+  }
+  if (!fs.Replace(temporary, path, error)) {
+    fs.RemoveFile(temporary);
+    return fail(path + "\r\rCould not replace the file with its patched version:\r" + error);
+  }
+  return true;
+}
+
+}  // namespace lfx

@@ -1,0 +1,51 @@
+// Reading and writing GXT bytes in memory, in the gta 3 layout (one key block) and the
+// vice city layout (a directory of named tables). No file access here.
+#pragma once
+#include <string>
+
+#include "store/table_store.h"
+
+namespace lfx {
+
+enum class GxtError {
+  kNone,
+  kHeaderNotFound,
+  kTdatNotFound,
+  kNameMismatch,
+  kTkeyExpected,
+  kEmptyKeyBlock,  // the games cannot read it either; reported by the caller
+  kTruncated,
+  kDirectoryLength,
+  kTooManyTables,
+  kBlockPosition,
+  kKeyBlockLength,
+  kTooManyEntries,
+  kTextOffset,
+  kTextUnterminated,
+  kTooMuchText,
+};
+
+struct GxtReadResult {
+  GxtError error = GxtError::kNone;
+  bool header_accepted = false;
+  bool is_vc = false;  // the layout, valid once the header was accepted
+  std::string found;  // kNameMismatch: the name before the block
+  std::string table;  // the table being read when the error was met
+  std::string key;    // the entry being read, for text errors
+};
+
+// Fills `store` from the bytes of a GXT file. On failure the store may hold part of the file.
+GxtReadResult ReadGxt(const std::string& bytes, TableStore& store);
+
+// The text the user sees for a failed read of `file_name` (for example "american.gxt");
+// empty for kEmptyKeyBlock, which has no message of its own.
+std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name);
+
+// The bytes of the store as a GXT file; false with `error` when the file would not fit the
+// format's 32-bit positions.
+bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::string& error);
+
+// Short names take 8 bytes: the first 8 characters, padded with zero bytes.
+void PutShortName(std::string& out, const std::string& name);
+
+}  // namespace lfx

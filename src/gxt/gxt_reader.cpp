@@ -1,0 +1,177 @@
+#include <cstdint>
+#include <cstring>
+
+#include "gxt/gxt_format.h"
+
+namespace lfx {
+namespace {
+
+constexpr int64_t kRowSize = 12;
+
+class Reader {
+ public:
+  Reader(const std::string& bytes, TableStore& store, GxtReadResult& result)
+      : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
+        size_(static_cast<int64_t>(bytes.size())),
+        store_(store),
+        result_(result) {}
+
+  void Read() {
+    store_.Clear();
+    if (!HasTag(0, "TKEY") && !HasTag(0, "TABL")) return Fail(GxtError::kHeaderNotFound);
+    result_.header_accepted = true;
+    result_.is_vc = HasTag(0, "TABL");
+    if (!result_.is_vc) {
+      int t = store_.AddTable("MAIN");
+      result_.table = "MAIN";
+      ReadKeyBlock(t, 0);
+      return;
+    }
+    ReadDirectory();
+  }
+
+ private:
+  void Fail(GxtError error) {
+    if (result_.error == GxtError::kNone) result_.error = error;
+  }
+  bool failed() const { return result_.error != GxtError::kNone; }
+
+  bool Has(int64_t position, int64_t length) const {
+    return position >= 0 && length >= 0 && position <= size_ && length <= size_ - position;
+  }
+  bool HasTag(int64_t position, const char* tag) const {
+    return Has(position, 4) && std::memcmp(data_ + position, tag, 4) == 0;
+  }
+  int32_t Int32At(int64_t position) const {
+    uint32_t value = static_cast<uint32_t>(data_[position]) | static_cast<uint32_t>(data_[position + 1]) << 8 |
+                     static_cast<uint32_t>(data_[position + 2]) << 16 |
+                     static_cast<uint32_t>(data_[position + 3]) << 24;
+    return static_cast<int32_t>(value);
+  }
+  // The games read a short name up to its first zero byte; what follows is padding.
+  std::string ShortNameAt(int64_t position) const {
+    const char* name = reinterpret_cast<const char*>(data_ + position);
+    return std::string(name, strnlen(name, 8));
+  }
+
+  void ReadDirectory() {
+    if (!Has(4, 4)) return Fail(GxtError::kTruncated);
+    int32_t length = Int32At(4);
+    if (length < 0) return Fail(GxtError::kDirectoryLength);
+    int64_t count = length / kRowSize;
+    if (count > kMaxTables) return Fail(GxtError::kTooManyTables);
+    int64_t blocks_start = 8 + static_cast<int64_t>(length);
+    if (!Has(8, length)) return Fail(GxtError::kDirectoryLength);
+    for (int64_t i = 0; i < count && !failed(); ++i) {
+      int64_t row = 8 + kRowSize * i;
+      std::string name = ShortNameAt(row);
+      result_.table = name;
+      int64_t block = Int32At(row + 8);
+      if (block < blocks_start || block >= size_) return Fail(GxtError::kBlockPosition);
+      int64_t tag = block;
+      if (name != "MAIN") {
+        if (!Has(block, 8)) return Fail(GxtError::kTruncated);
+        std::string found = ShortNameAt(block);
+        if (found != name) {
+          result_.found = found;
+          return Fail(GxtError::kNameMismatch);
+        }
+        tag = block + 8;
+      }
+      if (!Has(tag, 4)) return Fail(GxtError::kTruncated);
+      if (!HasTag(tag, "TKEY")) return Fail(GxtError::kTkeyExpected);
+      ReadKeyBlock(store_.AddTable(name), tag);
+    }
+  }
+
+  void ReadKeyBlock(int t, int64_t p) {
+    if (!Has(p + 4, 4)) return Fail(GxtError::kTruncated);
+    int32_t length = Int32At(p + 4);
+    if (length < 0) return Fail(GxtError::kKeyBlockLength);
+    int64_t count = length / kRowSize;
+    if (count > kMaxEntries) return Fail(GxtError::kTooManyEntries);
+    if (!Has(p + 8, length)) return Fail(GxtError::kKeyBlockLength);
+    if (!HasTag(p + 8 + length, "TDAT")) return Fail(GxtError::kTdatNotFound);
+    if (count == 0) return Fail(GxtError::kEmptyKeyBlock);
+    int64_t text_data = p + 16 + static_cast<int64_t>(length);
+    store_.Reserve(t, static_cast<size_t>(count));
+    for (int64_t j = 0; j < count; ++j) {
+      int64_t row = p + 8 + kRowSize * j;
+      std::string key = ShortNameAt(row + 4);
+      result_.key = key;
+      int64_t offset = Int32At(row);
+      int64_t start = text_data + offset;
+      if (offset < 0 || start >= size_) return Fail(GxtError::kTextOffset);
+      Text value;
+      if (!ReadText(start, value)) return;
+      store_.AppendEntry(t, key, std::move(value));
+    }
+    result_.key.clear();
+  }
+
+  bool ReadText(int64_t start, Text& value) {
+    int64_t end = start;
+    while (end + 1 < size_ && (data_[end] | data_[end + 1]) != 0) end += 2;
+    if (end + 1 >= size_) {
+      Fail(GxtError::kTextUnterminated);
+      return false;
+    }
+    int64_t units = (end - start) / 2;
+    // Rows may share text; a bound keeps crafted files from decoding more than they hold.
+    text_budget_ -= units;
+    if (text_budget_ < 0) {
+      Fail(GxtError::kTooMuchText);
+      return false;
+    }
+    value.resize(static_cast<size_t>(units));
+    for (int64_t i = 0; i < units; ++i) {
+      value[i] = static_cast<char16_t>(data_[start + 2 * i] | data_[start + 2 * i + 1] << 8);
+    }
+    return true;
+  }
+
+  const unsigned char* data_;
+  int64_t size_;
+  TableStore& store_;
+  GxtReadResult& result_;
+  int64_t text_budget_ = size_;
+};
+
+}  // namespace
+
+GxtReadResult ReadGxt(const std::string& bytes, TableStore& store) {
+  GxtReadResult result;
+  Reader(bytes, store, result).Read();
+  return result;
+}
+
+std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name) {
+  std::string where;
+  if (!result.table.empty() || !result.key.empty()) {
+    where = " (table " + result.table + (result.key.empty() ? "" : ", key " + result.key) + ")";
+  }
+  std::string reason;
+  switch (result.error) {
+    case GxtError::kNone:
+    case GxtError::kEmptyKeyBlock:
+      return std::string();
+    case GxtError::kNameMismatch:
+      return "found: " + result.found + "\rexpected:" + result.table;
+    case GxtError::kTkeyExpected:
+      return "TKEY expected!";
+    case GxtError::kHeaderNotFound: reason = "Header not found!"; break;
+    case GxtError::kTdatNotFound: reason = "TDAT not found!"; break;
+    case GxtError::kTruncated: reason = "The file ends too early" + where + "!"; break;
+    case GxtError::kDirectoryLength: reason = "Table directory length out of range!"; break;
+    case GxtError::kTooManyTables: reason = "More than 128 tables!"; break;
+    case GxtError::kBlockPosition: reason = "Table block position out of range" + where + "!"; break;
+    case GxtError::kKeyBlockLength: reason = "Key block length out of range" + where + "!"; break;
+    case GxtError::kTooManyEntries: reason = "More than 16383 entries" + where + "!"; break;
+    case GxtError::kTextOffset: reason = "Text offset out of range" + where + "!"; break;
+    case GxtError::kTextUnterminated: reason = "Text without terminator" + where + "!"; break;
+    case GxtError::kTooMuchText: reason = "Texts overlap beyond the size of the file" + where + "!"; break;
+  }
+  return file_name + "\r\rInvalid GXT file!\r\r" + reason;
+}
+
+}  // namespace lfx

@@ -1,0 +1,56 @@
+// What the core needs from the machine: files, boxes, the log pane and the folder question.
+// Windows, the console and the tests each provide one implementation.
+#pragma once
+#include <string>
+
+namespace lfx {
+
+enum class Icon { kNone, kError, kWarning, kInformation };
+enum class Owner { kNone, kMainWindow };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Paths use "\" as the folder separator, as the game and the lists write them.
+  virtual bool IsFile(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual bool IsReadOnly(const std::string& path) = 0;
+  virtual bool ReadWhole(const std::string& path, std::string& data, std::string& error) = 0;
+  // Creates or empties the file, writes all of data and flushes it to the disk.
+  virtual bool WriteWhole(const std::string& path, const std::string& data, std::string& error) = 0;
+  virtual bool AppendTo(const std::string& path, const std::string& data, std::string& error) = 0;
+  // Puts `from` in the place of `to` in one step, replacing `to` when it exists.
+  virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;
+  // Copies, replacing the target; the target is never left as a partial copy.
+  virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;
+  virtual bool CreateFolder(const std::string& path) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+  virtual std::string FullPath(const std::string& path) = 0;
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  virtual void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) = 0;
+  virtual void LogLine(const std::string& text) = 0;
+  // The shell's folder browser; false when the user cancelled.
+  virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
+  virtual void CloseMainWindow() = 0;
+  // The application never shows its main window and ends when its message loop starts.
+  virtual void TerminateWithoutWindow() = 0;
+};
+
+// The application's title, caption of plain boxes and of the default error box.
+inline const char* AppTitle() { return "gta Lingofix"; }
+
+// A plain message box: application title, no icon, no owner.
+inline void ShowMessage(Ui& ui, const std::string& text) {
+  ui.ShowBox(Owner::kNone, AppTitle(), text, Icon::kNone);
+}
+
+// The application's default error box, where failures end an event handler.
+inline void ShowErrorBox(Ui& ui, const std::string& text) {
+  ui.ShowBox(Owner::kMainWindow, AppTitle(), text, Icon::kError);
+}
+
+}  // namespace lfx

@@ -1,0 +1,194 @@
+#include "platform/scripted_platform.h"
+
+namespace lfx {
+
+MemoryFileSystem::MemoryFileSystem(std::string working_folder) : working_folder_(std::move(working_folder)) {
+  PutFolder(working_folder_);
+}
+
+std::string MemoryFileSystem::Normalize(const std::string& path) const {
+  std::string full = path;
+  bool absolute = (full.size() >= 2 && full[1] == ':') || (!full.empty() && (full[0] == '\\' || full[0] == '/'));
+  if (!absolute) full = working_folder_ + "\\" + full;
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&]() {
+    if (part == "..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : full) {
+    if (c == '\\' || c == '/') flush();
+    else part += c;
+  }
+  flush();
+  std::string joined;
+  for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "\\" : "") + parts[i];
+  return joined;
+}
+
+void MemoryFileSystem::PutFolder(const std::string& path) {
+  std::string normalized = Normalize(path);
+  for (size_t at = normalized.find('\\'); at != std::string::npos; at = normalized.find('\\', at + 1)) {
+    folders_.insert(normalized.substr(0, at));
+  }
+  folders_.insert(normalized);
+}
+
+void MemoryFileSystem::PutFile(const std::string& path, const std::string& data, bool read_only) {
+  std::string normalized = Normalize(path);
+  size_t slash = normalized.rfind('\\');
+  if (slash != std::string::npos) PutFolder(normalized.substr(0, slash));
+  files_[normalized] = File{data, read_only};
+}
+
+bool MemoryFileSystem::GetFile(const std::string& path, std::string& data) const {
+  auto found = files_.find(Normalize(path));
+  if (found == files_.end()) return false;
+  data = found->second.data;
+  return true;
+}
+
+std::vector<std::string> MemoryFileSystem::FilePaths() const {
+  std::vector<std::string> paths;
+  for (const auto& file : files_) paths.push_back(file.first);
+  return paths;
+}
+
+bool MemoryFileSystem::Fails(const std::string& what, const std::string& path, std::string& error) {
+  ++operations_;
+  if (operations_ != fail_at_) return false;
+  failed_operation_ = what + " " + path;
+  error = "Injected failure: " + failed_operation_;
+  return true;
+}
+
+bool MemoryFileSystem::ParentExists(const std::string& normalized) const {
+  size_t slash = normalized.rfind('\\');
+  return slash == std::string::npos || folders_.count(normalized.substr(0, slash)) > 0;
+}
+
+bool MemoryFileSystem::IsFile(const std::string& path) { return files_.count(Normalize(path)) > 0; }
+
+bool MemoryFileSystem::IsDirectory(const std::string& path) { return folders_.count(Normalize(path)) > 0; }
+
+bool MemoryFileSystem::IsReadOnly(const std::string& path) {
+  auto found = files_.find(Normalize(path));
+  return found != files_.end() && found->second.read_only;
+}
+
+bool MemoryFileSystem::ReadWhole(const std::string& path, std::string& data, std::string& error) {
+  std::string key = Normalize(path);
+  if (Fails("open", key, error)) return false;
+  auto found = files_.find(key);
+  if (found == files_.end()) {
+    error = "File not found";
+    return false;
+  }
+  if (Fails("read", key, error)) return false;
+  data = found->second.data;
+  return true;
+}
+
+bool MemoryFileSystem::WriteWhole(const std::string& path, const std::string& data, std::string& error) {
+  std::string key = Normalize(path);
+  if (Fails("open for writing", key, error)) return false;
+  auto found = files_.find(key);
+  if (!ParentExists(key) || folders_.count(key) || (found != files_.end() && found->second.read_only)) {
+    error = "Access denied";
+    return false;
+  }
+  File& file = files_[key];
+  file.data.clear();
+  if (Fails("write", key, error)) {
+    file.data = data.substr(0, data.size() / 2);
+    return false;
+  }
+  file.data = data;
+  return !Fails("flush", key, error);
+}
+
+bool MemoryFileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {
+  std::string key = Normalize(path);
+  if (Fails("open for writing", key, error)) return false;
+  auto found = files_.find(key);
+  if (found == files_.end() || found->second.read_only) {
+    error = "Access denied";
+    return false;
+  }
+  if (Fails("write", key, error)) {
+    found->second.data += data.substr(0, data.size() / 2);
+    return false;
+  }
+  found->second.data += data;
+  return !Fails("flush", key, error);
+}
+
+bool MemoryFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
+  std::string source = Normalize(from);
+  std::string target = Normalize(to);
+  if (Fails("replace", target, error)) return false;
+  auto found = files_.find(source);
+  auto old = files_.find(target);
+  if (found == files_.end() || folders_.count(target) || (old != files_.end() && old->second.read_only)) {
+    error = "Access denied";
+    return false;
+  }
+  File moved = found->second;
+  files_.erase(found);
+  files_[target] = moved;
+  return true;
+}
+
+bool MemoryFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
+  std::string source = Normalize(from);
+  std::string target = Normalize(to);
+  if (Fails("copy", target, error)) return false;
+  auto found = files_.find(source);
+  auto old = files_.find(target);
+  if (found == files_.end() || !ParentExists(target) || folders_.count(target) ||
+      (old != files_.end() && old->second.read_only)) {
+    error = "Copy failed";
+    return false;
+  }
+  files_[target] = File{found->second.data, false};
+  return true;
+}
+
+bool MemoryFileSystem::CreateFolder(const std::string& path) {
+  std::string key = Normalize(path);
+  std::string ignored;
+  if (Fails("create folder", key, ignored)) return false;
+  if (folders_.count(key) || files_.count(key) || !ParentExists(key)) return false;
+  folders_.insert(key);
+  return true;
+}
+
+bool MemoryFileSystem::RemoveFile(const std::string& path) {
+  std::string key = Normalize(path);
+  std::string ignored;
+  if (Fails("delete", key, ignored)) return false;
+  return files_.erase(key) > 0;
+}
+
+std::string MemoryFileSystem::FullPath(const std::string& path) { return Normalize(path); }
+
+void ScriptedUi::ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) {
+  boxes.push_back(RecordedBox{owner, caption, text, icon});
+}
+
+bool ScriptedUi::SelectGameFolder(const std::string& title, std::string& folder) {
+  folder_titles.push_back(title);
+  if (answers_.empty()) {
+    folder.clear();
+    return false;
+  }
+  folder = answers_.front();
+  answers_.pop_front();
+  return true;
+}
+
+}  // namespace lfx

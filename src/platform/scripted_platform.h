@@ -1,0 +1,87 @@
+// An in-memory platform for tests and fuzzing: a file system whose k-th operation can be
+// made to fail, recorded boxes and log lines, and scripted answers to the folder question.
+#pragma once
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace lfx {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  explicit MemoryFileSystem(std::string working_folder = "C:\\work");
+
+  // Set-up for tests; these do not count as operations.
+  void PutFile(const std::string& path, const std::string& data, bool read_only = false);
+  void PutFolder(const std::string& path);
+  bool GetFile(const std::string& path, std::string& data) const;
+  std::vector<std::string> FilePaths() const;  // normalised, sorted
+  std::string Normalize(const std::string& path) const;
+
+  // The operation numbered `k` (from 1) fails; 0 lets every operation succeed.
+  void FailOperation(int k) { fail_at_ = k; }
+  int OperationCount() const { return operations_; }
+  const std::string& FailedOperation() const { return failed_operation_; }
+
+  bool IsFile(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsReadOnly(const std::string& path) override;
+  bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
+  bool WriteWhole(const std::string& path, const std::string& data, std::string& error) override;
+  bool AppendTo(const std::string& path, const std::string& data, std::string& error) override;
+  bool Replace(const std::string& from, const std::string& to, std::string& error) override;
+  bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+
+ private:
+  struct File {
+    std::string data;
+    bool read_only = false;
+  };
+  // Counts one operation; true when it is the one that must fail.
+  bool Fails(const std::string& what, const std::string& path, std::string& error);
+  bool ParentExists(const std::string& normalized) const;
+
+  std::string working_folder_;
+  std::map<std::string, File> files_;
+  std::set<std::string> folders_;
+  int fail_at_ = 0;
+  int operations_ = 0;
+  std::string failed_operation_;
+};
+
+struct RecordedBox {
+  Owner owner;
+  std::string caption;
+  std::string text;
+  Icon icon;
+};
+
+class ScriptedUi : public Ui {
+ public:
+  // Answers to the folder question in order; when they run out, the user cancels.
+  void AnswerFolder(const std::string& folder) { answers_.push_back(folder); }
+
+  void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
+  void LogLine(const std::string& text) override { log.push_back(text); }
+  bool SelectGameFolder(const std::string& title, std::string& folder) override;
+  void CloseMainWindow() override { ++close_requests; }
+  void TerminateWithoutWindow() override { ++terminate_requests; }
+
+  std::vector<RecordedBox> boxes;
+  std::vector<std::string> log;
+  std::vector<std::string> folder_titles;
+  int close_requests = 0;
+  int terminate_requests = 0;
+
+ private:
+  std::deque<std::string> answers_;
+};
+
+}  // namespace lfx

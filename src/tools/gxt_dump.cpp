@@ -1,0 +1,69 @@
+// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the order the reader gives.
+#include <cstdio>
+#include <string>
+
+#include "gxt/gxt_format.h"
+
+namespace {
+
+bool ReadFileBytes(const char* path, std::string& bytes) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+std::string Printable(const std::string& message) {
+  std::string out;
+  for (char c : message) out += c == '\r' ? '\n' : c;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gxt-dump FILE\n");
+    return 2;
+  }
+  std::string bytes;
+  if (!ReadFileBytes(argv[1], bytes)) {
+    std::fprintf(stderr, "%s: could not read the file\n", argv[1]);
+    return 1;
+  }
+  lfx::TableStore store;
+  lfx::GxtReadResult result = lfx::ReadGxt(bytes, store);
+  if (result.error != lfx::GxtError::kNone) {
+    std::string text = lfx::GxtErrorText(result, argv[1]);
+    if (text.empty()) text = std::string(argv[1]) + ": a table without entries";
+    std::fprintf(stderr, "%s\n", Printable(text).c_str());
+    return 1;
+  }
+  std::string out;
+  for (int t = 0; t < store.TableCount(); ++t) {
+    const lfx::TTable& table = store.Table(t);
+    for (int j = 1; j <= table.Count; ++j) {
+      out += table.Name;
+      out += '\t';
+      out += table.Entries[j].Key;
+      out += '\t';
+      for (char16_t unit : table.Entries[j].Value) {
+        if (unit >= 0x20 && unit <= 0x7E && unit != '\\') {
+          out += static_cast<char>(unit);
+        } else {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(unit));
+          out += escaped;
+        }
+      }
+      out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+  }
+  return 0;
+}

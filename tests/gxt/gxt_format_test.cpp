@@ -1,0 +1,295 @@
+#include "gxt/gxt_format.h"
+
+#include <gtest/gtest.h>
+
+#include "support/gxt_bytes.h"
+
+namespace lfx {
+namespace {
+
+using namespace testing_bytes;
+
+Text T(const std::string& s) { return TextFromBytes(s); }
+
+std::string Write(const TableStore& store, bool vc) {
+  std::string bytes;
+  std::string error;
+  EXPECT_TRUE(WriteGxt(store, vc, bytes, error)) << error;
+  return bytes;
+}
+
+// TABLE.KEY=TEXT lines of a store, for comparing whole stores.
+std::string Describe(const TableStore& store) {
+  std::string out;
+  for (int t = 0; t < store.TableCount(); ++t) {
+    const TTable& table = store.Table(t);
+    for (int j = 1; j <= table.Count; ++j) {
+      out += table.Name + "." + table.Entries[j].Key + "=";
+      for (char16_t u : table.Entries[j].Value) {
+        if (u < 0x80) out += static_cast<char>(u);
+        else out += "<" + std::to_string(u) + ">";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+TEST(GxtWriter, SingleTableExampleIsByteExact) {
+  TableStore store;
+  store.AppendEntry(store.AddTable("MAIN"), "ABC", T("Hi"));
+  std::string expected = "TKEY" + I32(12) + I32(0) + std::string("ABC\0\0\0\0\0", 8) + "TDAT" + I32(6) +
+                         std::string("H\0i\0\0\0", 6);
+  std::string bytes = Write(store, false);
+  EXPECT_EQ(bytes.size(), 34u);
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(GxtWriter, MultiTableExampleIsByteExact) {
+  TableStore store;
+  store.AppendEntry(store.AddTable("MAIN"), "A", T("x"));
+  store.AppendEntry(store.AddTable("T1"), "B", T("y"));
+  std::string bytes = Write(store, true);
+  std::string expected = "TABL" + I32(24) + Name8("MAIN") + I32(32) + Name8("T1") + I32(64) +
+                         KeyBlock({{"A", "x"}}) + Name8("T1") + KeyBlock({{"B", "y"}});
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(bytes.substr(72, 4), "TKEY");
+  EXPECT_EQ(KeyBlock({{"A", "x"}}).size(), 32u);
+}
+
+TEST(GxtWriter, EmptyMultiTableStoreIsEightBytesAndLoads) {
+  TableStore store;
+  std::string bytes = Write(store, true);
+  EXPECT_EQ(bytes, "TABL" + I32(0));
+  TableStore back;
+  GxtReadResult result = ReadGxt(bytes, back);
+  EXPECT_EQ(result.error, GxtError::kNone);
+  EXPECT_TRUE(result.is_vc);
+  EXPECT_EQ(back.TableCount(), 0);
+}
+
+TEST(GxtWriter, DataLengthIsTheWholeTextData) {
+  TableStore store;
+  int t = store.AddTable("MAIN");
+  store.AppendEntry(t, "A", T("abc"));
+  store.AppendEntry(t, "B", T(""));
+  std::string bytes = Write(store, false);
+  // 2 x (3 + 1) + 2 x (0 + 1)
+  EXPECT_EQ(bytes.substr(8 + 24, 4), "TDAT");
+  EXPECT_EQ(bytes.substr(8 + 24 + 4, 4), I32(10));
+  EXPECT_EQ(bytes.size(), 8u + 24u + 8u + 10u);
+}
+
+TEST(GxtWriter, EmptyTableIsWrittenWithZeroLengths) {
+  TableStore store;
+  store.AddTable("MAIN");
+  EXPECT_EQ(Write(store, false), "TKEY" + I32(0) + "TDAT" + I32(0));
+}
+
+TEST(GxtWriter, KeyRowsGoOutInKeyOrderWhileTextsKeepEntryOrder) {
+  TableStore store;
+  int t = store.AddTable("MAIN");
+  store.AppendEntry(t, "ZED", T("z"));
+  store.AppendEntry(t, "\xE9T", T("high"));  // 0xE9 sorts after ASCII as an unsigned byte
+  store.AppendEntry(t, "AB", T("first"));
+  store.AppendEntry(t, "ABC", T("long"));
+  store.AppendEntry(t, "AB", T("dup"));
+  std::string bytes = Write(store, false);
+  std::string expected_rows = I32(14) + Name8("AB") + I32(36) + Name8("AB") + I32(26) + Name8("ABC") +
+                              I32(0) + Name8("ZED") + I32(4) + Name8("\xE9T");
+  EXPECT_EQ(bytes.substr(8, 60), expected_rows);
+  EXPECT_EQ(bytes.substr(76), Units("z") + Units("high") + Units("first") + Units("long") + Units("dup"));
+  // Read back, the rows come in file order.
+  TableStore back;
+  ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNone);
+  EXPECT_EQ(Describe(back), "MAIN.AB=first\nMAIN.AB=dup\nMAIN.ABC=long\nMAIN.ZED=z\nMAIN.\xE9T=high\n");
+}
+
+TEST(GxtWriter, MainGoesFirstAndBareWhereverItStands) {
+  TableStore store;
+  store.AppendEntry(store.AddTable("T1"), "A", T("one"));
+  store.AppendEntry(store.AddTable("MAIN"), "B", T("main"));
+  store.AppendEntry(store.AddTable("T2"), "C", T("two"));
+  std::string bytes = Write(store, true);
+  std::string expected = MultiFile({{"MAIN", {{"B", "main"}}}, {"T1", {{"A", "one"}}}, {"T2", {{"C", "two"}}}});
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(GxtWriter, StoreWithoutMainNamesEveryBlockAndReadsBack) {
+  TableStore store;
+  store.AppendEntry(store.AddTable("T1"), "A", T("one"));
+  store.AppendEntry(store.AddTable("T2"), "B", T("two"));
+  std::string bytes = Write(store, true);
+  EXPECT_EQ(bytes.substr(32, 8), Name8("T1"));
+  TableStore back;
+  ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNone);
+  EXPECT_EQ(Describe(back), Describe(store));
+}
+
+TEST(GxtWriter, SingleLayoutWritesTableZeroOnly) {
+  TableStore store;
+  store.AppendEntry(store.AddTable("MAIN"), "A", T("kept"));
+  store.AppendEntry(store.AddTable("EXTRA"), "B", T("dropped"));
+  EXPECT_EQ(Write(store, false), KeyBlock({{"A", "kept"}}));
+}
+
+TEST(GxtWriter, LongNamesAreCutToEightCharacters) {
+  TableStore store;
+  store.AppendEntry(store.AddTable("MAIN"), "ABCDEFGHIJ", T("x"));
+  store.AppendEntry(store.AddTable("LONGTABLENAME"), "K", T("y"));
+  TableStore back;
+  ASSERT_EQ(ReadGxt(Write(store, true), back).error, GxtError::kNone);
+  EXPECT_EQ(Describe(back), "MAIN.ABCDEFGH=x\nLONGTABL.K=y\n");
+}
+
+TEST(GxtRoundTrip, BothLayoutsKeepEveryTableAndUnit) {
+  TableStore store;
+  int main_table = store.AddTable("MAIN");
+  // Keys in key order, so the file's rows come back in entry order.
+  Text wide = {u'A', 0x0100, 0xFFFF, 0x00E9, u'z'};
+  store.AppendEntry(main_table, "EMPTY", Text());
+  store.AppendEntry(main_table, "HI", T("\xFF\x80 plain"));
+  store.AppendEntry(main_table, "WIDE", wide);
+  for (int t = 1; t < 4; ++t) {
+    int added = store.AddTable("MIS" + std::to_string(t));
+    for (int j = 10; j < 60; ++j) store.AppendEntry(added, "K" + std::to_string(j), T(std::string(j, 'a' + t)));
+  }
+  for (bool vc : {false, true}) {
+    SCOPED_TRACE(vc ? "vice city" : "gta 3");
+    std::string bytes = Write(store, vc);
+    TableStore back;
+    GxtReadResult result = ReadGxt(bytes, back);
+    ASSERT_EQ(result.error, GxtError::kNone);
+    EXPECT_EQ(result.is_vc, vc);
+    EXPECT_EQ(back.TableCount(), vc ? 4 : 1);
+    if (vc) EXPECT_TRUE(Describe(back) == Describe(store));
+    EXPECT_EQ(back.Table(0).Entries[3].Value, wide);
+    // A second save of what was read gives the same bytes.
+    EXPECT_TRUE(Write(back, vc) == bytes);
+  }
+}
+
+TEST(GxtReader, KeysEndAtTheirFirstZeroByte) {
+  std::string bytes = "TKEY" + I32(12) + I32(0) + std::string("AB\0junk\0", 8) + "TDAT" + I32(4) + Units("x");
+  TableStore store;
+  ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
+  EXPECT_EQ(store.Table(0).Entries[1].Key, "AB");
+  EXPECT_EQ(store.FindEntry(0, "AB"), 1);
+}
+
+TEST(GxtReader, TextsEndOnlyAtTheZeroUnit) {
+  // 0x0100 has a zero low byte but is a glyph, not the end.
+  std::string text = std::string("A\0\0\x01", 4) + std::string("B\x7F", 2) + std::string(2, '\0');
+  std::string bytes = "TKEY" + I32(12) + I32(0) + Name8("K") + "TDAT" + I32(8) + text;
+  TableStore store;
+  ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
+  EXPECT_EQ(store.Table(0).Entries[1].Value, (Text{u'A', 0x0100, 0x7F42}));
+}
+
+TEST(GxtReader, IgnoresTheDataLengthAndTrailingBytes) {
+  for (int64_t length : {int64_t{-2}, int64_t{0}, int64_t{999999}}) {
+    std::string bytes = "TKEY" + I32(12) + I32(0) + Name8("K") + "TDAT" + I32(length) + Units("v") + "trailing";
+    TableStore store;
+    EXPECT_EQ(ReadGxt(bytes, store).error, GxtError::kNone) << length;
+  }
+}
+
+TEST(GxtReader, BlocksMayStandInAnyOrder) {
+  // Directory names T1 first, but its block stands behind MAIN's.
+  std::string main_block = KeyBlock({{"M", "main"}});
+  std::string t1_block = Name8("T1") + KeyBlock({{"K", "one"}});
+  int64_t base = 8 + 24;
+  std::string bytes = "TABL" + I32(24) + Name8("T1") + I32(base + static_cast<int64_t>(main_block.size())) +
+                      Name8("MAIN") + I32(base) + main_block + t1_block;
+  TableStore store;
+  ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
+  EXPECT_EQ(Describe(store), "T1.K=one\nMAIN.M=main\n");
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+  GxtError error;
+  const char* message;  // what the user reads, for american.gxt
+};
+
+std::vector<BadFile> BadFiles() {
+  std::string good_block = KeyBlock({{"K", "v"}});
+  return {
+      {"empty file", "", GxtError::kHeaderNotFound, "american.gxt\r\rInvalid GXT file!\r\rHeader not found!"},
+      {"unknown tag", "TKEZ" + I32(0), GxtError::kHeaderNotFound,
+       "american.gxt\r\rInvalid GXT file!\r\rHeader not found!"},
+      {"missing TDAT", "TKEY" + I32(12) + I32(0) + Name8("K") + "TDAX" + I32(4) + Units("v"), GxtError::kTdatNotFound,
+       "american.gxt\r\rInvalid GXT file!\r\rTDAT not found!"},
+      {"empty key block", "TKEY" + I32(0) + "TDAT" + I32(0), GxtError::kEmptyKeyBlock, ""},
+      {"name mismatch", "TABL" + I32(12) + Name8("T1") + I32(20) + Name8("T2") + good_block, GxtError::kNameMismatch,
+       "found: T2\rexpected:T1"},
+      {"MAIN with a name", "TABL" + I32(12) + Name8("MAIN") + I32(20) + Name8("MAIN") + good_block,
+       GxtError::kTkeyExpected, "TKEY expected!"},
+      {"negative directory", "TABL" + I32(-12), GxtError::kDirectoryLength,
+       "american.gxt\r\rInvalid GXT file!\r\rTable directory length out of range!"},
+      {"directory past the end", "TABL" + I32(120), GxtError::kDirectoryLength,
+       "american.gxt\r\rInvalid GXT file!\r\rTable directory length out of range!"},
+      {"129 tables", "TABL" + I32(129 * 12) + std::string(129 * 12, 'A'), GxtError::kTooManyTables,
+       "american.gxt\r\rInvalid GXT file!\r\rMore than 128 tables!"},
+      {"block past the end", "TABL" + I32(12) + Name8("MAIN") + I32(1000) + good_block, GxtError::kBlockPosition,
+       "american.gxt\r\rInvalid GXT file!\r\rTable block position out of range (table MAIN)!"},
+      {"block inside the directory", "TABL" + I32(12) + Name8("MAIN") + I32(4) + good_block, GxtError::kBlockPosition,
+       "american.gxt\r\rInvalid GXT file!\r\rTable block position out of range (table MAIN)!"},
+      {"negative key block", "TKEY" + I32(-24) + "TDAT", GxtError::kKeyBlockLength,
+       "american.gxt\r\rInvalid GXT file!\r\rKey block length out of range (table MAIN)!"},
+      {"key block past the end", "TKEY" + I32(1200) + I32(0) + Name8("K"), GxtError::kKeyBlockLength,
+       "american.gxt\r\rInvalid GXT file!\r\rKey block length out of range (table MAIN)!"},
+      {"16384 entries", "TKEY" + I32(16384 * 12) + std::string(16384 * 12, '\0') + "TDAT" + I32(2) + Units(""),
+       GxtError::kTooManyEntries, "american.gxt\r\rInvalid GXT file!\r\rMore than 16383 entries (table MAIN)!"},
+      {"offset past the data", "TKEY" + I32(12) + I32(400) + Name8("K") + "TDAT" + I32(4) + Units("v"),
+       GxtError::kTextOffset, "american.gxt\r\rInvalid GXT file!\r\rText offset out of range (table MAIN, key K)!"},
+      {"negative offset", "TKEY" + I32(12) + I32(-30) + Name8("K") + "TDAT" + I32(4) + Units("v"),
+       GxtError::kTextOffset, "american.gxt\r\rInvalid GXT file!\r\rText offset out of range (table MAIN, key K)!"},
+      {"text without terminator", "TKEY" + I32(12) + I32(0) + Name8("K") + "TDAT" + I32(4) + std::string("v\0w", 3),
+       GxtError::kTextUnterminated,
+       "american.gxt\r\rInvalid GXT file!\r\rText without terminator (table MAIN, key K)!"},
+      {"tag past the end", "TABL" + I32(12) + Name8("MAIN") + I32(20) + "TK", GxtError::kTruncated,
+       "american.gxt\r\rInvalid GXT file!\r\rThe file ends too early (table MAIN)!"},
+  };
+}
+
+TEST(GxtReader, RefusesBadFilesWithTheirMessage) {
+  for (const BadFile& bad : BadFiles()) {
+    SCOPED_TRACE(bad.name);
+    TableStore store;
+    GxtReadResult result = ReadGxt(bad.bytes, store);
+    EXPECT_EQ(result.error, bad.error);
+    EXPECT_EQ(GxtErrorText(result, "american.gxt"), bad.message);
+  }
+}
+
+TEST(GxtReader, SharedTextsCannotDecodeMoreThanTheFileHolds) {
+  // Every row points at the same long text.
+  const int rows = 16000;
+  std::string table;
+  for (int j = 0; j < rows; ++j) table += I32(0) + Name8("K" + std::to_string(j));
+  std::string text = Units(std::string(2000, 'x'));
+  std::string bytes = "TKEY" + I32(12 * rows) + table + "TDAT" + I32(static_cast<int64_t>(text.size())) + text;
+  TableStore store;
+  EXPECT_EQ(ReadGxt(bytes, store).error, GxtError::kTooMuchText);
+}
+
+TEST(GxtReader, EveryTruncationOfAValidFileFails) {
+  TableStore store;
+  int t = store.AddTable("MAIN");
+  store.AppendEntry(t, "A", T("alpha"));
+  store.AppendEntry(t, "B", T("beta"));
+  store.AppendEntry(store.AddTable("T1"), "C", T("gamma"));
+  for (bool vc : {false, true}) {
+    std::string bytes = Write(store, vc);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+      TableStore back;
+      GxtReadResult result = ReadGxt(bytes.substr(0, cut), back);
+      EXPECT_NE(result.error, GxtError::kNone) << (vc ? "vc" : "g3") << " cut at " << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lfx

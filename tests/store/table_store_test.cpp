@@ -1,0 +1,96 @@
+#include "store/table_store.h"
+
+#include <gtest/gtest.h>
+
+namespace lfx {
+namespace {
+
+Text T(const std::string& s) { return TextFromBytes(s); }
+
+TEST(TableStore, EmptyStoreFindsNoTable) {
+  TableStore store;
+  EXPECT_EQ(store.FindTable("MAIN"), -1);
+  EXPECT_EQ(store.FindTable(""), -1);
+}
+
+TEST(TableStore, FirstMatchRules) {
+  TableStore store;
+  ASSERT_EQ(store.AddTable("MAIN"), 0);
+  ASSERT_EQ(store.AddTable("ABC"), 1);
+  ASSERT_EQ(store.AddTable("MAIN"), 2);  // a duplicate name is never found
+  ASSERT_TRUE(store.AppendEntry(1, "KEY", T("first")));
+  ASSERT_TRUE(store.AppendEntry(1, "key", T("lower")));
+  ASSERT_TRUE(store.AppendEntry(1, "KEY", T("second")));
+  ASSERT_TRUE(store.AppendEntry(1, "", T("empty key")));
+  ASSERT_TRUE(store.AppendEntry(1, "LONGKEY12", T("long")));
+
+  struct Case {
+    const char* table;
+    const char* key;
+    int table_index;
+    int entry_index;
+  } cases[] = {
+      {"MAIN", "KEY", 0, 0},  {"ABC", "KEY", 1, 1},       {"ABC", "key", 1, 2},   {"ABC", "Key", 1, 0},
+      {"ABC", "", 1, 4},      {"ABC", "LONGKEY1", 1, 0},  {"ABC", "LONGKEY12", 1, 5}, {"abc", "KEY", -1, 0},
+      {"MAI", "KEY", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.key);
+    int t = store.FindTable(c.table);
+    EXPECT_EQ(t, c.table_index);
+    if (t >= 0) EXPECT_EQ(store.FindEntry(t, c.key), c.entry_index);
+  }
+}
+
+TEST(TableStore, SetValueChangesOnlyTheFirstOfDuplicates) {
+  TableStore store;
+  int t = store.AddTable("MAIN");
+  store.AppendEntry(t, "A", T("one"));
+  store.AppendEntry(t, "A", T("two"));
+  store.SetValue(t, store.FindEntry(t, "A"), T("changed"));
+  EXPECT_EQ(store.Table(t).Entries[1].Value, T("changed"));
+  EXPECT_EQ(store.Table(t).Entries[2].Value, T("two"));
+  EXPECT_EQ(store.FindEntry(t, "A"), 1);
+  EXPECT_EQ(store.Table(t).Count, 2);
+  EXPECT_TRUE(store.Table(t).Entries[0].Value.empty());
+}
+
+TEST(TableStore, ClearThenAddGivesEmptyTablesAndFreshIndexes) {
+  TableStore store;
+  int t = store.AddTable("OLD");
+  store.AppendEntry(t, "K", T("stale"));
+  store.AddTable("MAIN");
+  store.Clear();
+  EXPECT_EQ(store.TableCount(), 0);
+  EXPECT_EQ(store.FindTable("OLD"), -1);
+  int fresh = store.AddTable("NEW");
+  EXPECT_EQ(fresh, 0);
+  EXPECT_EQ(store.Table(fresh).Count, 0);
+  EXPECT_EQ(store.FindEntry(fresh, "K"), 0);
+  EXPECT_EQ(store.FindTable("MAIN"), -1);
+}
+
+TEST(TableStore, AppendedEntriesComeAfterOlderOnesAndAreFound) {
+  TableStore store;
+  int t = store.AddTable("MAIN");
+  for (int i = 0; i < 5000; ++i) ASSERT_TRUE(store.AppendEntry(t, "K" + std::to_string(i), T("v")));
+  for (int i = 0; i < 5000; i += 97) EXPECT_EQ(store.FindEntry(t, "K" + std::to_string(i)), i + 1);
+  EXPECT_EQ(store.FindEntry(t, "K5000"), 0);
+}
+
+TEST(TableStore, RefusesBeyondItsLimits) {
+  TableStore store;
+  for (int i = 0; i < kMaxTables; ++i) ASSERT_EQ(store.AddTable("T" + std::to_string(i)), i);
+  EXPECT_EQ(store.AddTable("ONE MORE"), -1);
+  EXPECT_EQ(store.TableCount(), kMaxTables);
+  EXPECT_EQ(store.FindTable("ONE MORE"), -1);
+
+  int t = 0;
+  for (int j = 0; j < kMaxEntries; ++j) ASSERT_TRUE(store.AppendEntry(t, std::to_string(j), Text()));
+  EXPECT_FALSE(store.AppendEntry(t, "X", Text()));
+  EXPECT_EQ(store.Table(t).Count, kMaxEntries);
+  EXPECT_EQ(store.FindEntry(t, "X"), 0);
+}
+
+}  // namespace
+}  // namespace lfx

@@ -1,0 +1,23 @@
+// A fresh program state over the scripted platform, one per test.
+#pragma once
+#include <string>
+
+#include "app_state.h"
+#include "platform/scripted_platform.h"
+
+namespace lfx {
+
+struct TestApp {
+  MemoryFileSystem fs{"C:\\work"};
+  ScriptedUi ui;
+  Services services{fs, ui, "https://lingofix.example"};
+  AppState state;
+  Context context{state, services};
+
+  std::string File(const std::string& path) const {
+    std::string data;
+    return fs.GetFile(path, data) ? data : std::string("<missing>");
+  }
+};
+
+}  // namespace lfx
