@@ -1,0 +1,36 @@
+"""Shared helpers for the end-to-end tests: where the built programs are, and temp folders."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+BUILD = os.environ.get("LFX_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "native"))
+PLAIN_EXE_SIZE = 163840
+
+
+def program(name: str) -> str:
+    return os.path.join(BUILD, name)
+
+
+class TempFolderTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="lfx-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def path(self, *parts) -> str:
+        return os.path.join(self.dir, *parts)
+
+    def write(self, relative: str, data: bytes) -> str:
+        full = self.path(relative)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+        return full
+
+    def read(self, relative: str) -> bytes:
+        with open(self.path(relative), "rb") as f:
+            return f.read()
+
+    def run_program(self, args, cwd=None, stdin=subprocess.DEVNULL):
+        return subprocess.run(args, cwd=cwd or self.dir, stdin=stdin, capture_output=True, timeout=60)
