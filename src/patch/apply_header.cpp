@@ -1,0 +1,52 @@
+#include "patch/apply_header.h"
+
+#include <algorithm>
+
+namespace lfx {
+
+Status ApplyHeader(Context& context, PatchList& list) {
+  AppState& state = context.state;
+  std::string type;
+  Status status = list.Get(1, type);
+  if (!status.ok()) return status;
+  state.IsVC = type == "VC";
+  list.Delete(0);
+  list.Delete(0);
+
+  state.AskPath = false;
+  state.Quiet = false;
+  state.GamePath = ".";
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string line;
+    status = list.Get(0, line);
+    if (!status.ok()) return status;
+    size_t equals = line.find('=');
+    std::string key = equals == std::string::npos ? std::string() : line.substr(0, equals);
+    std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    if (key == "ASK") {
+      state.AskPath = value == "1";
+    } else if (key == "QUIET") {
+      state.Quiet = value == "1";
+    } else if (key == "PATH") {
+      // An empty folder means the working folder, like the default.
+      state.GamePath = value.empty() ? "." : value;
+    } else {
+      continue;
+    }
+    list.Delete(0);
+  }
+  if (state.GamePath.back() != '\\') state.GamePath += '\\';
+
+  // Ordinal order; equal lines are identical, so a stable sort gives the one order there is.
+  std::vector<std::string>& lines = list.MutableLines();
+  std::stable_sort(lines.begin(), lines.end());
+
+  if (state.AskPath && state.Quiet) {
+    context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);
+    context.ui().TerminateWithoutWindow();
+    return Status::Shown();
+  }
+  return Status::Ok();
+}
+
+}  // namespace lfx

@@ -1,0 +1,129 @@
+#include "patch/patch_run.h"
+
+#include "gxt/gxt_file.h"
+#include "patch/apply_header.h"
+#include "patch/entry_line.h"
+#include "patch/list_check.h"
+
+namespace lfx {
+namespace {
+
+// Asks until the chosen folder holds a game; false when the user cancelled.
+bool AskForGameFolder(Context& context) {
+  AppState& state = context.state;
+  for (;;) {
+    state.GamePath.clear();
+    std::string folder;
+    bool confirmed = context.ui().SelectGameFolder("Please select gta home directory", folder);
+    state.GamePath = confirmed ? folder : std::string();
+    if (!confirmed) return false;
+    if (context.fs().IsFile(state.GamePath + "\\gta-vc.exe") || context.fs().IsFile(state.GamePath + "\\gta3.exe")) {
+      return true;
+    }
+  }
+}
+
+// Changes or adds one entry; false after telling the user that a limit was reached.
+bool ApplyEntry(Context& context, const std::string& file, const std::string& table, const std::string& key,
+                const std::string& text) {
+  TableStore& store = context.state.Store;
+  int t = store.FindTable(table);
+  if (t < 0) t = store.AddTable(table);
+  if (t < 0) {
+    ShowMessage(context.ui(), file + ".GXT would hold more than 128 tables. Patch aborted!");
+    return false;
+  }
+  int j = store.FindEntry(t, key);
+  if (j != 0) {
+    store.SetValue(t, j, TextFromBytes(text));
+    return true;
+  }
+  if (!store.AppendEntry(t, key, TextFromBytes(text))) {
+    ShowMessage(context.ui(), "Table " + table + " of " + file + ".GXT would hold more than 16383 entries. Patch aborted!");
+    return false;
+  }
+  return true;
+}
+
+bool Save(Context& context, const std::string& loaded) {
+  context.ui().LogLine("Saving " + loaded + ".GXT ...");
+  return SaveGXT(context, loaded);
+}
+
+}  // namespace
+
+std::string SuccessText(const Services& services) {
+  return "Your gta language files have been updated by gta Skrivo.\r\r" + services.homepage;
+}
+
+RunEnd RunPatch(Context& context) {
+  AppState& state = context.state;
+  Ui& ui = context.ui();
+  if (!CheckPatchList(context, state.Prepared)) return RunEnd::kFailed;
+
+  if (state.AskPath && !AskForGameFolder(context)) {
+    ui.ShowBox(Owner::kNone, "User aborted", "gta Lingofix will now abort!", Icon::kWarning);
+    if (state.CloseWhenDone) ui.CloseMainWindow();
+    return RunEnd::kCancelled;
+  }
+
+  std::string file, table, key, loaded, logged_table;
+  bool file_named = false;
+  for (const std::string& line : state.Prepared.Lines()) {
+    EntryLine entry = SplitEntryLine(line);
+    if (entry.has_file) {
+      file = entry.file;
+      file_named = true;
+    }
+    if (entry.has_table) table = entry.table;
+    if (entry.has_key) key = entry.key;
+    // Nothing is loaded yet, so nothing this line changes would ever be saved.
+    if (!file_named) continue;
+
+    if (file != loaded) {
+      if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
+      loaded = file;
+      ui.LogLine("Loading " + file + ".GXT ...");
+      if (!LoadGXT(context, file)) {
+        ShowMessage(ui, "An error occured while processing " + file + ".GXT . Patch aborted!");
+        return RunEnd::kFailed;
+      }
+      if (state.IsVC != state.FileIsVC) {
+        ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
+        return RunEnd::kFailed;
+      }
+    }
+    if (table != logged_table) {
+      ui.LogLine("Patching table " + table);
+      logged_table = table;
+    }
+    if (!ApplyEntry(context, file, table, key, entry.text)) return RunEnd::kFailed;
+  }
+
+  if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
+  ui.LogLine("Finished.");
+  if (!state.Quiet) ui.ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
+  if (state.CloseWhenDone) ui.CloseMainWindow();
+  return RunEnd::kCompleted;
+}
+
+RunEnd cmdPatchClick(Context& context) {
+  AppState& state = context.state;
+  // A copy, so the loaded list stays as it was for the next action.
+  state.Prepared = state.Patches;
+  for (const char* option : {"ASK=1", "PATH=.", "QUIET=0"}) {
+    Status inserted = state.Prepared.Insert(2, option);
+    if (!inserted.ok()) {
+      ShowErrorBox(context.ui(), inserted.message());
+      return RunEnd::kFailed;
+    }
+  }
+  Status prepared = ApplyHeader(context, state.Prepared);
+  if (!prepared.ok()) {
+    if (prepared.needs_report()) ShowErrorBox(context.ui(), prepared.message());
+    return RunEnd::kFailed;
+  }
+  return RunPatch(context);
+}
+
+}  // namespace lfx

@@ -1,0 +1,27 @@
+// Files on Linux. "\" counts as a folder separator, and a name that is missing exactly is
+// looked for without regard to case, since Linux game folders often hold TEXT/AMERICAN.GXT.
+#pragma once
+#include "platform/platform.h"
+
+namespace lfx {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  bool IsFile(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsReadOnly(const std::string& path) override;
+  bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
+  bool WriteWhole(const std::string& path, const std::string& data, std::string& error) override;
+  bool AppendTo(const std::string& path, const std::string& data, std::string& error) override;
+  bool Replace(const std::string& from, const std::string& to, std::string& error) override;
+  bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+
+  // The path as this machine names it: separators turned, each missing part matched
+  // case-insensitively against what its folder holds.
+  static std::string Resolve(const std::string& path);
+};
+
+}  // namespace lfx

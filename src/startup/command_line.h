@@ -1,0 +1,29 @@
+// The command line and the start-up decision, as pure functions.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lfx {
+
+constexpr int64_t kPlainExeSize = LFX_PLAIN_EXE_SIZE;
+
+struct CommandLine {
+  bool has_file = false;
+  std::string file_name;  // from the last "-FILE=" argument
+  // "QUIET=", "ASK=" and "PATH=" lines in the order of their arguments.
+  std::vector<std::string> option_lines;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+enum class Mode { kPlain, kStandalone, kRefused, kListFile };
+enum class Face { kFileSelection, kProgress };
+
+Mode ChooseMode(bool has_file, int64_t exe_length);
+Face ChooseFace(bool has_file, int64_t exe_length);
+
+// Line 0 of a list that start-up accepts: three characters, the first "9".
+bool IsAcceptedVersionLine(const std::string& line);
+
+}  // namespace lfx

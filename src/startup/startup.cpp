@@ -1,0 +1,90 @@
+#include "startup/startup.h"
+
+#include "patch/apply_header.h"
+#include "patch/patch_run.h"
+
+namespace lfx {
+namespace {
+
+StartupResult Refuse(Context& context, StartupResult result, const std::string& text) {
+  context.ui().ShowBox(Owner::kNone, "Error", text, Icon::kError);
+  context.ui().TerminateWithoutWindow();
+  result.ok = false;
+  return result;
+}
+
+StartupResult FailWithErrorBox(Context& context, StartupResult result, const std::string& text) {
+  ShowErrorBox(context.ui(), text);
+  context.ui().TerminateWithoutWindow();
+  result.ok = false;
+  return result;
+}
+
+}  // namespace
+
+StartupResult FormCreate(Context& context, const std::vector<std::string>& arguments, const std::string& exe_path) {
+  AppState& state = context.state;
+  FileSystem& fs = context.fs();
+  StartupResult result;
+
+  CommandLine command_line = ParseCommandLine(arguments);
+  state.UsingFileParam = command_line.has_file;
+  std::string exe;
+  std::string error;
+  if (!fs.ReadWhole(exe_path, exe, error)) {
+    return FailWithErrorBox(context, result, "Could not read the program file " + exe_path + ":\r" + error);
+  }
+  const int64_t exe_length = static_cast<int64_t>(exe.size());
+  result.face = ChooseFace(command_line.has_file, exe_length);
+  result.mode = ChooseMode(command_line.has_file, exe_length);
+
+  const std::string invalid = "Invalid checksum!";
+  switch (result.mode) {
+    case Mode::kPlain:
+      return result;
+    case Mode::kRefused:
+      return Refuse(context, result, invalid);
+    case Mode::kStandalone:
+      state.Patches.SetText(exe.substr(static_cast<size_t>(kPlainExeSize)));
+      break;
+    case Mode::kListFile: {
+      const std::string& name = command_line.file_name;
+      if (!fs.IsFile(name)) return Refuse(context, result, "Could not open file \"" + name + "\"!");
+      std::string text;
+      if (!fs.ReadWhole(name, text, error)) {
+        return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);
+      }
+      state.Patches.SetText(text);
+      if (state.Patches.Count() < 2) return Refuse(context, result, invalid);
+      for (const std::string& option : command_line.option_lines) state.Patches.Insert(2, option);
+      break;
+    }
+  }
+  exe.clear();
+  state.HasPatchList = true;
+
+  std::string version;
+  if (state.Patches.Count() < 2 || !state.Patches.Get(0, version).ok() || !IsAcceptedVersionLine(version)) {
+    return Refuse(context, result, invalid);
+  }
+  state.Prepared = state.Patches;
+  Status prepared = ApplyHeader(context, state.Prepared);
+  if (!prepared.ok()) {
+    result.ok = false;
+    if (prepared.needs_report()) return FailWithErrorBox(context, result, prepared.message());
+    return result;
+  }
+  if (!state.Quiet) {
+    result.run_in_window = true;
+    return result;
+  }
+  context.ui().TerminateWithoutWindow();
+  result.ok = RunPatch(context) == RunEnd::kCompleted;
+  // Success is shown only after success; the run has reported anything else itself.
+  if (result.ok) {
+    context.ui().ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
+  }
+  return result;
+}
+
+}  // namespace lfx

@@ -1,0 +1,265 @@
+#include "patch/patch_run.h"
+
+#include <gtest/gtest.h>
+
+#include "gxt/gxt_format.h"
+#include "patch/apply_header.h"
+#include "support/gxt_bytes.h"
+#include "support/test_app.h"
+
+namespace lfx {
+namespace {
+
+using namespace testing_bytes;
+using Lines = std::vector<std::string>;
+
+const std::string kText = "C:\\game\\text\\";
+
+std::string VcAmerican() { return MultiFile({{"MAIN", {{"A", "alpha"}, {"B", "beta"}}}, {"T1", {{"C", "gamma"}}}}); }
+std::string VcFrench() { return MultiFile({{"MAIN", {{"A", "le alpha"}}}}); }
+std::string G3American() { return KeyBlock({{"A", "alpha"}, {"B", "beta"}}); }
+
+// TABLE.KEY=TEXT lines of a GXT file as the reader gives them.
+std::string Dump(const std::string& bytes) {
+  TableStore store;
+  if (ReadGxt(bytes, store).error != GxtError::kNone) return "<unreadable>";
+  std::string out;
+  for (int t = 0; t < store.TableCount(); ++t) {
+    for (int j = 1; j <= store.Table(t).Count; ++j) {
+      out += store.Table(t).Name + "." + store.Table(t).Entries[j].Key + "=";
+      for (char16_t u : store.Table(t).Entries[j].Value) out += static_cast<char>(u);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+class PatchRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+    app.fs.PutFile(kText + "american.gxt", VcAmerican());
+    app.fs.PutFile(kText + "french.gxt", VcFrench());
+  }
+
+  // Prepares the list as a start-up would and runs it on C:\game.
+  RunEnd Run(Lines lines, const char* type = "VC") {
+    lines.insert(lines.begin(), {"950", type, "PATH=C:\\game"});
+    app.state.Prepared.MutableLines() = lines;
+    Status status = ApplyHeader(app.context, app.state.Prepared);
+    EXPECT_TRUE(status.ok()) << status.message();
+    return RunPatch(app.context);
+  }
+
+  std::string Texts() const { return app.ui.boxes.empty() ? "" : app.ui.boxes.back().text; }
+
+  TestApp app;
+};
+
+TEST_F(PatchRunTest, CompletedRunChangesAddsAndLogs) {
+  app.state.CloseWhenDone = true;
+  EXPECT_EQ(Run({"french.MAIN.A=le changed", "american.MAIN.A=changed", "american.T1.NEW=added",
+                 "american.T9.X=new table"}),
+            RunEnd::kCompleted);
+  EXPECT_EQ(Dump(app.File(kText + "american.gxt")),
+            "MAIN.A=changed\nMAIN.B=beta\nT1.C=gamma\nT1.NEW=added\nT9.X=new table\n");
+  EXPECT_EQ(Dump(app.File(kText + "french.gxt")), "MAIN.A=le changed\n");
+  EXPECT_EQ(app.File(kText + "gta Lingofix Backup\\american.gxt"), VcAmerican());
+  EXPECT_EQ(app.ui.log, (Lines{"Loading american.GXT ...", "Patching table MAIN", "Patching table T1",
+                               "Patching table T9", "Saving american.GXT ...", "Loading french.GXT ...",
+                               "Patching table MAIN", "Saving french.GXT ...", "Finished."}));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].caption, "Operation successful");
+  EXPECT_EQ(app.ui.boxes[0].text,
+            "Your gta language files have been updated by gta Skrivo.\r\rhttps://lingofix.example");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kInformation);
+  EXPECT_EQ(app.ui.boxes[0].owner, Owner::kNone);
+  EXPECT_EQ(app.ui.close_requests, 1);
+}
+
+TEST_F(PatchRunTest, LastSortedTextWinsAndCarriedFieldsApply) {
+  EXPECT_EQ(Run({"QUIET=1", "american.MAIN.B=second", "american.MAIN.B=first", "american.T1.C=x", "american.T1.C",
+                 "american.T1.K.1=a.b=c"}),
+            RunEnd::kCompleted);
+  // "american.T1.C" has no key: its text "C" goes to the key of the line before it in
+  // sorted order, B, which is new in T1. A key may hold "."; a text "." and "=".
+  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=alpha\nMAIN.B=second\nT1.B=C\nT1.C=x\nT1.K.1=a.b=c\n");
+  EXPECT_TRUE(app.ui.boxes.empty()) << Texts();
+}
+
+TEST_F(PatchRunTest, QuietRunShowsNoBox) {
+  EXPECT_EQ(Run({"QUIET=1", "american.MAIN.A=q"}), RunEnd::kCompleted);
+  EXPECT_TRUE(app.ui.boxes.empty());
+  EXPECT_EQ(app.ui.log.back(), "Finished.");
+}
+
+TEST_F(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
+  app.fs.PutFolder("C:\\empty");
+  app.fs.PutFile("C:\\three\\gta3.exe", "exe");
+  app.fs.PutFile("C:\\three\\text\\american.gxt", G3American());
+  app.ui.AnswerFolder("C:\\empty");
+  app.ui.AnswerFolder("C:\\three");
+  EXPECT_EQ(Run({"ASK=1", "american.MAIN.A=three"}, "G3"), RunEnd::kCompleted);
+  EXPECT_EQ(app.ui.folder_titles, (Lines{"Please select gta home directory", "Please select gta home directory"}));
+  EXPECT_EQ(Dump(app.File("C:\\three\\text\\american.gxt")), "MAIN.A=three\nMAIN.B=beta\n");
+  EXPECT_EQ(app.state.GamePath, "C:\\three\\");
+}
+
+TEST_F(PatchRunTest, CancelledFolderQuestionTouchesNothing) {
+  app.state.CloseWhenDone = true;
+  auto before = app.fs.FilePaths();
+  EXPECT_EQ(Run({"ASK=1", "american.MAIN.A=x"}), RunEnd::kCancelled);
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "gta Lingofix will now abort!");
+  EXPECT_EQ(app.ui.boxes[0].caption, "User aborted");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kWarning);
+  EXPECT_EQ(app.ui.boxes[0].owner, Owner::kNone);
+  EXPECT_TRUE(app.ui.log.empty());
+  EXPECT_EQ(app.fs.FilePaths(), before);
+  EXPECT_EQ(app.File(kText + "american.gxt"), VcAmerican());
+  EXPECT_EQ(app.state.GamePath, "");
+  EXPECT_EQ(app.ui.close_requests, 1);
+}
+
+TEST_F(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
+  app.state.CloseWhenDone = true;
+  EXPECT_EQ(Run({"american.MAIN.A=saved", "missing.MAIN.A=x", "zulu.MAIN.A=never"}), RunEnd::kFailed);
+  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=saved\nMAIN.B=beta\nT1.C=gamma\n");
+  ASSERT_EQ(app.ui.boxes.size(), 2u);
+  EXPECT_EQ(app.ui.boxes[0].text, "File not accessible:\rC:\\game\\text\\missing.gxt");
+  EXPECT_EQ(app.ui.boxes[1].text, "An error occured while processing missing.GXT . Patch aborted!");
+  EXPECT_EQ(app.ui.log.back(), "Loading missing.GXT ...");
+  EXPECT_EQ(app.ui.close_requests, 0);
+}
+
+TEST_F(PatchRunTest, WrongLayoutIsBackedUpButNotWritten) {
+  app.fs.PutFile(kText + "american.gxt", G3American());
+  EXPECT_EQ(Run({"american.MAIN.A=x"}), RunEnd::kFailed);
+  EXPECT_EQ(Texts(), "Wrong GXT type (gta3 / gta:vc) !");
+  EXPECT_EQ(app.File(kText + "american.gxt"), G3American());
+  EXPECT_EQ(app.File(kText + "gta Lingofix Backup\\american.gxt"), G3American());
+}
+
+TEST_F(PatchRunTest, FailedSaveEndsTheRun) {
+  app.fs.PutFile(kText + "american.gxt", VcAmerican(), /*read_only=*/true);
+  EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !");
+  EXPECT_EQ(app.ui.log.back(), "Saving american.GXT ...");
+  EXPECT_EQ(app.File(kText + "french.gxt"), VcFrench());
+}
+
+TEST_F(PatchRunTest, ListWithoutEntryLinesWritesNothing) {
+  auto before = app.fs.FilePaths();
+  EXPECT_EQ(Run({"plain words without a dot"}), RunEnd::kCompleted);
+  EXPECT_EQ(app.ui.log, Lines{"Finished."});
+  EXPECT_EQ(app.fs.FilePaths(), before);
+  EXPECT_EQ(app.ui.boxes.size(), 1u);
+}
+
+TEST_F(PatchRunTest, LinesBeforeTheFirstFileAreSkipped) {
+  // "Alpha" sorts before "american...", so nothing is loaded when it comes.
+  EXPECT_EQ(Run({"Alpha", "american.MAIN.A=x"}), RunEnd::kCompleted);
+  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=x\nMAIN.B=beta\nT1.C=gamma\n");
+}
+
+TEST_F(PatchRunTest, NamesDifferingInCaseAreTwoFiles) {
+  app.fs.PutFile(kText + "American.gxt", VcFrench());
+  EXPECT_EQ(Run({"american.MAIN.A=lower", "American.MAIN.A=upper"}), RunEnd::kCompleted);
+  EXPECT_EQ(app.ui.log[0], "Loading American.GXT ...");
+  EXPECT_EQ(Dump(app.File(kText + "American.gxt")), "MAIN.A=upper\n");
+  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=lower\nMAIN.B=beta\nT1.C=gamma\n");
+}
+
+TEST_F(PatchRunTest, TableLogIsNotResetBetweenFiles) {
+  EXPECT_EQ(Run({"american.MAIN.A=1", "french.MAIN.A=2"}), RunEnd::kCompleted);
+  EXPECT_EQ(app.ui.log, (Lines{"Loading american.GXT ...", "Patching table MAIN", "Saving american.GXT ...",
+                               "Loading french.GXT ...", "Saving french.GXT ...", "Finished."}));
+}
+
+TEST_F(PatchRunTest, BadLinesAreRefusedBeforeAnythingIsTouched) {
+  struct Case {
+    Lines lines;
+    const char* type;
+    std::string message;
+  } cases[] = {
+      {{".MAIN.A=x"}, "VC", "Invalid line in the patch list:\r.MAIN.A=x\r\r\"\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"..\\..\\evil.MAIN.A=x"}, "VC", "Invalid line in the patch list:\r..\\..\\evil.MAIN.A=x\r\r\"\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"a\\b.MAIN.A=x"}, "VC", "Invalid line in the patch list:\ra\\b.MAIN.A=x\r\r\"a\\b\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"C:x.MAIN.A=x"}, "VC", "Invalid line in the patch list:\rC:x.MAIN.A=x\r\r\"C:x\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"con.MAIN.A=x"}, "VC", "Invalid line in the patch list:\rcon.MAIN.A=x\r\r\"con\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"COM1.MAIN.A=x"}, "VC", "Invalid line in the patch list:\rCOM1.MAIN.A=x\r\r\"COM1\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"am\x01.MAIN.A=x"}, "VC", "Invalid line in the patch list:\ram\x01.MAIN.A=x\r\r\"am\x01\" is not a plain GXT file name.\r\rPatch aborted!"},
+      {{"american..A=x"}, "VC", "Invalid line in the patch list:\ramerican..A=x\r\rA table name has 1 to 7 characters.\r\rPatch aborted!"},
+      {{"american.TOOLONG8.A=x"}, "VC", "Invalid line in the patch list:\ramerican.TOOLONG8.A=x\r\rA table name has 1 to 7 characters.\r\rPatch aborted!"},
+      {{"american.MAIN.KEYLONG8=x"}, "VC", "Invalid line in the patch list:\ramerican.MAIN.KEYLONG8=x\r\rA key has at most 7 characters.\r\rPatch aborted!"},
+      {{"american.MAIN.A=ok", "american.T1.B=x"}, "G3", "Invalid line in the patch list:\ramerican.T1.B=x\r\rA gta 3 list can only change the table MAIN.\r\rPatch aborted!"},
+      {{"american.x"}, "VC", "Invalid line in the patch list:\ramerican.x\r\rA table name has 1 to 7 characters.\r\rPatch aborted!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    TestApp fresh;
+    fresh.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+    fresh.fs.PutFile(kText + "american.gxt", VcAmerican());
+    auto before = fresh.fs.FilePaths();
+    Lines lines = c.lines;
+    lines.insert(lines.begin(), {"950", c.type, "ASK=1"});
+    fresh.state.Prepared.MutableLines() = lines;
+    ASSERT_TRUE(ApplyHeader(fresh.context, fresh.state.Prepared).ok());
+    EXPECT_EQ(RunPatch(fresh.context), RunEnd::kFailed);
+    ASSERT_EQ(fresh.ui.boxes.size(), 1u);
+    EXPECT_EQ(fresh.ui.boxes[0].text, c.message);
+    EXPECT_EQ(fresh.ui.boxes[0].caption, "gta Lingofix");
+    EXPECT_TRUE(fresh.ui.folder_titles.empty());
+    EXPECT_TRUE(fresh.ui.log.empty());
+    EXPECT_EQ(fresh.fs.FilePaths(), before);
+  }
+}
+
+TEST_F(PatchRunTest, TableLimitStopsBeforeTheSave) {
+  Lines lines;
+  for (int i = 0; i < 16383; ++i) lines.push_back("american.T1.K" + std::to_string(i) + "=v");
+  EXPECT_EQ(Run(lines), RunEnd::kFailed);
+  EXPECT_EQ(Texts(), "Table T1 of american.GXT would hold more than 16383 entries. Patch aborted!");
+  EXPECT_EQ(app.File(kText + "american.gxt"), VcAmerican());
+  EXPECT_NE(app.ui.log.back(), "Finished.");
+}
+
+TEST_F(PatchRunTest, TableCountLimitStopsBeforeTheSave) {
+  Lines lines;
+  for (int i = 0; i < 127; ++i) lines.push_back("american.N" + std::to_string(i) + ".K=v");
+  EXPECT_EQ(Run(lines), RunEnd::kFailed);
+  EXPECT_EQ(Texts(), "american.GXT would hold more than 128 tables. Patch aborted!");
+  EXPECT_EQ(app.File(kText + "american.gxt"), VcAmerican());
+}
+
+TEST_F(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
+  app.fs.PutFolder("C:\\work");
+  app.fs.PutFile("C:\\work\\gta-vc.exe", "exe");
+  app.fs.PutFile("C:\\work\\text\\american.gxt", VcAmerican());
+  app.state.Patches.SetText("950\r\nVC\r\namerican.MAIN.A=now\r\n");
+  const Lines loaded = app.state.Patches.Lines();
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    app.ui.boxes.clear();
+    app.ui.AnswerFolder("C:\\work");
+    EXPECT_EQ(cmdPatchClick(app.context), RunEnd::kCompleted);
+    EXPECT_EQ(app.state.Patches.Lines(), loaded);
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_EQ(app.ui.boxes[0].caption, "Operation successful");
+    EXPECT_EQ(Dump(app.File("C:\\work\\text\\american.gxt")), "MAIN.A=now\nMAIN.B=beta\nT1.C=gamma\n");
+  }
+}
+
+TEST_F(PatchRunTest, PatchNowOnAOneLineListShowsTheIndexError) {
+  app.state.Patches.SetText("950\r\n");
+  EXPECT_EQ(cmdPatchClick(app.context), RunEnd::kFailed);
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_EQ(app.ui.boxes[0].text, "List index out of bounds (2)");
+  EXPECT_TRUE(app.ui.folder_titles.empty());
+}
+
+}  // namespace
+}  // namespace lfx
