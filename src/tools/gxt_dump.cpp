@@ -3,19 +3,9 @@
 #include <string>
 
 #include "gxt/gxt_format.h"
+#include "tools/read_file.h"
 
 namespace {
-
-bool ReadFileBytes(const char* path, std::string& bytes) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
 
 std::string Printable(const std::string& message) {
   std::string out;
@@ -31,7 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string bytes;
-  if (!ReadFileBytes(argv[1], bytes)) {
+  if (!lfx::ReadFileBytes(argv[1], bytes)) {
     std::fprintf(stderr, "%s: could not read the file\n", argv[1]);
     return 1;
   }

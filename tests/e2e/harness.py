@@ -34,3 +34,14 @@ class TempFolderTest(unittest.TestCase):
 
     def run_program(self, args, cwd=None, stdin=subprocess.DEVNULL):
         return subprocess.run(args, cwd=cwd or self.dir, stdin=stdin, capture_output=True, timeout=60)
+
+
+def snapshot(folder: str) -> dict:
+    """Every file below folder, by relative path, with its bytes."""
+    files = {}
+    for base, _, names in os.walk(folder):
+        for name in names:
+            full = os.path.join(base, name)
+            with open(full, "rb") as f:
+                files[os.path.relpath(full, folder)] = f.read()
+    return files

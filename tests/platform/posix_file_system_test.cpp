@@ -1,0 +1,78 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace lfx {
+namespace {
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lfx-fs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+  void Put(const std::string& relative, const std::string& data) {
+    std::string path = root + "/" + relative;
+    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+  }
+  std::string root;
+  PosixFileSystem fs;
+};
+
+TEST_F(PosixFileSystemTest, BackslashesAndCaseOfMissingNames) {
+  Put("game/TEXT/AMERICAN.GXT", "data");
+  std::string data, error;
+  ASSERT_TRUE(fs.ReadWhole(root + "\\game\\text\\american.gxt", data, error)) << error;
+  EXPECT_EQ(data, "data");
+  EXPECT_TRUE(fs.IsFile(root + "/game/text/american.gxt"));
+  EXPECT_TRUE(fs.IsDirectory(root + "\\game\\Text"));
+  // A new file goes into the folder that exists, under the name given.
+  ASSERT_TRUE(fs.WriteWhole(root + "\\game\\text\\new.gxt", "n", error)) << error;
+  EXPECT_EQ(access((root + "/game/TEXT/new.gxt").c_str(), F_OK), 0);
+  EXPECT_EQ(PosixFileSystem::Resolve(root + "\\game\\text\\gta Lingofix Backup\\a.gxt"),
+            root + "/game/TEXT/gta Lingofix Backup/a.gxt");
+}
+
+TEST_F(PosixFileSystemTest, ExactNameWinsOverAnotherCase) {
+  Put("game/text/a.gxt", "lower");
+  Put("game/TEXT/a.gxt", "upper");
+  std::string data, error;
+  ASSERT_TRUE(fs.ReadWhole(root + "/game/TEXT/a.gxt", data, error));
+  EXPECT_EQ(data, "upper");
+  ASSERT_TRUE(fs.ReadWhole(root + "/game/text/a.gxt", data, error));
+  EXPECT_EQ(data, "lower");
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyCopyReplaceAndFolders) {
+  Put("a.gxt", "one");
+  chmod((root + "/a.gxt").c_str(), 0444);
+  EXPECT_TRUE(fs.IsReadOnly(root + "/a.gxt"));
+  EXPECT_FALSE(fs.IsReadOnly(root + "/absent.gxt"));
+  std::string error;
+  EXPECT_TRUE(fs.CreateFolder(root + "/backup"));
+  EXPECT_FALSE(fs.CreateFolder(root + "/backup"));
+  ASSERT_TRUE(fs.CopyReplacing(root + "/a.gxt", root + "/backup/a.gxt", error)) << error;
+  ASSERT_TRUE(fs.WriteWhole(root + "/b.new", "two", error));
+  ASSERT_TRUE(fs.Replace(root + "/b.new", root + "/backup/a.gxt", error));
+  std::string data;
+  ASSERT_TRUE(fs.ReadWhole(root + "/backup/a.gxt", data, error));
+  EXPECT_EQ(data, "two");
+  EXPECT_FALSE(fs.IsFile(root + "/b.new"));
+  EXPECT_FALSE(fs.ReadWhole(root + "/backup", data, error));
+  EXPECT_FALSE(fs.WriteWhole(root + "/missing/x", "x", error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace lfx
