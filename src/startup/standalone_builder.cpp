@@ -1,0 +1,48 @@
+#include "startup/standalone_builder.h"
+
+namespace lfx {
+
+Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options, std::string& text) {
+  // Every build starts from the list as loaded, so each copy carries exactly three options.
+  PatchList list = loaded;
+  const std::string lines[] = {options.quiet ? "QUIET=1" : "QUIET=0", options.ask ? "ASK=1" : "ASK=0",
+                               "PATH=" + options.path};
+  for (const std::string& line : lines) {
+    Status inserted = list.Insert(2, line);
+    if (!inserted.ok()) return inserted;
+  }
+  text = list.Text();
+  return Status::Ok();
+}
+
+bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path) {
+  FileSystem& fs = context.fs();
+  std::string text;
+  Status status = StandaloneText(context.state.Patches, options, text);
+  if (!status.ok()) {
+    ShowErrorBox(context.ui(), status.message());
+    return false;
+  }
+  const std::string& output = options.file_name;
+  const std::string full_path = fs.FullPath(output);
+  if (fs.IsFile(output)) fs.RemoveFile(output);
+
+  std::string error;
+  std::string failed;
+  if (!fs.CopyReplacing(exe_path, output, error)) {
+    failed = "Copying the program failed: " + error;
+  } else if (!fs.AppendTo(output, text, error)) {
+    failed = "Writing the patch list failed: " + error;
+    fs.RemoveFile(output);
+  }
+  if (!failed.empty()) {
+    context.ui().ShowBox(Owner::kMainWindow, "LFX Standalone", "Could not create\r\r" + full_path + "\r\r" + failed,
+                         Icon::kError);
+    return false;
+  }
+  context.ui().ShowBox(Owner::kMainWindow, "LFX Standalone", "Creation of\r\r" + full_path + "\r\rsuccessful.",
+                       Icon::kInformation);
+  return true;
+}
+
+}  // namespace lfx

@@ -1,0 +1,19 @@
+// Writes a standalone patcher: the plain executable followed by the list with its three
+// option lines.
+#pragma once
+#include <string>
+
+#include "app_state.h"
+#include "ui/standalone_options.h"
+
+namespace lfx {
+
+// The text appended behind the executable: the loaded list with the PATH, ASK and QUIET lines
+// behind its header. False with the list's index error when the list has no header.
+Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options, std::string& text);
+
+// Copies `exe_path` to the output name and appends the text. Works on a copy of the loaded
+// list. A failure leaves no output file behind and is shown to the user. Returns success.
+bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path);
+
+}  // namespace lfx

@@ -1,0 +1,30 @@
+// The main window's file selection: loading the chosen SKR file and what the label shows.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app_state.h"
+
+namespace lfx {
+
+// The run time's integer conversion: leading blanks, then a sign and decimal digits, or a
+// "$", "x" or "0x" prefix and hexadecimal digits; nothing else, and within 32 bits.
+bool ConvertInteger(const std::string& text, int32_t& value);
+
+bool IsSupportedVersion(int32_t version);
+
+// The version line of the label, for example "\rVersion: 0.95" or
+// "\rVersion: 0.960 (unsupported)"; decimal_separator is the user's locale's.
+std::string VersionLabel(int32_t version, char decimal_separator);
+
+struct FileSelectionView {
+  std::string path;  // txtSKR
+  std::string info;  // lblInfo, "\r" between its lines
+  bool buttons_enabled = false;
+};
+
+// cmdSelectClick once the open dialog has given `full_path`. Each step runs only after the one
+// before it succeeded; what earlier steps changed stays. Failures go to the default error box.
+void SelectFile(Context& context, const std::string& full_path, char decimal_separator, FileSelectionView& view);
+
+}  // namespace lfx
