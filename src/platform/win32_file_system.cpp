@@ -1,0 +1,149 @@
+#include "platform/win32_file_system.h"
+
+#include <windows.h>
+
+namespace lfx {
+namespace {
+
+// A file handle that closes itself.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  bool Close() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+bool Fail(std::string& error) {
+  error = LastErrorText();
+  return false;
+}
+
+bool WriteAll(HANDLE file, const std::string& data, std::string& error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    DWORD chunk = static_cast<DWORD>(data.size() - done > (1u << 30) ? (1u << 30) : data.size() - done);
+    DWORD wrote = 0;
+    if (!WriteFile(file, data.data() + done, chunk, &wrote, nullptr) || wrote == 0) return Fail(error);
+    done += wrote;
+  }
+  return true;
+}
+
+bool WriteAndClose(Handle& file, const std::string& data, std::string& error) {
+  if (!WriteAll(file.get(), data, error)) return false;
+  if (!FlushFileBuffers(file.get()) || !file.Close()) return Fail(error);
+  return true;
+}
+
+}  // namespace
+
+std::string LastErrorText() {
+  DWORD code = GetLastError();
+  char buffer[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                                sizeof buffer, nullptr);
+  while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) return "System error " + std::to_string(code);
+  return std::string(buffer, length);
+}
+
+bool Win32FileSystem::IsFile(const std::string& path) {
+  DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::IsDirectory(const std::string& path) {
+  DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::IsReadOnly(const std::string& path) {
+  DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool Win32FileSystem::ReadWhole(const std::string& path, std::string& data, std::string& error) {
+  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.valid()) return Fail(error);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size)) return Fail(error);
+  if (size.QuadPart > 0x7FFFFFFF) {
+    error = "The file is larger than 2 GB";
+    return false;
+  }
+  data.assign(static_cast<size_t>(size.QuadPart), '\0');
+  size_t done = 0;
+  while (done < data.size()) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), &data[done], static_cast<DWORD>(data.size() - done), &got, nullptr)) return Fail(error);
+    if (got == 0) break;
+    done += got;
+  }
+  data.resize(done);
+  return true;
+}
+
+bool Win32FileSystem::WriteWhole(const std::string& path, const std::string& data, std::string& error) {
+  Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Fail(error);
+  return WriteAndClose(file, data, error);
+}
+
+bool Win32FileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {
+  Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Fail(error);
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return Fail(error);
+  return WriteAndClose(file, data, error);
+}
+
+bool Win32FileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return Fail(error);
+  return true;
+}
+
+bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
+  // Copy beside the target, then move it into place, so the target is never a partial copy.
+  std::string partial = to + ".lfx-copy";
+  if (!CopyFileA(from.c_str(), partial.c_str(), FALSE)) return Fail(error);
+  SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail(error);
+    DeleteFileA(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Win32FileSystem::CreateFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
+
+bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+std::string Win32FileSystem::FullPath(const std::string& path) {
+  char buffer[MAX_PATH * 4];
+  DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0 || length >= sizeof buffer) return path;
+  return std::string(buffer, length);
+}
+
+}  // namespace lfx

@@ -1,0 +1,25 @@
+// Files on Windows, through the ANSI file API.
+#pragma once
+#include "platform/platform.h"
+
+namespace lfx {
+
+class Win32FileSystem : public FileSystem {
+ public:
+  bool IsFile(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsReadOnly(const std::string& path) override;
+  bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
+  bool WriteWhole(const std::string& path, const std::string& data, std::string& error) override;
+  bool AppendTo(const std::string& path, const std::string& data, std::string& error) override;
+  bool Replace(const std::string& from, const std::string& to, std::string& error) override;
+  bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+};
+
+// The system's text for the calling thread's last error.
+std::string LastErrorText();
+
+}  // namespace lfx
