@@ -1,5 +1,5 @@
 # Linux: the console program, the inspection tool and the tests.
-add_executable(lingofix src/main_console.cpp src/platform/posix_file_system.cpp src/platform/console_ui.cpp)
+add_executable(lingofix src/main_console.cpp src/console_standalone.cpp src/platform/posix_file_system.cpp src/platform/console_ui.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_core)
 target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 if(NOT LFX_SANITIZE)

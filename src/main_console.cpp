@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console_standalone.h"
 #include "platform/console_ui.h"
 #include "platform/posix_file_system.h"
 #include "startup/startup.h"
@@ -27,6 +28,7 @@ const char kUsage[] =
     "  -ASK=1   ask for the game folder first\n"
     "\n"
     "A copy of this program with an SKR list appended patches by itself.\n"
+    "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
     "The Windows program, lingofix.exe, has the main window for choosing lists\n"
     "and building standalone patchers.\n";
 
@@ -37,21 +39,40 @@ std::string OwnExecutable() {
   return std::string(path, static_cast<size_t>(length));
 }
 
+// The Windows program beside this one, or where the build tree keeps it.
+std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
+  std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
+  std::string beside = folder + "lingofix.exe";
+  std::string build_tree = folder + "../win32/lingofix.exe";
+  return fs.IsFile(beside) || !fs.IsFile(build_tree) ? beside : build_tree;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  lfx::PosixFileSystem fs;
+  lfx::ConsoleUi ui;
+  lfx::Services services{fs, ui, LFX_HOMEPAGE};
+  lfx::AppState state;
+  lfx::Context context{state, services};
+
+  if (!arguments.empty() && arguments[0] == "--build-standalone") {
+    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    for (const std::string& argument : rest) {
+      if (argument == "--help") {
+        std::fputs(lfx::kBuildStandaloneUsage, stdout);
+        return 0;
+      }
+    }
+    return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
+  }
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
   }
-  lfx::PosixFileSystem fs;
-  lfx::ConsoleUi ui;
-  lfx::Services services{fs, ui, LFX_HOMEPAGE};
-  lfx::AppState state;
-  lfx::Context context{state, services};
 
   lfx::StartupResult started = lfx::FormCreate(context, arguments, OwnExecutable());
   if (!started.ok) return 1;

@@ -183,7 +183,11 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
   if (!ReadWhole(from, data, error)) return false;
   std::string target = Resolve(to);
   std::string partial = target + ".lfx-copy";
-  if (!WriteFile(partial, data, O_CREAT | O_TRUNC, error) || ::rename(partial.c_str(), target.c_str()) != 0) {
+  struct stat source;
+  // A copy of a program stays a program.
+  mode_t mode = ::stat(Resolve(from).c_str(), &source) == 0 ? (source.st_mode & 0777) | S_IWUSR : 0644;
+  if (!WriteFile(partial, data, O_CREAT | O_TRUNC, error) || ::chmod(partial.c_str(), mode) != 0 ||
+      ::rename(partial.c_str(), target.c_str()) != 0) {
     if (error.empty()) error = ErrorText();
     ::unlink(partial.c_str());
     return false;

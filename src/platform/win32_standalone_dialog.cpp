@@ -6,7 +6,7 @@ namespace lfx {
 namespace win32 {
 namespace {
 
-enum : int { kQuiet = 101, kPath = 102, kAsk = 103, kFilename = 104 };
+enum : int { kQuiet = 101, kPath = 102, kAsk = 103, kFilename = 104, kBevel = 110 };
 
 const char kPathText[] =
     "Since gta does not save the game path anywhere you have to specify the path yourself. The best method is to "
@@ -32,7 +32,7 @@ bool StandaloneDialog::Create(HWND owner) {
   Control("STATIC",
           "Quiet means that the program will not display anything at all. It will just patch the text file(s).",
           label, 96, 8, 249, 33, -1);
-  Control("STATIC", "", WS_VISIBLE | SS_ETCHEDHORZ, 8, 48, 337, 9, -1);
+  Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 48, 337, 9, kBevel);
   Control("STATIC", kPathText, label, 8, 56, 337, 57, -1);
   HWND cancel = Control("BUTTON", "Cancel", tab | BS_PUSHBUTTON, 184, 264, 161, 25, IDCANCEL);
   HWND ok = Control("BUTTON", "Create standalone", tab | BS_DEFPUSHBUTTON, 8, 264, 161, 25, IDOK);
@@ -42,11 +42,11 @@ bool StandaloneDialog::Create(HWND owner) {
           "You can make the LFX standalone to ask the user for his path to gta when the standalone is started. "
           "(Does not work when 'Quiet' is selected)",
           label, 96, 144, 249, 41, -1);
-  Control("STATIC", "", WS_VISIBLE | SS_ETCHEDHORZ, 8, 192, 337, 9, -1);
+  Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 192, 337, 9, kBevel);
   Control("STATIC", "Output filename:", WS_VISIBLE | SS_LEFTNOWORDWRAP, 8, 208, 193, 17, -1);
   txt_filename_ = Control("EDIT", options_.file_name.c_str(), tab | ES_AUTOHSCROLL, 8, 224, 337, 21, kFilename,
                           WS_EX_CLIENTEDGE);
-  Control("STATIC", "", WS_VISIBLE | SS_ETCHEDHORZ, 8, 256, 337, 9, -1);
+  Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 256, 337, 9, kBevel);
   SetGlyph(ok, IDI_LFX_OK_GLYPH);
   SetGlyph(cancel, IDI_LFX_CANCEL_GLYPH);
   return true;
@@ -68,7 +68,7 @@ void StandaloneDialog::ShowOptions() {
   EnableWindow(txt_path_, options_.path_enabled);
 }
 
-bool StandaloneDialog::Handle(UINT message, WPARAM wparam, LPARAM, LRESULT& result) {
+bool StandaloneDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   switch (message) {
     case DM_GETDEFID:
       result = MAKELRESULT(IDOK, DC_HASDEFID);
@@ -76,6 +76,14 @@ bool StandaloneDialog::Handle(UINT message, WPARAM wparam, LPARAM, LRESULT& resu
     case WM_CLOSE:
       modal_result_ = 2;
       return true;
+    case WM_DRAWITEM: {
+      // A bevel: an etched line along the top edge of its box, which keeps its designed size.
+      const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      RECT line = item->rcItem;
+      DrawEdge(item->hDC, &line, EDGE_ETCHED, BF_TOP);
+      result = TRUE;
+      return true;
+    }
     case WM_COMMAND: {
       int id = LOWORD(wparam);
       if (id == IDOK || id == IDCANCEL) {

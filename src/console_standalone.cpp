@@ -1,0 +1,74 @@
+#include "console_standalone.h"
+
+#include "startup/command_line.h"
+#include "startup/standalone_builder.h"
+#include "ui/file_selection.h"
+
+namespace lfx {
+
+const char kBuildStandaloneUsage[] =
+    "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path=..\\] [--quiet] [--ask]\n"
+    "                [--base=lingofix.exe]\n"
+    "\n"
+    "Writes a standalone patcher: the plain program (by default the Windows program\n"
+    "lingofix.exe beside this one) with the list and its options appended, byte for byte\n"
+    "what the Windows program's \"Create LFX standalone\" button writes.\n";
+
+namespace {
+
+bool TakeValue(const std::string& argument, const char* flag, std::string& value) {
+  std::string prefix = std::string(flag) + "=";
+  if (argument.compare(0, prefix.size(), prefix) != 0) return false;
+  value = argument.substr(prefix.size());
+  return true;
+}
+
+int Refuse(Context& context, const std::string& text) {
+  ShowErrorBox(context.ui(), text);
+  return 1;
+}
+
+}  // namespace
+
+int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::string>& arguments,
+                                   const std::string& default_base) {
+  StandaloneOptions options;
+  std::string list_path;
+  std::string base = default_base;
+  bool quiet = false;
+  bool ask = false;
+  for (const std::string& argument : arguments) {
+    std::string value;
+    if (argument == "--quiet") quiet = true;
+    else if (argument == "--ask") ask = true;
+    else if (TakeValue(argument, "--path", value)) options.path = value;
+    else if (TakeValue(argument, "--output", value)) options.file_name = value;
+    else if (TakeValue(argument, "--base", value)) base = value;
+    else if (list_path.empty() && argument.compare(0, 2, "--") != 0) list_path = argument;
+    else return Refuse(context, std::string("Unknown argument: ") + argument + "\r\r" + kBuildStandaloneUsage);
+  }
+  if (list_path.empty()) return Refuse(context, kBuildStandaloneUsage);
+  if (quiet && ask) return Refuse(context, "A quiet patcher cannot ask for the game folder: give --quiet or --ask.");
+  options.SetQuiet(quiet);
+  options.SetAsk(ask);
+
+  FileSelectionView view;
+  SelectFile(context, context.fs().FullPath(list_path), '.', view);
+  if (!view.buttons_enabled) {
+    if (!view.info.empty()) {
+      return Refuse(context, list_path + ":\r" + view.info + "\r\rOnly lists of type VC or G3 and version 0.92 to 0.95 "
+                                                             "can become standalone patchers.");
+    }
+    return 1;  // the reason has been shown
+  }
+  std::string exe;
+  std::string error;
+  if (!context.fs().ReadWhole(base, exe, error)) return Refuse(context, "Could not read " + base + ":\r" + error);
+  if (static_cast<int64_t>(exe.size()) != kPlainExeSize) {
+    return Refuse(context, base + " is not a plain gta Lingofix program: it is " + std::to_string(exe.size()) +
+                               " bytes long, not " + std::to_string(kPlainExeSize) + ".");
+  }
+  return BuildStandalone(context, options, base) ? 0 : 1;
+}
+
+}  // namespace lfx

@@ -1,0 +1,289 @@
+// Test driver for the Windows program under Wine: finds its windows, reads and presses
+// controls, and answers the open dialog and the folder browser. One command a run; the
+// answer goes to standard output, exit status 1 when the command could not be done.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Found {
+  const char* title;
+  bool prefix;
+  bool boxes_only;
+  HWND hwnd;
+};
+
+std::string Text(HWND window) {
+  char buffer[8192] = "";
+  DWORD_PTR length = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                      &length);
+  return buffer;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+BOOL CALLBACK Match(HWND window, LPARAM data) {
+  Found* found = reinterpret_cast<Found*>(data);
+  if (!IsWindowVisible(window)) return TRUE;
+  if (found->boxes_only) {
+    if (ClassOf(window) == "#32770" && GetDlgItem(window, 0xFFFF)) {
+      found->hwnd = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  std::string title = Text(window);
+  bool same = found->prefix ? title.rfind(found->title, 0) == 0 : title == found->title;
+  if (same) {
+    found->hwnd = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindTop(const char* title, bool boxes_only, double seconds) {
+  bool prefix = title && title[0] && title[std::strlen(title) - 1] == '*';
+  std::string wanted = title ? title : "";
+  if (prefix) wanted.pop_back();
+  for (double waited = 0; waited <= seconds; waited += 0.1) {
+    Found found = {wanted.c_str(), prefix, boxes_only, nullptr};
+    EnumWindows(Match, reinterpret_cast<LPARAM>(&found));
+    if (found.hwnd) return found.hwnd;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+HWND Need(const char* title, double seconds = 10) {
+  HWND window = FindTop(title, false, seconds);
+  if (!window) {
+    std::printf("no window \"%s\"\n", title);
+    std::exit(1);
+  }
+  return window;
+}
+
+HWND Child(HWND parent, const char* id_text) {
+  HWND child = GetDlgItem(parent, static_cast<int>(std::strtol(id_text, nullptr, 0)));
+  if (!child) {
+    std::printf("no control %s\n", id_text);
+    std::exit(1);
+  }
+  return child;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+BOOL CALLBACK ListChild(HWND child, LPARAM parent_value) {
+  HWND parent = reinterpret_cast<HWND>(parent_value);
+  if (GetParent(child) != parent) return TRUE;
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  LONG style = GetWindowLongA(child, GWL_STYLE);
+  std::printf("%d\t%s\t%ld\t%ld\t%ld\t%ld\t%d\t%d\t%d\t%s\n", GetDlgCtrlID(child), ClassOf(child).c_str(), rect.left,
+              rect.top, rect.right - rect.left, rect.bottom - rect.top, IsWindowVisible(child) ? 1 : 0,
+              IsWindowEnabled(child) ? 1 : 0, (style & WS_TABSTOP) ? 1 : 0, Escaped(Text(child)).c_str());
+  return TRUE;
+}
+
+BOOL CALLBACK FindClass(HWND child, LPARAM data) {
+  std::pair<const char*, HWND>* wanted = reinterpret_cast<std::pair<const char*, HWND>*>(data);
+  if (ClassOf(child) == wanted->first) {
+    wanted->second = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND Descendant(HWND parent, const char* window_class) {
+  std::pair<const char*, HWND> wanted(window_class, nullptr);
+  EnumChildWindows(parent, FindClass, reinterpret_cast<LPARAM>(&wanted));
+  return wanted.second;
+}
+
+int OpenFile(const char* path) {
+  HWND dialog = Need("Open gta Skrivo log file");
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    HWND combo = GetDlgItem(dialog, 0x47c);
+    HWND edit = combo ? Descendant(combo, "Edit") : nullptr;
+    if (!edit) edit = GetDlgItem(dialog, 0x480);
+    if (edit && Descendant(dialog, "SysListView32")) {
+      SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+      return 0;
+    }
+    Sleep(100);
+  }
+  std::printf("open dialog not ready\n");
+  return 1;
+}
+
+BOOL CALLBACK MatchBrowser(HWND window, LPARAM data) {
+  if (IsWindowVisible(window) && ClassOf(window) == "#32770" && Descendant(window, "SysTreeView32")) {
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FolderBrowser(double seconds) {
+  for (double waited = 0; waited <= seconds; waited += 0.1) {
+    HWND found = nullptr;
+    EnumWindows(MatchBrowser, reinterpret_cast<LPARAM>(&found));
+    if (found) return found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+int Browse(const char* path) {
+  HWND dialog = FolderBrowser(10);
+  if (!dialog) {
+    std::printf("no folder browser\n");
+    return 1;
+  }
+  HWND tree = Descendant(dialog, "SysTreeView32");
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(dialog, &process_id);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id);
+  void* remote = process ? VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE) : nullptr;
+  if (!remote || !WriteProcessMemory(process, remote, path, std::strlen(path) + 1, nullptr)) {
+    std::printf("cannot reach the browser's process\n");
+    return 1;
+  }
+  // The first selection in a fresh prefix is often ignored while the tree fills.
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+    Sleep(150);
+    if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) {
+      Sleep(100);
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+      return 0;
+    }
+  }
+  std::printf("selection not taken\n");
+  return 1;
+}
+
+void PressKey(HWND form, WPARAM key) {
+  DWORD thread = GetWindowThreadProcessId(form, nullptr);
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  HWND target = GetGUIThreadInfo(thread, &info) && info.hwndFocus ? info.hwndFocus : form;
+  PostMessageA(target, WM_KEYDOWN, key, 1);
+  PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::printf("usage: driver COMMAND ...\n");
+    return 2;
+  }
+  std::string command = argv[1];
+  auto arg = [&](int i) -> const char* { return i < argc ? argv[i] : ""; };
+  double seconds = 10;
+
+  if (command == "wait") {
+    HWND window = FindTop(arg(2), false, argc > 3 ? std::atof(arg(3)) : seconds);
+    if (!window) return 1;
+    std::printf("%s\n", Escaped(Text(window)).c_str());
+    return 0;
+  }
+  if (command == "enabled") {  // whether the window takes input
+    std::printf("%d\n", IsWindowEnabled(Need(arg(2))) ? 1 : 0);
+    return 0;
+  }
+  if (command == "absent") {  // true once no such window is left
+    double limit = argc > 3 ? std::atof(arg(3)) : seconds;
+    for (double waited = 0; waited <= limit; waited += 0.1) {
+      if (!FindTop(arg(2), false, 0)) return 0;
+      Sleep(100);
+    }
+    return 1;
+  }
+  if (command == "box") {  // caption, text and owner of the message box on screen
+    HWND box = FindTop(nullptr, true, argc > 2 ? std::atof(arg(2)) : seconds);
+    if (!box) return 1;
+    HWND owner = GetWindow(box, GW_OWNER);
+    std::printf("%s\n%s\n%s\n", Escaped(Text(box)).c_str(), Escaped(Text(GetDlgItem(box, 0xFFFF))).c_str(),
+                owner ? Escaped(Text(owner)).c_str() : "");
+    return 0;
+  }
+  if (command == "no-box") {
+    return FindTop(nullptr, true, argc > 2 ? std::atof(arg(2)) : 1) ? 1 : 0;
+  }
+  if (command == "box-ok") {
+    HWND box = FindTop(nullptr, true, seconds);
+    if (!box) return 1;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    return 0;
+  }
+  if (command == "controls") {
+    HWND window = Need(arg(2));
+    EnumChildWindows(window, ListChild, reinterpret_cast<LPARAM>(window));
+    RECT client;
+    GetClientRect(window, &client);
+    std::printf("client\t%ld\t%ld\n", client.right, client.bottom);
+    return 0;
+  }
+  if (command == "text") {
+    std::printf("%s\n", Escaped(Text(Child(Need(arg(2)), arg(3)))).c_str());
+    return 0;
+  }
+  if (command == "click") {
+    PostMessageA(Child(Need(arg(2)), arg(3)), BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (command == "settext") {
+    DWORD_PTR ignored;
+    SendMessageTimeoutA(Child(Need(arg(2)), arg(3)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(4)),
+                        SMTO_ABORTIFHUNG, 2000, &ignored);
+    return 0;
+  }
+  if (command == "key") {  // to the control with the focus in that window
+    PressKey(Need(arg(2)), static_cast<WPARAM>(std::strtol(arg(3), nullptr, 0)));
+    return 0;
+  }
+  if (command == "close") {
+    PostMessageA(Need(arg(2)), WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "syscommand") {
+    PostMessageA(Need(arg(2)), WM_SYSCOMMAND, static_cast<WPARAM>(std::strtol(arg(3), nullptr, 0)), 0);
+    return 0;
+  }
+  if (command == "open-file") return OpenFile(arg(2));
+  if (command == "browse") return Browse(arg(2));
+  if (command == "browse-cancel") {
+    HWND dialog = FolderBrowser(seconds);
+    if (!dialog) return 1;
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return 0;
+  }
+  std::printf("unknown command %s\n", command.c_str());
+  return 2;
+}

@@ -1,0 +1,141 @@
+"""Runs the Windows program under Wine on an X server and drives it with lfx-driver.exe."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+WIN32_BUILD = os.environ.get("LFX_WIN32_BUILD", os.path.join(SOURCE, "build", "win32"))
+PROGRAM = os.path.join(WIN32_BUILD, "lingofix.exe")
+DRIVER = os.path.join(WIN32_BUILD, "lfx-driver.exe")
+MAIN_TITLE = "gta Lingofix 0.3.95 .:. *"
+
+
+def wine_path(path: str) -> str:
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Wine:
+    """One prefix and one X display for a test module."""
+
+    def __init__(self):
+        self.env = dict(os.environ)
+        self.env["WINEDEBUG"] = "-all"
+        self.env["WINEPREFIX"] = os.path.join(WIN32_BUILD, "wine-prefix")
+        self.xvfb = None
+        if not self.env.get("DISPLAY"):
+            self.start_xvfb()
+        if not os.path.exists(os.path.join(self.env["WINEPREFIX"], "system.reg")):
+            quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            subprocess.run(["wineboot", "-i"], env=self.env, check=True, timeout=300, **quiet)
+            # Without a window manager every closed window costs two seconds unless unmanaged.
+            subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
+                            "/f"], env=self.env, check=True, timeout=120, **quiet)
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+
+    def start_xvfb(self):
+        for number in range(90, 140):
+            if os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            self.xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.env["DISPLAY"] = f":{number}"
+            time.sleep(1)
+            if self.xvfb.poll() is None:
+                return
+        raise RuntimeError("could not start Xvfb")
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+    def start(self, exe, *args, cwd):
+        return subprocess.Popen(["wine", exe, *args], cwd=cwd, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def drive(self, *args, check=True, timeout=60):
+        # Output through a file: Wine's helper processes inherit a pipe and would hold it open.
+        with tempfile.TemporaryFile() as out_file:
+            result = subprocess.run(["wine", DRIVER, *args], env=self.env, stdout=out_file,
+                                    stderr=subprocess.DEVNULL, timeout=timeout)
+            out_file.seek(0)
+            out = out_file.read().decode("latin-1").replace("\r\n", "\n")
+        if check and result.returncode != 0:
+            raise AssertionError(f"driver {args} failed: {out}")
+        return result.returncode, out
+
+    def box(self, seconds="10"):
+        """(caption, text, owner title) of the message box on screen; text with real CRs."""
+        _, out = self.drive("box", seconds)
+        caption, text, owner = (out.split("\n") + ["", "", ""])[:3]
+        return unescape(caption), unescape(text), unescape(owner)
+
+
+def unescape(text: str) -> str:
+    out = []
+    i = 0
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text):
+            out.append({"r": "\r", "n": "\n", "\\": "\\"}.get(text[i + 1], text[i + 1]))
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+class WineTest(unittest.TestCase):
+    wine = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = Wine()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="lfx-wine-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.processes = []
+        self.addCleanup(self.stop_processes)
+
+    def stop_processes(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        subprocess.run(["wineserver", "-k"], env=self.wine.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def write(self, relative, data: bytes):
+        full = self.path(relative)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+        return full
+
+    def read(self, relative) -> bytes:
+        with open(self.path(relative), "rb") as f:
+            return f.read()
+
+    def launch(self, exe=PROGRAM, *args, cwd=None):
+        process = self.wine.start(exe, *args, cwd=cwd or self.dir)
+        self.processes.append(process)
+        return process
+
+    def drive(self, *args, **kwargs):
+        return self.wine.drive(*args, **kwargs)[1]
+
+    def finished(self, process, timeout=30):
+        try:
+            return process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not end")

@@ -1,0 +1,234 @@
+import os
+import sys
+import unittest
+
+from gxt_files import multi_file
+from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, WineTest, wine_path
+
+PLAIN_EXE_SIZE = 163840
+VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
+LIST = b"950\r\nVC\r\namerican.MAIN.A=changed\r\namerican.MAIN.NEW=added\r\n"
+SUCCESS = "Your gta language files have been updated by gta Skrivo.\r\rhttps://lingofix.example"
+WELCOME = ("Welcome to gta Lingofix!\r\n\r\nThis program will update your gta text files.\r\n"
+           "A backup of each file is created before changing it.\r\n\r\n")
+OPTIONS_TITLE = "LFX Standalone Options"
+
+
+def controls(listing: str):
+    """Rows of the driver's control listing as tuples (id, class, left, top, width, height,
+    visible, enabled, tabstop, text)."""
+    rows = []
+    for line in listing.strip().split("\n"):
+        fields = line.split("\t")
+        if fields[0] == "client":
+            continue
+        rows.append((int(fields[0]), fields[1], *map(int, fields[2:9]), "\t".join(fields[9:])))
+    return rows
+
+
+class WindowsProgramTest(WineTest):
+    def setUp(self):
+        super().setUp()
+        self.write("game/gta-vc.exe", b"exe")
+        self.write("game/text/american.gxt", VC_FILE)
+        self.write("lists/patch.skr", LIST)
+        os.makedirs(self.path("empty"))
+
+    def start_plain(self):
+        process = self.launch(PROGRAM)
+        self.drive("wait", MAIN_TITLE)
+        return process
+
+    def select_list(self):
+        self.drive("click", MAIN_TITLE, "201")
+        self.drive("open-file", wine_path(self.path("lists/patch.skr")))
+        for _ in range(50):
+            if self.drive("text", MAIN_TITLE, "204").strip():
+                break
+
+    def patched(self):
+        return self.read("game/text/american.gxt") != VC_FILE
+
+    def test_program_file(self):
+        with open(PROGRAM, "rb") as f:
+            data = f.read()
+        self.assertEqual(len(data), PLAIN_EXE_SIZE)
+        self.assertEqual(data[:2], b"MZ")
+
+    def test_plain_program_shows_the_file_selection_face(self):
+        self.start_plain()
+        rows = controls(self.drive("controls", MAIN_TITLE))
+        shown = [(r[1], r[2], r[3], r[4], r[5], r[7], r[9]) for r in rows if r[6]]
+        self.assertEqual(shown, [
+            ("Button", 8, 8, 273, 169, 1, " SKR File "),
+            ("Edit", 16, 24, 225, 21, 1, ""),
+            ("Button", 248, 24, 25, 21, 1, "..."),
+            ("Static", 24, 48, 241, 33, 1, ""),
+            ("Button", 16, 88, 121, 25, 0, "Patch now!"),
+            ("Button", 152, 88, 121, 25, 0, "Create LFX standalone"),
+            ("Static", 16, 120, 121, 49, 1, "Patch the language file(s) now according to the SKR file above."),
+            ("Static", 152, 120, 121, 49, 1,
+             "Create an LFX stand- alone that will patch the text file(s) automatically."),
+        ])
+        self.assertIn("client\t289\t184", self.drive("controls", MAIN_TITLE))
+
+    def test_about_box_is_owned_by_the_main_window(self):
+        self.start_plain()
+        self.drive("syscommand", MAIN_TITLE, "1281")
+        caption, text, owner = self.wine.box()
+        self.assertEqual(caption, "About GTA LFX")
+        self.assertTrue(text.startswith("GTA Lingofix\rVersion 0.3.95\r\r"), text)
+        self.assertTrue(text.endswith("\r\rhttps://lingofix.example"), text)
+        self.assertTrue(owner.startswith("gta Lingofix 0.3.95"), owner)
+        self.drive("box-ok")
+
+    def test_choose_and_patch_now(self):
+        self.start_plain()
+        self.select_list()
+        self.assertEqual(self.drive("text", MAIN_TITLE, "204").strip(), wine_path(self.path("lists/patch.skr"))
+                         .replace("\\", "\\\\"))
+        info = [r for r in controls(self.drive("controls", MAIN_TITLE)) if r[2:4] == (24, 48)][0]
+        self.assertEqual(info[9], "Type: gta vice city\\rVersion: 0.95")
+        buttons = {r[0]: r[7] for r in controls(self.drive("controls", MAIN_TITLE))}
+        self.assertEqual((buttons[202], buttons[203]), (1, 1))
+
+        self.drive("click", MAIN_TITLE, "202")
+        self.drive("browse", wine_path(self.path("empty")))  # no game here: asked again
+        self.drive("browse", wine_path(self.path("game")))
+        caption, text, owner = self.wine.box()
+        self.assertEqual((caption, text, owner), ("Operation successful", SUCCESS, ""))
+        self.assertEqual(self.drive("enabled", MAIN_TITLE).strip(), "1")  # a box without owner
+        self.drive("box-ok")
+        self.assertTrue(self.patched())
+        self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), VC_FILE)
+
+    def test_cancelled_folder_question(self):
+        self.start_plain()
+        self.select_list()
+        self.drive("click", MAIN_TITLE, "202")
+        self.drive("browse-cancel")
+        self.assertEqual(self.wine.box(), ("User aborted", "gta Lingofix will now abort!", ""))
+        self.drive("box-ok")
+        self.assertFalse(self.patched())
+        self.assertFalse(os.path.exists(self.path("game/text/gta Lingofix Backup")))
+
+    def build_in_dialog(self, quiet: bool, output: str):
+        self.drive("click", MAIN_TITLE, "203")
+        self.drive("wait", OPTIONS_TITLE)
+        if quiet:
+            self.drive("click", OPTIONS_TITLE, "101")
+        self.drive("settext", OPTIONS_TITLE, "102", wine_path(self.path("game")))
+        self.drive("settext", OPTIONS_TITLE, "104", wine_path(output))
+        self.drive("click", OPTIONS_TITLE, "1")
+        caption, text, owner = self.wine.box()
+        self.assertEqual(caption, "LFX Standalone")
+        self.assertEqual(text, "Creation of\r\r" + wine_path(output) + "\r\rsuccessful.")
+        self.assertTrue(owner.startswith("gta Lingofix 0.3.95"))
+        self.drive("box-ok")
+
+    def test_options_dialog_layout_and_rules(self):
+        self.start_plain()
+        self.select_list()
+        self.drive("click", MAIN_TITLE, "203")
+        self.drive("wait", OPTIONS_TITLE)
+        listing = self.drive("controls", OPTIONS_TITLE)
+        self.assertIn("client\t353\t297", listing)
+        rows = controls(listing)
+        geometry = [(r[1], r[2], r[3], r[4], r[5]) for r in rows]
+        self.assertEqual(geometry, [
+            ("Button", 8, 8, 73, 33), ("Static", 96, 8, 249, 33), ("Static", 8, 48, 337, 9),
+            ("Static", 8, 56, 337, 57), ("Button", 184, 264, 161, 25), ("Button", 8, 264, 161, 25),
+            ("Edit", 8, 120, 337, 21), ("Button", 8, 144, 81, 41), ("Static", 96, 144, 249, 41),
+            ("Static", 8, 192, 337, 9), ("Static", 8, 208, 193, 17), ("Edit", 8, 224, 337, 21),
+            ("Static", 8, 256, 337, 9)])
+        tab_order = [r[9] for r in rows if r[8]]
+        self.assertEqual(tab_order, ["Quiet", "Cancel", "Create standalone", "..\\\\", "ask for path", "gxtpatch.exe"])
+        self.assertIn('specify "..\\\\" or "..\\\\..\\\\"as main folder for gta.', listing)
+
+        def state():
+            rows = {r[0]: r for r in controls(self.drive("controls", OPTIONS_TITLE))}
+            return rows[103][7], rows[102][7]  # "ask for path" enabled, path enabled
+
+        self.drive("click", OPTIONS_TITLE, "103")  # ask for path
+        self.assertEqual(state(), (1, 0))
+        self.drive("click", OPTIONS_TITLE, "101")  # quiet: unticks and disables "ask for path"
+        self.assertEqual(state(), (0, 1))
+        self.drive("click", OPTIONS_TITLE, "101")
+        self.assertEqual(state(), (1, 1))
+        self.drive("settext", OPTIONS_TITLE, "104", "kept.exe")
+        self.drive("key", OPTIONS_TITLE, "0x1B")  # Escape cancels; the values stay for next time
+        self.drive("absent", OPTIONS_TITLE)
+        self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
+        self.drive("click", MAIN_TITLE, "203")
+        self.drive("wait", OPTIONS_TITLE)
+        self.assertEqual(self.drive("text", OPTIONS_TITLE, "104").strip(), "kept.exe")
+        self.drive("close", OPTIONS_TITLE)
+        self.drive("absent", OPTIONS_TITLE)
+        self.assertFalse(os.path.exists(self.path("kept.exe")))
+        # Enter on a check box presses the default button, "Create standalone".
+        self.drive("click", MAIN_TITLE, "203")
+        self.drive("wait", OPTIONS_TITLE)
+        self.drive("settext", OPTIONS_TITLE, "104", wine_path(self.path("entered.exe")))
+        self.drive("key", OPTIONS_TITLE, "0x0D")
+        caption, text, _ = self.wine.box()
+        self.assertEqual((caption, text), ("LFX Standalone", "Creation of\r\r" + wine_path(self.path("entered.exe"))
+                                           + "\r\rsuccessful."))
+        self.drive("box-ok")
+        self.assertEqual(os.path.getsize(self.path("entered.exe")), PLAIN_EXE_SIZE + len(LIST) + len(b"PATH=..\\\r\nASK=0\r\nQUIET=0\r\n"))
+
+    def test_standalone_copies_patch_windowed_and_quietly(self):
+        self.start_plain()
+        self.select_list()
+        windowed = self.path("out/windowed.exe")
+        quiet = self.path("out/quiet.exe")
+        os.makedirs(self.path("out"))
+        self.build_in_dialog(False, windowed)
+        self.build_in_dialog(True, quiet)
+        with open(windowed, "rb") as f:
+            data = f.read()
+        text = ("950\r\nVC\r\nPATH=" + wine_path(self.path("game")) + "\r\nASK=0\r\nQUIET=0\r\n").encode() + LIST[len(b"950\r\nVC\r\n"):]
+        self.assertEqual(data[PLAIN_EXE_SIZE:], text)
+        with open(PROGRAM, "rb") as f:
+            self.assertEqual(data[:PLAIN_EXE_SIZE], f.read())
+        self.drive("close", MAIN_TITLE)
+
+        # The console program builds the same bytes for the same list and options.
+        console = self.path("out/console.exe")
+        built = os.system(f"'{os.environ.get('LFX_BUILD', '')}/lingofix' --build-standalone "
+                          f"'{self.path('lists/patch.skr')}' --base='{PROGRAM}' --output='{console}' "
+                          f"'--path={wine_path(self.path('game'))}' > /dev/null")
+        self.assertEqual(built, 0)
+        with open(console, "rb") as f:
+            self.assertEqual(f.read(), data)
+
+        process = self.launch(windowed)
+        self.drive("wait", MAIN_TITLE)
+        caption, text, _ = self.wine.box("15")
+        self.assertEqual((caption, text), ("Operation successful", SUCCESS))
+        log = self.drive("text", MAIN_TITLE, "205").replace("\\r", "\r").replace("\\n", "\n").rstrip("\n")
+        self.assertTrue(log.startswith(WELCOME + "Loading american.GXT ..."), log)
+        self.assertTrue(log.endswith("Finished."), log)
+        self.drive("box-ok")
+        self.assertEqual(self.finished(process), 0)
+        self.assertTrue(self.patched())
+
+        self.write("game/text/american.gxt", VC_FILE)
+        process = self.launch(quiet)
+        caption, text, _ = self.wine.box("15")
+        self.assertEqual((caption, text), ("Operation successful", SUCCESS))
+        self.assertEqual(self.wine.drive("wait", MAIN_TITLE, "0.5", check=False)[0], 1)  # no window
+        self.drive("box-ok")
+        self.assertEqual(self.finished(process), 0)
+        self.assertTrue(self.patched())
+
+    def test_short_executable_is_refused(self):
+        with open(PROGRAM, "rb") as f:
+            short = self.write("short.exe", f.read()[:-1])
+        process = self.launch(short)
+        self.assertEqual(self.wine.box(), ("Error", "Invalid checksum!", ""))
+        self.drive("box-ok")
+        self.assertEqual(self.finished(process), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
