@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are missing.
+# Usage: setup.sh [screenshots]
 set -euo pipefail
 
-packages=(build-essential cmake python3 libgtest-dev g++-mingw-w64-i686-win32 binutils-mingw-w64-i686)
+packages=(build-essential cmake python3 libgtest-dev g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
+          wine wine32:i386 xvfb fonts-wine)
+if [ "${1:-}" = screenshots ]; then
+  packages+=(x11-apps imagemagick)
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -13,9 +23,9 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "setup: installing ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+# Wine runs the 32-bit Windows program with the i386 libraries.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test. Fails on the first failure.
+# Builds both presets and runs every test: unit tests and the console program's end-to-end
+# tests natively, then the Windows program's end-to-end tests under Wine (on the X display
+# in DISPLAY, or on an Xvfb of their own). Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,4 +14,5 @@ ctest --preset native
 # The Windows build fails when the program outgrows its fixed size.
 cmake --preset win32
 cmake --build --preset win32
+ctest --preset win32
 echo "test: all tests passed"
