@@ -24,13 +24,17 @@ bool LoadGXT(Context& context, const std::string& name) {
     context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + path, Icon::kError);
     return false;
   }
-  // A failed backup does not stop the load; the folder usually exists already.
+  // The folder usually exists already, so a failure to create it is no failure by itself.
   context.fs().CreateFolder(BackupFolder(state.GamePath));
-  std::string ignored;
-  context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), ignored);
+  std::string error;
+  // The player's only copy of the game's text is never changed without a backup.
+  if (!context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), error)) {
+    ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " + BackupPath(state.GamePath, name) +
+                                  ":\r" + error);
+    return false;
+  }
 
   std::string bytes;
-  std::string error;
   if (!context.fs().ReadWhole(path, bytes, error)) {
     ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
     return false;
@@ -63,7 +67,7 @@ bool SaveGXT(Context& context, const std::string& name) {
   }
   if (!fs.WriteWhole(temporary, bytes, error)) {
     fs.RemoveFile(temporary);
-    return fail(no_write_access + "\r\r" + error);
+    return fail(no_write_access + "\r\r" + path + ":\r" + error);
   }
   if (!fs.Replace(temporary, path, error)) {
     fs.RemoveFile(temporary);

@@ -62,6 +62,7 @@ bool MemoryFileSystem::Fails(const std::string& what, const std::string& path, s
   ++operations_;
   if (operations_ != fail_at_) return false;
   failed_operation_ = what + " " + path;
+  failed_path_ = path;
   error = "Injected failure: " + failed_operation_;
   return true;
 }

@@ -26,6 +26,7 @@ class MemoryFileSystem : public FileSystem {
   void FailOperation(int k) { fail_at_ = k; }
   int OperationCount() const { return operations_; }
   const std::string& FailedOperation() const { return failed_operation_; }
+  const std::string& FailedPath() const { return failed_path_; }
 
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -54,6 +55,7 @@ class MemoryFileSystem : public FileSystem {
   int fail_at_ = 0;
   int operations_ = 0;
   std::string failed_operation_;
+  std::string failed_path_;
 };
 
 struct RecordedBox {

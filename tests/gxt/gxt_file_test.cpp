@@ -91,12 +91,20 @@ TEST_F(GxtFileTest, EmptyKeyBlockFailsWithoutAMessage) {
   EXPECT_FALSE(app.state.FileIsVC);
 }
 
-TEST_F(GxtFileTest, FailedBackupDoesNotStopTheLoad) {
+TEST_F(GxtFileTest, FailedBackupStopsTheLoad) {
   app.fs.PutFile(kGxt, SmallVcFile());
   app.fs.PutFile(kBackup, "old", /*read_only=*/true);
-  EXPECT_TRUE(LoadGXT(app.context, "american"));
+  EXPECT_FALSE(LoadGXT(app.context, "american"));
   EXPECT_EQ(app.File(kBackup), "old");
-  EXPECT_TRUE(app.ui.boxes.empty());
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text.rfind("american.gxt\r\rCould not make the backup copy " + kBackup, 0), 0u);
+}
+
+TEST_F(GxtFileTest, ExistingBackupFolderIsUsed) {
+  app.fs.PutFile(kGxt, SmallVcFile());
+  app.fs.PutFolder("C:\\game\\text\\gta Lingofix Backup");
+  EXPECT_TRUE(LoadGXT(app.context, "american"));
+  EXPECT_EQ(app.File(kBackup), SmallVcFile());
 }
 
 TEST_F(GxtFileTest, SaveWritesTheListLayout) {

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for SECONDS (default 60) and prints its executions and findings.
+# A finding (crash, hang, leak, out of memory) is copied to tests/bad-inputs/TARGET/, where
+# the unit tests replay it, and makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+bash scripts/setup.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
+
+status=0
+for target in gxt patch-list startup; do
+  corpus=build/fuzz/corpus/$target
+  findings=build/fuzz/findings/$target
+  mkdir -p "$corpus" "$findings"
+  seeds=(tests/bad-inputs/$target)
+  case $target in
+    gxt) seeds+=(examples/gta3/text examples/vicecity/text) ;;
+    patch-list) cp examples/*.skr "$corpus/" ;;
+  esac
+  log=build/fuzz/$target.log
+  ./build/fuzz/fuzz-$target -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" > "$log" 2>&1 || true
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  found=$(find "$findings" -type f | wc -l)
+  echo "fuzz $target: $runs executions in ${seconds}s, $found findings"
+  if [ "$found" -gt 0 ]; then
+    status=1
+    for file in "$findings"/*; do
+      cp "$file" "tests/bad-inputs/$target/found-$(basename "$file")"
+      echo "  $file -> tests/bad-inputs/$target/found-$(basename "$file")"
+    done
+    grep -A20 "ERROR\|invariant broken" "$log" | head -40 || true
+  fi
+done
+exit $status

@@ -1,0 +1,17 @@
+// The bodies of the fuzz targets. libFuzzer calls them on generated inputs; the unit tests
+// replay the files under tests/bad-inputs/ through them. Each checks its invariants and
+// aborts when one breaks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace lfx {
+
+// Bytes as a GXT file: what loads must save and load again to the same tables.
+void FuzzGxtFile(const uint8_t* data, size_t size);
+// Bytes as an SKR file, run on a small valid game folder: every GXT file written reads back.
+void FuzzPatchList(const uint8_t* data, size_t size);
+// Bytes as the text behind a plain executable, or as a command line (first byte odd).
+void FuzzStartup(const uint8_t* data, size_t size);
+
+}  // namespace lfx

@@ -1,0 +1,89 @@
+// Every file operation of a patch run, made to fail one at a time: the game's files end
+// either as they were or fully patched, and the player is told what failed.
+#include <gtest/gtest.h>
+
+#include "patch/apply_header.h"
+#include "patch/patch_run.h"
+#include "support/gxt_bytes.h"
+#include "support/test_app.h"
+
+namespace lfx {
+namespace {
+
+using namespace testing_bytes;
+
+const std::string kText = "C:\\game\\text\\";
+const char* const kFiles[] = {"american", "french", "german"};
+
+std::string Original(const std::string& name) {
+  return MultiFile({{"MAIN", {{"A", name + " a"}, {"B", name + " b"}}}, {"T1", {{"C", name + " c"}}}});
+}
+
+void SetUpGame(TestApp& app) {
+  app.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+  for (const char* name : kFiles) app.fs.PutFile(kText + name + ".gxt", Original(name));
+  app.state.Prepared.SetText(
+      "950\r\nVC\r\nPATH=C:\\game\r\nQUIET=0\r\n"
+      "american.MAIN.A=new a\r\namerican.T2.X=added\r\nfrench.MAIN.B=new b\r\ngerman.T1.C=new c\r\n");
+  ASSERT_TRUE(ApplyHeader(app.context, app.state.Prepared).ok());
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(FaultInjection, EveryFailedOperationLeavesWholeFiles) {
+  TestApp clean;
+  SetUpGame(clean);
+  ASSERT_EQ(RunPatch(clean.context), RunEnd::kCompleted);
+  const int operations = clean.fs.OperationCount();
+  ASSERT_GT(operations, 20);
+
+  int injected = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("failing operation " + std::to_string(k));
+    TestApp app;
+    SetUpGame(app);
+    app.fs.FailOperation(k);
+    RunEnd end = RunPatch(app.context);
+    if (app.fs.OperationCount() < k) {  // nothing left to fail: the run went through undisturbed
+      EXPECT_EQ(end, RunEnd::kCompleted);
+      EXPECT_EQ(k, operations + 1);
+      break;
+    }
+    ++injected;
+    const std::string failed = app.fs.FailedOperation();
+    // Creating the backup folder fails harmlessly once it exists; the run then completes.
+    if (end == RunEnd::kCompleted) {
+      EXPECT_EQ(failed.rfind("create folder", 0), 0u) << failed;
+      for (const char* name : kFiles) EXPECT_EQ(app.File(kText + name + ".gxt"), clean.File(kText + name + ".gxt"));
+      EXPECT_EQ(app.ui.log.back(), "Finished.");
+      continue;
+    }
+    EXPECT_EQ(end, RunEnd::kFailed) << failed;
+    for (const char* name : kFiles) {
+      std::string now = app.File(kText + name + ".gxt");
+      EXPECT_TRUE(now == Original(name) || now == clean.File(kText + name + ".gxt")) << name << " after " << failed;
+      std::string backup = app.File(kText + "gta Lingofix Backup\\" + name + ".gxt");
+      EXPECT_TRUE(backup == "<missing>" || backup == Original(name)) << "backup of " << name << " after " << failed;
+    }
+    for (const std::string& path : app.fs.FilePaths()) {
+      EXPECT_FALSE(EndsWith(path, ".lfx-new") || EndsWith(path, ".lfx-copy")) << path << " after " << failed;
+    }
+    bool told = false;
+    for (const RecordedBox& box : app.ui.boxes) {
+      EXPECT_NE(box.caption, "Operation successful");
+      if (box.text.find("Injected failure") != std::string::npos ||
+          box.text.find(app.fs.FailedPath()) != std::string::npos) {
+        told = true;
+      }
+    }
+    EXPECT_TRUE(told) << failed;
+    EXPECT_TRUE(app.ui.log.empty() || app.ui.log.back() != "Finished.") << failed;
+  }
+  EXPECT_EQ(injected, operations);
+  std::printf("fault injection: %d operations, each made to fail once\n", injected);
+}
+
+}  // namespace
+}  // namespace lfx
