@@ -31,5 +31,5 @@ file(GLOB LFX_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.p
 foreach(script ${LFX_E2E_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
-  set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "LFX_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR}")
+  set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "LFX_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR};LFX_PLAIN_EXE_SIZE=${LFX_PLAIN_EXE_SIZE}")
 endforeach()

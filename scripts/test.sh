@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test: unit tests and the console program's end-to-end
-# tests natively, then the Windows program's end-to-end tests under Wine (on the X display
+# Builds the presets and runs every test: unit tests and the console program's end-to-end
+# tests natively and with sanitizers, then the Windows program's end-to-end tests under Wine (on the X display
 # in DISPLAY, or on an Xvfb of their own). Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +10,11 @@ bash scripts/setup.sh
 cmake --preset native
 cmake --build --preset native
 ctest --preset native
+
+# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset native-asan
+cmake --build --preset native-asan
+ctest --preset native-asan
 
 # The Windows build fails when the program outgrows its fixed size.
 cmake --preset win32

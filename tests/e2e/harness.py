@@ -6,7 +6,7 @@ import tempfile
 import unittest
 
 BUILD = os.environ.get("LFX_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "native"))
-PLAIN_EXE_SIZE = 163840
+PLAIN_EXE_SIZE = int(os.environ.get("LFX_PLAIN_EXE_SIZE", "163840"))
 
 
 def program(name: str) -> str:
