@@ -33,3 +33,7 @@ foreach(script ${LFX_E2E_TESTS})
   add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
   set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "LFX_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR};LFX_PLAIN_EXE_SIZE=${LFX_PLAIN_EXE_SIZE}")
 endforeach()
+
+# Benchmarks: phase timings in one process, and micro-benchmarks.
+add_executable(bench-phases bench/phase_timer.cpp src/platform/posix_file_system.cpp)
+target_link_libraries(bench-phases PRIVATE lingofix_core)

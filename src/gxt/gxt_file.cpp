@@ -39,7 +39,8 @@ bool LoadGXT(Context& context, const std::string& name) {
     ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
     return false;
   }
-  GxtReadResult result = ReadGxt(bytes, state.Store);
+  // The store reads its texts from the file's bytes in place.
+  GxtReadResult result = ReadGxt(std::make_shared<const std::string>(std::move(bytes)), state.Store);
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) return true;
   std::string text = GxtErrorText(result, name + ".gxt");
@@ -60,12 +61,17 @@ bool SaveGXT(Context& context, const std::string& name) {
   // Replacing by rename would get past a read-only file, so look first.
   if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access);
 
-  std::string bytes;
   std::string error;
-  if (!WriteGxt(context.state.Store, context.state.IsVC, bytes, error)) {
+  std::unique_ptr<OutputFile> file = fs.CreateOutput(temporary, error);
+  if (!file) return fail(no_write_access + "\r\r" + path + ":\r" + error);
+  if (!WriteGxt(context.state.Store, context.state.IsVC, *file, error)) {
+    file.reset();
+    fs.RemoveFile(temporary);
     return fail(name + ".gxt\r\rCould not be saved:\r" + error);
   }
-  if (!fs.WriteWhole(temporary, bytes, error)) {
+  bool written = file->Commit(error);
+  file.reset();
+  if (!written) {
     fs.RemoveFile(temporary);
     return fail(no_write_access + "\r\r" + path + ":\r" + error);
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/platform.h"
 #include "store/table_store.h"
 
 namespace lfx {
@@ -34,15 +35,18 @@ struct GxtReadResult {
   std::string key;    // the entry being read, for text errors
 };
 
-// Fills `store` from the bytes of a GXT file. On failure the store may hold part of the file.
+// Fills `store` from the bytes of a GXT file; the texts stay in `bytes`, which the store
+// keeps. On failure the store may hold part of the file.
+GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store);
 GxtReadResult ReadGxt(const std::string& bytes, TableStore& store);
 
 // The text the user sees for a failed read of `file_name` (for example "american.gxt");
 // empty for kEmptyKeyBlock, which has no message of its own.
 std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name);
 
-// The bytes of the store as a GXT file; false with `error` when the file would not fit the
-// format's 32-bit positions.
+// Writes the store as a GXT file; false with `error`, before anything is put, when the file
+// would not fit the format's 32-bit positions.
+bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error);
 bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::string& error);
 
 // Short names take 8 bytes: the first 8 characters, padded with zero bytes.

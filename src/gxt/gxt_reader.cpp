@@ -10,14 +10,15 @@ constexpr int64_t kRowSize = 12;
 
 class Reader {
  public:
-  Reader(const std::string& bytes, TableStore& store, GxtReadResult& result)
-      : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
-        size_(static_cast<int64_t>(bytes.size())),
+  Reader(const SharedBytes& bytes, TableStore& store, GxtReadResult& result)
+      : data_(reinterpret_cast<const unsigned char*>(bytes->data())),
+        size_(static_cast<int64_t>(bytes->size())),
         store_(store),
         result_(result) {}
 
-  void Read() {
+  void Read(const SharedBytes& bytes) {
     store_.Clear();
+    store_.Retain(bytes);
     if (!HasTag(0, "TKEY") && !HasTag(0, "TABL")) return Fail(GxtError::kHeaderNotFound);
     result_.header_accepted = true;
     result_.is_vc = HasTag(0, "TABL");
@@ -102,15 +103,22 @@ class Reader {
       int64_t offset = Int32At(row);
       int64_t start = text_data + offset;
       if (offset < 0 || start >= size_) return Fail(GxtError::kTextOffset);
-      Text value;
+      TextSpan value;
       if (!ReadText(start, value)) return;
-      store_.AppendEntry(t, key, std::move(value));
+      store_.AppendEntry(t, key, value);
     }
     result_.key.clear();
   }
 
-  bool ReadText(int64_t start, Text& value) {
+  bool ReadText(int64_t start, TextSpan& value) {
     int64_t end = start;
+    // Four units at a time while no zero unit is among them.
+    while (end + 8 < size_) {
+      uint64_t units;
+      std::memcpy(&units, data_ + end, 8);
+      if (((units - 0x0001000100010001ull) & ~units & 0x8000800080008000ull) != 0) break;
+      end += 8;
+    }
     while (end + 1 < size_ && (data_[end] | data_[end + 1]) != 0) end += 2;
     if (end + 1 >= size_) {
       Fail(GxtError::kTextUnterminated);
@@ -123,10 +131,7 @@ class Reader {
       Fail(GxtError::kTooMuchText);
       return false;
     }
-    value.resize(static_cast<size_t>(units));
-    for (int64_t i = 0; i < units; ++i) {
-      value[i] = static_cast<char16_t>(data_[start + 2 * i] | data_[start + 2 * i + 1] << 8);
-    }
+    value = TextSpan::Wide(reinterpret_cast<const char*>(data_ + start), static_cast<uint32_t>(units));
     return true;
   }
 
@@ -139,10 +144,14 @@ class Reader {
 
 }  // namespace
 
-GxtReadResult ReadGxt(const std::string& bytes, TableStore& store) {
+GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store) {
   GxtReadResult result;
-  Reader(bytes, store, result).Read();
+  Reader(bytes, store, result).Read(bytes);
   return result;
+}
+
+GxtReadResult ReadGxt(const std::string& bytes, TableStore& store) {
+  return ReadGxt(std::make_shared<const std::string>(bytes), store);
 }
 
 std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name) {

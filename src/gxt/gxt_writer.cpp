@@ -9,18 +9,92 @@
 namespace lfx {
 namespace {
 
-void PutInt32(std::string& out, int64_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                   static_cast<char>(v >> 24)};
-  out.append(bytes, 4);
-}
+// Collects small pieces and hands them on in large ones.
+class BufferedSink {
+ public:
+  explicit BufferedSink(ByteSink& out) : out_(out) { buffer_.reserve(kSize); }
+  ~BufferedSink() { Flush(); }
+  void Put(const char* data, size_t size) {
+    if (size <= 8 && buffer_.size() + size <= kSize) {  // the many rows' small fields
+      const size_t at = buffer_.size();
+      buffer_.resize(at + size);
+      std::memcpy(&buffer_[at], data, size);
+      return;
+    }
+    if (buffer_.size() + size > kSize) Flush();
+    if (size >= kSize) {
+      out_.Put(data, size);
+      return;
+    }
+    buffer_.append(data, size);
+  }
+  void Put(const std::string& data) { Put(data.data(), data.size()); }
+  void PutInt32(int64_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+    Put(bytes, 4);
+  }
+  void PutShortName(const std::string& name) {
+    char bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
+    Put(bytes, 8);
+  }
+  void PutText(const TextSpan& text) {
+    const size_t size = 2 * static_cast<size_t>(text.size()) + 2;
+    if (buffer_.size() + size > kSize) Flush();
+    if (size > kSize) {
+      PutLongText(text);
+      return;
+    }
+    const size_t at = buffer_.size();
+    buffer_.resize(at + size);
+    char* out = &buffer_[at];
+    if (text.wide()) {
+      std::memcpy(out, text.bytes(), size - 2);
+    } else {
+      // Eight-bit texts of a patch list: each character's code, high byte 0.
+      const unsigned char* in = reinterpret_cast<const unsigned char*>(text.bytes());
+      for (uint32_t i = 0; i < text.size(); ++i) {
+        out[2 * i] = static_cast<char>(in[i]);
+        out[2 * i + 1] = 0;
+      }
+    }
+    out[size - 2] = 0;
+    out[size - 1] = 0;
+  }
+  void PutLongText(const TextSpan& text) {
+    if (text.wide()) {
+      Put(text.bytes(), 2 * static_cast<size_t>(text.size()));
+    } else {
+      for (uint32_t done = 0; done < text.size();) {
+        uint32_t chunk = std::min<uint32_t>(text.size() - done, kSize / 4);
+        PutText(TextSpan::Narrow(text.bytes() + done, chunk));
+        buffer_.resize(buffer_.size() - 2);  // the terminator comes once, at the end
+        done += chunk;
+      }
+    }
+    Put("\0\0", 2);
+  }
+  void Flush() {
+    if (!buffer_.empty()) out_.Put(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
 
-void SetInt32(std::string& out, size_t position, int64_t value) {
-  std::string bytes;
-  PutInt32(bytes, value);
-  out.replace(position, 4, bytes);
-}
+ private:
+  static constexpr size_t kSize = 1 << 20;
+  ByteSink& out_;
+  std::string buffer_;
+};
+
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::string& bytes) : bytes_(bytes) {}
+  void Put(const char* data, size_t size) override { bytes_.append(data, size); }
+
+ private:
+  std::string& bytes_;
+};
 
 int64_t TextBytes(const TTable& table) {
   int64_t total = 0;
@@ -30,38 +104,39 @@ int64_t TextBytes(const TTable& table) {
 
 int64_t KeyBlockSize(const TTable& table) { return 16 + 12 * static_cast<int64_t>(table.Count) + TextBytes(table); }
 
+// The first 8 bytes of a key, zero-padded, as one number that orders like the bytes.
+uint64_t KeyOrder(const std::string& key) {
+  uint64_t order = 0;
+  for (size_t i = 0; i < 8; ++i) order = order << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return order;
+}
+
 // The games binary-search the key rows, so they go out in key order; the texts keep
 // entry order and the rows point into them.
-void PutKeyBlock(std::string& out, const TTable& table) {
+void PutKeyBlock(BufferedSink& out, const TTable& table) {
   const int count = table.Count;
-  std::vector<std::string> keys(count + 1);
-  std::vector<int64_t> offsets(count + 1);
-  std::vector<int> order(count);
+  struct Row {
+    uint64_t order;
+    uint32_t offset;
+    int entry;
+  };
+  std::vector<Row> rows(static_cast<size_t>(count));
   int64_t offset = 0;
   for (int j = 1; j <= count; ++j) {
-    keys[j].clear();
-    PutShortName(keys[j], table.Entries[j].Key);
-    offsets[j] = offset;
+    rows[j - 1] = Row{KeyOrder(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
     offset += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
-    order[j - 1] = j;
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&keys](int a, int b) { return std::memcmp(keys[a].data(), keys[b].data(), 8) < 0; });
-  out += "TKEY";
-  PutInt32(out, 12 * static_cast<int64_t>(count));
-  for (int j : order) {
-    PutInt32(out, offsets[j]);
-    out += keys[j];
+  auto by_key = [](const Row& a, const Row& b) { return a.order < b.order; };
+  if (!std::is_sorted(rows.begin(), rows.end(), by_key)) std::stable_sort(rows.begin(), rows.end(), by_key);
+  out.Put("TKEY", 4);
+  out.PutInt32(12 * static_cast<int64_t>(count));
+  for (const Row& row : rows) {
+    out.PutInt32(row.offset);
+    out.PutShortName(table.Entries[row.entry].Key);
   }
-  out += "TDAT";
-  PutInt32(out, offset);
-  for (int j = 1; j <= count; ++j) {
-    for (char16_t unit : table.Entries[j].Value) {
-      out += static_cast<char>(unit & 0xFF);
-      out += static_cast<char>(unit >> 8);
-    }
-    out.append(2, '\0');
-  }
+  out.Put("TDAT", 4);
+  out.PutInt32(offset);
+  for (int j = 1; j <= count; ++j) out.PutText(table.Entries[j].Value);
 }
 
 }  // namespace
@@ -72,22 +147,22 @@ void PutShortName(std::string& out, const std::string& name) {
   out.append(8 - used, '\0');
 }
 
-bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::string& error) {
-  bytes.clear();
+bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   if (!is_vc) {
     if (store.TableCount() == 0) {
       TTable empty;
       empty.Entries.resize(1);
-      PutKeyBlock(bytes, empty);
+      BufferedSink out(sink);
+      PutKeyBlock(out, empty);
       return true;
     }
     if (KeyBlockSize(store.Table(0)) > kLimit) {
       error = "The file would grow beyond 2 GB.";
       return false;
     }
-    bytes.reserve(static_cast<size_t>(KeyBlockSize(store.Table(0))));
-    PutKeyBlock(bytes, store.Table(0));
+    BufferedSink out(sink);
+    PutKeyBlock(out, store.Table(0));
     return true;
   }
 
@@ -99,27 +174,35 @@ bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::stri
   for (int t = 0; t < store.TableCount(); ++t) {
     if (t != main_table) order.push_back(t);
   }
-  int64_t total = 8 + 12 * static_cast<int64_t>(order.size());
-  for (int t : order) total += KeyBlockSize(store.Table(t)) + (store.Table(t).Name == "MAIN" ? 0 : 8);
-  if (total > kLimit) {
+  std::vector<int64_t> positions;
+  int64_t position = 8 + 12 * static_cast<int64_t>(order.size());
+  for (int t : order) {
+    positions.push_back(position);
+    position += KeyBlockSize(store.Table(t)) + (store.Table(t).Name == "MAIN" ? 0 : 8);
+  }
+  if (position > kLimit) {
     error = "The file would grow beyond 2 GB.";
     return false;
   }
-  bytes.reserve(static_cast<size_t>(total));
-  bytes += "TABL";
-  PutInt32(bytes, 12 * static_cast<int64_t>(order.size()));
-  bytes.append(12 * order.size(), '\0');
+  BufferedSink out(sink);
+  out.Put("TABL", 4);
+  out.PutInt32(12 * static_cast<int64_t>(order.size()));
   for (size_t i = 0; i < order.size(); ++i) {
-    const TTable& table = store.Table(order[i]);
-    size_t row = 8 + 12 * i;
-    std::string name;
-    PutShortName(name, table.Name);
-    bytes.replace(row, 8, name);
-    SetInt32(bytes, row + 8, static_cast<int64_t>(bytes.size()));
-    if (table.Name != "MAIN") bytes += name;
-    PutKeyBlock(bytes, table);
+    out.PutShortName(store.Table(order[i]).Name);
+    out.PutInt32(positions[i]);
+  }
+  for (int t : order) {
+    const TTable& table = store.Table(t);
+    if (table.Name != "MAIN") out.PutShortName(table.Name);
+    PutKeyBlock(out, table);
   }
   return true;
+}
+
+bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::string& error) {
+  bytes.clear();
+  StringSink sink(bytes);
+  return WriteGxt(store, is_vc, sink, error);
 }
 
 }  // namespace lfx

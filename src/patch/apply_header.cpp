@@ -1,7 +1,5 @@
 #include "patch/apply_header.h"
 
-#include <algorithm>
-
 namespace lfx {
 
 Status ApplyHeader(Context& context, PatchList& list) {
@@ -37,9 +35,7 @@ Status ApplyHeader(Context& context, PatchList& list) {
   }
   if (state.GamePath.back() != '\\') state.GamePath += '\\';
 
-  // Ordinal order; equal lines are identical, so a stable sort gives the one order there is.
-  std::vector<std::string>& lines = list.MutableLines();
-  std::stable_sort(lines.begin(), lines.end());
+  list.Sort();
 
   if (state.AskPath && state.Quiet) {
     context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);

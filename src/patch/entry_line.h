@@ -1,6 +1,6 @@
 // The fields of one entry line: FILE.TABLE.KEY=TEXT, with fields missing from the right.
 #pragma once
-#include <string>
+#include <string_view>
 
 namespace lfx {
 
@@ -8,12 +8,13 @@ struct EntryLine {
   bool has_file = false;
   bool has_table = false;
   bool has_key = false;
-  std::string file;
-  std::string table;
-  std::string key;
-  std::string text;
+  // Views into the line.
+  std::string_view file;
+  std::string_view table;
+  std::string_view key;
+  std::string_view text;
 };
 
-EntryLine SplitEntryLine(const std::string& line);
+EntryLine SplitEntryLine(std::string_view line);
 
 }  // namespace lfx

@@ -5,15 +5,15 @@
 namespace lfx {
 namespace {
 
-std::string Upper(const std::string& text) {
-  std::string out = text;
+std::string Upper(std::string_view text) {
+  std::string out(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
 }
 
-bool IsDeviceName(const std::string& name) {
+bool IsDeviceName(std::string_view name) {
   static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   std::string upper = Upper(name);
   while (!upper.empty() && (upper.back() == ' ')) upper.pop_back();
@@ -26,7 +26,7 @@ bool IsDeviceName(const std::string& name) {
 
 }  // namespace
 
-bool IsPlainFileName(const std::string& name) {
+bool IsPlainFileName(std::string_view name) {
   if (name.empty() || IsDeviceName(name)) return false;
   for (char c : name) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -39,13 +39,15 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 bool CheckPatchList(Context& context, const PatchList& list) {
-  std::string file;
-  std::string table;
-  std::string key;
+  std::string_view file;
+  std::string_view table;
+  std::string_view key;
   bool file_named = false;
-  for (const std::string& line : list.Lines()) {
+  bool plain = false;
+  for (std::string_view line : list.Views()) {
     EntryLine entry = SplitEntryLine(line);
     if (entry.has_file) {
+      if (!file_named || entry.file != file) plain = IsPlainFileName(entry.file);
       file = entry.file;
       file_named = true;
     }
@@ -55,8 +57,8 @@ bool CheckPatchList(Context& context, const PatchList& list) {
     if (!file_named) continue;
 
     std::string reason;
-    if (!IsPlainFileName(file)) {
-      reason = "\"" + file + "\" is not a plain GXT file name.";
+    if (!plain) {
+      reason = "\"" + std::string(file) + "\" is not a plain GXT file name.";
     } else if (table.empty() || table.size() > 7) {
       reason = "A table name has 1 to 7 characters.";
     } else if (key.size() > 7) {
@@ -65,7 +67,8 @@ bool CheckPatchList(Context& context, const PatchList& list) {
       reason = "A gta 3 list can only change the table MAIN.";
     }
     if (!reason.empty()) {
-      ShowMessage(context.ui(), "Invalid line in the patch list:\r" + line + "\r\r" + reason + "\r\rPatch aborted!");
+      ShowMessage(context.ui(),
+                  "Invalid line in the patch list:\r" + std::string(line) + "\r\r" + reason + "\r\rPatch aborted!");
       return false;
     }
   }

@@ -1,5 +1,7 @@
 // Checks a prepared list before a run touches the game folder.
 #pragma once
+#include <string_view>
+
 #include "app_state.h"
 
 namespace lfx {
@@ -9,6 +11,6 @@ namespace lfx {
 bool CheckPatchList(Context& context, const PatchList& list);
 
 // A name the list may give a GXT file: no folder parts, no reserved characters or devices.
-bool IsPlainFileName(const std::string& name);
+bool IsPlainFileName(std::string_view name);
 
 }  // namespace lfx

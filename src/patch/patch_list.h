@@ -1,6 +1,10 @@
 // The lines of a patch list (an SKR file, or the text behind a standalone patcher).
+// The lines are views into the list's text, so a list of a million lines costs no more than
+// its text and a view a line; copies of a list share the text.
 #pragma once
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "status.h"
@@ -10,7 +14,8 @@ namespace lfx {
 class PatchList {
  public:
   // Splits at CR, LF and CR LF; the text ends at its first zero byte.
-  void SetText(const std::string& text);
+  void SetText(std::string text);
+  void SetLines(const std::vector<std::string>& lines);
   // Every line followed by CR LF.
   std::string Text() const;
 
@@ -19,11 +24,19 @@ class PatchList {
   Status Get(int index, std::string& line) const;
   Status Insert(int index, const std::string& line);
   Status Delete(int index);
-  const std::vector<std::string>& Lines() const { return lines_; }
-  std::vector<std::string>& MutableLines() { return lines_; }
+  // Sorts the lines into ascending ordinal order.
+  void Sort();
+
+  std::string_view Line(int index) const { return lines_[static_cast<size_t>(index)]; }
+  const std::vector<std::string_view>& Views() const { return lines_; }
+  std::vector<std::string> Lines() const { return std::vector<std::string>(lines_.begin(), lines_.end()); }
+  // The texts the lines point into, for holders of views that outlive the list.
+  std::vector<std::shared_ptr<const std::string>> Buffers() const;
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;
+  std::shared_ptr<const std::string> text_;
+  std::vector<std::shared_ptr<const std::string>> inserted_;  // each line inserted, kept whole
 };
 
 Status ListIndexError(int index);

@@ -23,23 +23,26 @@ bool AskForGameFolder(Context& context) {
   }
 }
 
-// Changes or adds one entry; false after telling the user that a limit was reached.
-bool ApplyEntry(Context& context, const std::string& file, const std::string& table, const std::string& key,
-                const std::string& text) {
+// Changes or adds one entry; false after telling the user that a limit was reached. The text
+// stays in the list, whose buffers the store holds.
+bool ApplyEntry(Context& context, std::string_view file, std::string_view table, std::string_view key,
+                std::string_view text, int& t) {
   TableStore& store = context.state.Store;
-  int t = store.FindTable(table);
+  if (t < 0) t = store.FindTable(table);
   if (t < 0) t = store.AddTable(table);
   if (t < 0) {
-    ShowMessage(context.ui(), file + ".GXT would hold more than 128 tables. Patch aborted!");
+    ShowMessage(context.ui(), std::string(file) + ".GXT would hold more than 128 tables. Patch aborted!");
     return false;
   }
+  TextSpan value = TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size()));
   int j = store.FindEntry(t, key);
   if (j != 0) {
-    store.SetValue(t, j, TextFromBytes(text));
+    store.SetValue(t, j, value);
     return true;
   }
-  if (!store.AppendEntry(t, key, TextFromBytes(text))) {
-    ShowMessage(context.ui(), "Table " + table + " of " + file + ".GXT would hold more than 16383 entries. Patch aborted!");
+  if (!store.AppendEntry(t, key, value)) {
+    ShowMessage(context.ui(), "Table " + std::string(table) + " of " + std::string(file) +
+                                  ".GXT would hold more than 16383 entries. Patch aborted!");
     return false;
   }
   return true;
@@ -67,37 +70,45 @@ RunEnd RunPatch(Context& context) {
     return RunEnd::kCancelled;
   }
 
-  std::string file, table, key, loaded, logged_table;
+  std::string_view file, table, key;
+  std::string loaded, logged_table;
   bool file_named = false;
-  for (const std::string& line : state.Prepared.Lines()) {
+  int table_index = -1;  // of `table` in the loaded file; lines of one table stand together
+  const std::vector<std::shared_ptr<const std::string>> buffers = state.Prepared.Buffers();
+  for (std::string_view line : state.Prepared.Views()) {
     EntryLine entry = SplitEntryLine(line);
     if (entry.has_file) {
       file = entry.file;
       file_named = true;
     }
-    if (entry.has_table) table = entry.table;
+    if (entry.has_table && entry.table != table) {
+      table = entry.table;
+      table_index = -1;
+    }
     if (entry.has_key) key = entry.key;
     // Nothing is loaded yet, so nothing this line changes would ever be saved.
     if (!file_named) continue;
 
     if (file != loaded) {
       if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
-      loaded = file;
-      ui.LogLine("Loading " + file + ".GXT ...");
-      if (!LoadGXT(context, file)) {
-        ShowMessage(ui, "An error occured while processing " + file + ".GXT . Patch aborted!");
+      loaded.assign(file.data(), file.size());
+      ui.LogLine("Loading " + loaded + ".GXT ...");
+      if (!LoadGXT(context, loaded)) {
+        ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");
         return RunEnd::kFailed;
       }
+      for (const auto& buffer : buffers) state.Store.Retain(buffer);
+      table_index = -1;
       if (state.IsVC != state.FileIsVC) {
         ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
         return RunEnd::kFailed;
       }
     }
     if (table != logged_table) {
-      ui.LogLine("Patching table " + table);
-      logged_table = table;
+      logged_table.assign(table.data(), table.size());
+      ui.LogLine("Patching table " + logged_table);
     }
-    if (!ApplyEntry(context, file, table, key, entry.text)) return RunEnd::kFailed;
+    if (!ApplyEntry(context, file, table, key, entry.text, table_index)) return RunEnd::kFailed;
   }
 
   if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;

@@ -1,9 +1,25 @@
 // What the core needs from the machine: files, boxes, the log pane and the folder question.
 // Windows, the console and the tests each provide one implementation.
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace lfx {
+
+// Receives written bytes piece by piece.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Put(const char* data, size_t size) = 0;
+};
+
+// A file being written. A failed Put is remembered and reported by Commit.
+class OutputFile : public ByteSink {
+ public:
+  // Writes what is left, flushes the file to the disk and closes it.
+  virtual bool Commit(std::string& error) = 0;
+};
 
 enum class Icon { kNone, kError, kWarning, kInformation };
 enum class Owner { kNone, kMainWindow };
@@ -16,8 +32,15 @@ class FileSystem {
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual bool IsReadOnly(const std::string& path) = 0;
   virtual bool ReadWhole(const std::string& path, std::string& data, std::string& error) = 0;
+  // Creates or empties the file for writing; null with `error` when it cannot be opened.
+  virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) = 0;
   // Creates or empties the file, writes all of data and flushes it to the disk.
-  virtual bool WriteWhole(const std::string& path, const std::string& data, std::string& error) = 0;
+  bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
+    std::unique_ptr<OutputFile> file = CreateOutput(path, error);
+    if (!file) return false;
+    file->Put(data.data(), data.size());
+    return file->Commit(error);
+  }
   virtual bool AppendTo(const std::string& path, const std::string& data, std::string& error) = 0;
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists.
   virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace lfx {
@@ -52,10 +53,10 @@ class Descriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, const std::string& data, std::string& error) {
+bool WriteAll(int fd, const char* data, size_t size, std::string& error) {
   size_t done = 0;
-  while (done < data.size()) {
-    ssize_t wrote = ::write(fd, data.data() + done, data.size() - done);
+  while (done < size) {
+    ssize_t wrote = ::write(fd, data + done, size - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       error = ErrorText();
@@ -72,7 +73,7 @@ bool WriteFile(const std::string& path, const std::string& data, int flags, std:
     error = ErrorText();
     return false;
   }
-  if (!WriteAll(file.get(), data, error)) return false;
+  if (!WriteAll(file.get(), data.data(), data.size(), error)) return false;
   if (::fsync(file.get()) != 0 || !file.Close()) {
     error = ErrorText();
     return false;
@@ -147,23 +148,54 @@ bool PosixFileSystem::ReadWhole(const std::string& path, std::string& data, std:
     error = "Not a file";
     return false;
   }
+  const size_t size = static_cast<size_t>(info.st_size);
   data.clear();
-  data.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
+  data.reserve(size);
+  data.resize(size);
+  size_t done = 0;
   for (;;) {
-    ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (done == data.size()) data.resize(data.size() + (1 << 16));  // the file grew meanwhile
+    ssize_t got = ::read(file.get(), &data[done], data.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = ErrorText();
       return false;
     }
-    if (got == 0) return true;
-    data.append(buffer, static_cast<size_t>(got));
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
   }
+  data.resize(done);
+  return true;
 }
 
-bool PosixFileSystem::WriteWhole(const std::string& path, const std::string& data, std::string& error) {
-  return WriteFile(Resolve(path), data, O_CREAT | O_TRUNC, error);
+namespace {
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : file_(fd) {}
+  void Put(const char* data, size_t size) override {
+    if (error_.empty()) WriteAll(file_.get(), data, size, error_);
+  }
+  bool Commit(std::string& error) override {
+    if (error_.empty() && (::fsync(file_.get()) != 0 || !file_.Close())) error_ = ErrorText();
+    error = error_;
+    return error_.empty();
+  }
+
+ private:
+  Descriptor file_;
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& path, std::string& error) {
+  int fd = ::open(Resolve(path).c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = ErrorText();
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
 bool PosixFileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {
@@ -179,20 +211,39 @@ bool PosixFileSystem::Replace(const std::string& from, const std::string& to, st
 }
 
 bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
-  std::string data;
-  if (!ReadWhole(from, data, error)) return false;
-  std::string target = Resolve(to);
-  std::string partial = target + ".lfx-copy";
-  struct stat source;
-  // A copy of a program stays a program.
-  mode_t mode = ::stat(Resolve(from).c_str(), &source) == 0 ? (source.st_mode & 0777) | S_IWUSR : 0644;
-  if (!WriteFile(partial, data, O_CREAT | O_TRUNC, error) || ::chmod(partial.c_str(), mode) != 0 ||
-      ::rename(partial.c_str(), target.c_str()) != 0) {
-    if (error.empty()) error = ErrorText();
-    ::unlink(partial.c_str());
+  Descriptor source(::open(Resolve(from).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info;
+  if (source.get() < 0 || ::fstat(source.get(), &info) != 0) {
+    error = ErrorText();
     return false;
   }
-  return true;
+  std::string target = Resolve(to);
+  std::string partial = target + ".lfx-copy";
+  // A copy of a program stays a program.
+  Descriptor copy(::open(partial.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, (info.st_mode & 0777) | S_IWUSR));
+  bool ok = copy.get() >= 0 && ::fchmod(copy.get(), (info.st_mode & 0777) | S_IWUSR) == 0;
+  // The kernel moves the bytes; a plain read and write loop where it cannot.
+  off_t left = info.st_size;
+  while (ok && left > 0) {
+    ssize_t moved = ::copy_file_range(source.get(), nullptr, copy.get(), nullptr, static_cast<size_t>(left), 0);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) break;
+    left -= moved;
+  }
+  if (ok && left > 0) {
+    char buffer[1 << 16];
+    ssize_t got;
+    while (ok && (got = ::read(source.get(), buffer, sizeof buffer)) > 0) {
+      ok = WriteAll(copy.get(), buffer, static_cast<size_t>(got), error);
+    }
+    ok = ok && got == 0;
+  }
+  ok = ok && ::fsync(copy.get()) == 0 && copy.Close() && ::rename(partial.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    if (error.empty()) error = ErrorText();
+    ::unlink(partial.c_str());
+  }
+  return ok;
 }
 
 bool PosixFileSystem::CreateFolder(const std::string& path) { return ::mkdir(Resolve(path).c_str(), 0755) == 0; }

@@ -94,22 +94,36 @@ bool MemoryFileSystem::ReadWhole(const std::string& path, std::string& data, std
   return true;
 }
 
-bool MemoryFileSystem::WriteWhole(const std::string& path, const std::string& data, std::string& error) {
+// Collects the bytes and lands them at Commit, where writing and flushing can be made to fail.
+class MemoryOutputFile : public OutputFile {
+ public:
+  MemoryOutputFile(MemoryFileSystem& fs, std::string key) : fs_(fs), key_(std::move(key)) {}
+  void Put(const char* data, size_t size) override { data_.append(data, size); }
+  bool Commit(std::string& error) override {
+    if (fs_.Fails("write", key_, error)) {
+      fs_.Store(key_, data_.substr(0, data_.size() / 2));
+      return false;
+    }
+    fs_.Store(key_, data_);
+    return !fs_.Fails("flush", key_, error);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string key_;
+  std::string data_;
+};
+
+std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& path, std::string& error) {
   std::string key = Normalize(path);
-  if (Fails("open for writing", key, error)) return false;
+  if (Fails("open for writing", key, error)) return nullptr;
   auto found = files_.find(key);
   if (!ParentExists(key) || folders_.count(key) || (found != files_.end() && found->second.read_only)) {
     error = "Access denied";
-    return false;
+    return nullptr;
   }
-  File& file = files_[key];
-  file.data.clear();
-  if (Fails("write", key, error)) {
-    file.data = data.substr(0, data.size() / 2);
-    return false;
-  }
-  file.data = data;
-  return !Fails("flush", key, error);
+  files_[key].data.clear();
+  return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key));
 }
 
 bool MemoryFileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {

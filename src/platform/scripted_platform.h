@@ -32,7 +32,7 @@ class MemoryFileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
-  bool WriteWhole(const std::string& path, const std::string& data, std::string& error) override;
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
   bool AppendTo(const std::string& path, const std::string& data, std::string& error) override;
   bool Replace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
@@ -41,12 +41,14 @@ class MemoryFileSystem : public FileSystem {
   std::string FullPath(const std::string& path) override;
 
  private:
+  friend class MemoryOutputFile;
   struct File {
     std::string data;
     bool read_only = false;
   };
   // Counts one operation; true when it is the one that must fail.
   bool Fails(const std::string& what, const std::string& path, std::string& error);
+  void Store(const std::string& normalized, const std::string& data) { files_[normalized].data = data; }
   bool ParentExists(const std::string& normalized) const;
 
   std::string working_folder_;

@@ -33,19 +33,36 @@ bool Fail(std::string& error) {
   return false;
 }
 
-bool WriteAll(HANDLE file, const std::string& data, std::string& error) {
+bool WriteAll(HANDLE file, const char* data, size_t size, std::string& error) {
   size_t done = 0;
-  while (done < data.size()) {
-    DWORD chunk = static_cast<DWORD>(data.size() - done > (1u << 30) ? (1u << 30) : data.size() - done);
+  while (done < size) {
+    DWORD chunk = static_cast<DWORD>(size - done > (1u << 30) ? (1u << 30) : size - done);
     DWORD wrote = 0;
-    if (!WriteFile(file, data.data() + done, chunk, &wrote, nullptr) || wrote == 0) return Fail(error);
+    if (!WriteFile(file, data + done, chunk, &wrote, nullptr) || wrote == 0) return Fail(error);
     done += wrote;
   }
   return true;
 }
 
+class Win32OutputFile : public OutputFile {
+ public:
+  explicit Win32OutputFile(HANDLE handle) : file_(handle) {}
+  void Put(const char* data, size_t size) override {
+    if (error_.empty()) WriteAll(file_.get(), data, size, error_);
+  }
+  bool Commit(std::string& error) override {
+    if (error_.empty() && (!FlushFileBuffers(file_.get()) || !file_.Close())) Fail(error_);
+    error = error_;
+    return error_.empty();
+  }
+
+ private:
+  Handle file_;
+  std::string error_;
+};
+
 bool WriteAndClose(Handle& file, const std::string& data, std::string& error) {
-  if (!WriteAll(file.get(), data, error)) return false;
+  if (!WriteAll(file.get(), data.data(), data.size(), error)) return false;
   if (!FlushFileBuffers(file.get()) || !file.Close()) return Fail(error);
   return true;
 }
@@ -101,10 +118,13 @@ bool Win32FileSystem::ReadWhole(const std::string& path, std::string& data, std:
   return true;
 }
 
-bool Win32FileSystem::WriteWhole(const std::string& path, const std::string& data, std::string& error) {
-  Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return Fail(error);
-  return WriteAndClose(file, data, error);
+std::unique_ptr<OutputFile> Win32FileSystem::CreateOutput(const std::string& path, std::string& error) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail(error);
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
 bool Win32FileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {

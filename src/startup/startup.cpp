@@ -54,7 +54,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
       if (!fs.ReadWhole(name, text, error)) {
         return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);
       }
-      state.Patches.SetText(text);
+      state.Patches.SetText(std::move(text));
       if (state.Patches.Count() < 2) return Refuse(context, result, invalid);
       for (const std::string& option : command_line.option_lines) state.Patches.Insert(2, option);
       break;
@@ -67,7 +67,9 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   if (state.Patches.Count() < 2 || !state.Patches.Get(0, version).ok() || !IsAcceptedVersionLine(version)) {
     return Refuse(context, result, invalid);
   }
-  state.Prepared = state.Patches;
+  // Nothing at start-up acts on the list a second time, so the run takes it over.
+  state.Prepared = std::move(state.Patches);
+  state.Patches = PatchList();
   Status prepared = ApplyHeader(context, state.Prepared);
   if (!prepared.ok()) {
     result.ok = false;

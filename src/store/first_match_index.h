@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lfx {
@@ -27,19 +28,19 @@ class FirstMatchIndex {
 
   // name_of(position) gives the name stored at that position.
   template <class NameOf>
-  int Find(const std::string& name, const NameOf& name_of) const {
+  int Find(std::string_view name, const NameOf& name_of) const {
     if (slots_.empty()) return -1;
     size_t mask = slots_.size() - 1;
     for (size_t i = HashName(name.data(), name.size()) & mask;; i = (i + 1) & mask) {
       int32_t position = slots_[i];
       if (position < 0) return -1;
-      if (name_of(position) == name) return position;
+      if (std::string_view(name_of(position)) == name) return position;
     }
   }
 
   // Records `position` for `name` unless a lower position already holds that name.
   template <class NameOf>
-  void Add(const std::string& name, int32_t position, const NameOf& name_of) {
+  void Add(std::string_view name, int32_t position, const NameOf& name_of) {
     if ((used_ + 1) * 4 > slots_.size() * 3) Grow(name_of);
     size_t mask = slots_.size() - 1;
     for (size_t i = HashName(name.data(), name.size()) & mask;; i = (i + 1) & mask) {
@@ -49,7 +50,7 @@ class FirstMatchIndex {
         ++used_;
         return;
       }
-      if (name_of(held) == name) return;
+      if (std::string_view(name_of(held)) == name) return;
     }
   }
 

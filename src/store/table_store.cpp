@@ -10,46 +10,73 @@ Text TextFromBytes(const std::string& bytes) {
   return text;
 }
 
-int TableStore::FindTable(const std::string& name) const {
+int TableStore::FindTable(std::string_view name) const {
   return table_index_.Find(name, [this](int t) -> const std::string& { return tables_[t].Name; });
 }
 
-int TableStore::AddTable(const std::string& name) {
+int TableStore::AddTable(std::string_view name) {
   if (table_count_ >= kMaxTables) return -1;
   int t = table_count_++;
   if (static_cast<int>(tables_.size()) <= t) tables_.emplace_back();
   TTable& table = tables_[t];
-  table.Name = name;
+  table.Name.assign(name.data(), name.size());
   table.Entries.clear();
   table.Entries.emplace_back();  // slot 0
   table.Count = 0;
   table.index.Clear();
-  table_index_.Add(name, t, [this](int i) -> const std::string& { return tables_[i].Name; });
+  table_index_.Add(table.Name, t, [this](int i) -> const std::string& { return tables_[i].Name; });
   return t;
 }
 
-int TableStore::FindEntry(int t, const std::string& key) const {
+int TableStore::FindEntry(int t, std::string_view key) const {
   const TTable& table = tables_[t];
   int j = table.index.Find(key, [&table](int i) -> const std::string& { return table.Entries[i].Key; });
   return j < 0 ? 0 : j;
 }
 
-void TableStore::SetValue(int t, int j, Text value) { tables_[t].Entries[j].Value = std::move(value); }
+void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].Value = value; }
 
-bool TableStore::AppendEntry(int t, const std::string& key, Text value) {
+bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   TTable& table = tables_[t];
   if (table.Count >= kMaxEntries) return false;
-  table.Entries.push_back(TData{key, std::move(value)});
+  table.Entries.push_back(TData{std::string(key), value});
   ++table.Count;
-  table.index.Add(key, table.Count, [&table](int i) -> const std::string& { return table.Entries[i].Key; });
+  table.index.Add(table.Entries.back().Key, table.Count,
+                  [&table](int i) -> const std::string& { return table.Entries[i].Key; });
   return true;
 }
 
 void TableStore::Reserve(int t, size_t count) { tables_[t].Entries.reserve(tables_[t].Entries.size() + count); }
 
+void TableStore::Retain(const SharedBytes& buffer) {
+  for (const SharedBytes& held : retained_) {
+    if (held == buffer) return;
+  }
+  retained_.push_back(buffer);
+}
+
+TextSpan TableStore::Own(const Text& value) {
+  std::string bytes;
+  bytes.reserve(value.size() * 2);
+  for (char16_t unit : value) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  SharedBytes owned = std::make_shared<const std::string>(std::move(bytes));
+  retained_.push_back(owned);
+  return TextSpan::Wide(owned->data(), static_cast<uint32_t>(value.size()));
+}
+
 void TableStore::Clear() {
   table_count_ = 0;
   table_index_.Clear();
+  // Every text pointed into these; the tables that used them are gone.
+  for (int t = 0; t < static_cast<int>(tables_.size()); ++t) {
+    tables_[t].Entries.clear();
+    tables_[t].Entries.shrink_to_fit();
+    tables_[t].index.Clear();
+  }
+  retained_.clear();
 }
 
 }  // namespace lfx

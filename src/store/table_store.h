@@ -1,25 +1,24 @@
 // The text tables of the one GXT file being patched.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/first_match_index.h"
+#include "store/text_span.h"
 
 namespace lfx {
 
 constexpr int kMaxTables = 128;
 constexpr int kMaxEntries = 16383;  // 16,384 slots less slot 0
 
-// Texts are kept as the 16-bit units of the file, so an entry nobody changes is written
-// back exactly as it was read.
-using Text = std::u16string;
-
 Text TextFromBytes(const std::string& bytes);
 
 struct TData {
   std::string Key;
-  Text Value;
+  TextSpan Value;
 };
 
 struct TTable {
@@ -30,28 +29,38 @@ struct TTable {
   FirstMatchIndex index;
 };
 
+using SharedBytes = std::shared_ptr<const std::string>;
+
 class TableStore {
  public:
   int32_t TableCount() const { return table_count_; }
   const TTable& Table(int t) const { return tables_[t]; }
 
-  int FindTable(const std::string& name) const;
+  int FindTable(std::string_view name) const;
   // Index of the new table, or -1 when the store already holds kMaxTables tables.
-  int AddTable(const std::string& name);
-  int FindEntry(int t, const std::string& key) const;
-  void SetValue(int t, int j, Text value);
+  int AddTable(std::string_view name);
+  int FindEntry(int t, std::string_view key) const;
+  // The span's bytes must live in a buffer given to Retain (or be a copy the store owns).
+  void SetValue(int t, int j, TextSpan value);
+  void SetValue(int t, int j, const Text& value) { SetValue(t, j, Own(value)); }
   // False, and nothing changed, when the table already holds kMaxEntries entries.
-  bool AppendEntry(int t, const std::string& key, Text value);
+  bool AppendEntry(int t, std::string_view key, TextSpan value);
+  bool AppendEntry(int t, std::string_view key, const Text& value) { return AppendEntry(t, key, Own(value)); }
   // Makes room for `count` more entries in table t without changing it.
   void Reserve(int t, size_t count);
 
+  // Keeps the buffer that texts point into alive as long as the tables.
+  void Retain(const SharedBytes& buffer);
   // A load overwrites the store from index 0 on.
   void Clear();
 
  private:
+  TextSpan Own(const Text& value);
+
   std::vector<TTable> tables_;  // grows as tables come into use
   int32_t table_count_ = 0;
   FirstMatchIndex table_index_;
+  std::vector<SharedBytes> retained_;
 };
 
 }  // namespace lfx

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
       out += '\t';
       out += table.Entries[j].Key;
       out += '\t';
-      for (char16_t unit : table.Entries[j].Value) {
+      for (char16_t unit : table.Entries[j].Value.ToText()) {
         if (unit >= 0x20 && unit <= 0x7E && unit != '\\') {
           out += static_cast<char>(unit);
         } else {

@@ -76,7 +76,7 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
     ShowErrorBox(context.ui(), "Cannot open file \"" + full_path + "\". " + error);
     return;
   }
-  state.Patches.SetText(text);
+  state.Patches.SetText(std::move(text));
 
   std::string type;
   Status status = state.Patches.Get(1, type);

@@ -29,7 +29,7 @@ Entries Contents(const TableStore& store) {
   Entries entries;
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& table = store.Table(t);
-    for (int j = 1; j <= table.Count; ++j) entries.emplace_back(table.Name, table.Entries[j].Key, table.Entries[j].Value);
+    for (int j = 1; j <= table.Count; ++j) entries.emplace_back(table.Name, table.Entries[j].Key, table.Entries[j].Value.ToText());
   }
   std::sort(entries.begin(), entries.end());
   return entries;

@@ -25,7 +25,7 @@ std::string Describe(const TableStore& store) {
     const TTable& table = store.Table(t);
     for (int j = 1; j <= table.Count; ++j) {
       out += table.Name + "." + table.Entries[j].Key + "=";
-      for (char16_t u : table.Entries[j].Value) {
+      for (char16_t u : table.Entries[j].Value.ToText()) {
         if (u < 0x80) out += static_cast<char>(u);
         else out += "<" + std::to_string(u) + ">";
       }

@@ -16,7 +16,7 @@ struct Prepared {
 
 Prepared Prepare(TestApp& app, const Lines& lines) {
   PatchList list;
-  list.MutableLines() = lines;
+  list.SetLines(lines);
   Prepared out;
   out.status = ApplyHeader(app.context, list);
   out.lines = list.Lines();

@@ -27,7 +27,7 @@ std::string Dump(const std::string& bytes) {
   for (int t = 0; t < store.TableCount(); ++t) {
     for (int j = 1; j <= store.Table(t).Count; ++j) {
       out += store.Table(t).Name + "." + store.Table(t).Entries[j].Key + "=";
-      for (char16_t u : store.Table(t).Entries[j].Value) out += static_cast<char>(u);
+      for (char16_t u : store.Table(t).Entries[j].Value.ToText()) out += static_cast<char>(u);
       out += "\n";
     }
   }
@@ -45,7 +45,7 @@ class PatchRunTest : public ::testing::Test {
   // Prepares the list as a start-up would and runs it on C:\game.
   RunEnd Run(Lines lines, const char* type = "VC") {
     lines.insert(lines.begin(), {"950", type, "PATH=C:\\game"});
-    app.state.Prepared.MutableLines() = lines;
+    app.state.Prepared.SetLines(lines);
     Status status = ApplyHeader(app.context, app.state.Prepared);
     EXPECT_TRUE(status.ok()) << status.message();
     return RunPatch(app.context);
@@ -204,7 +204,7 @@ TEST_F(PatchRunTest, BadLinesAreRefusedBeforeAnythingIsTouched) {
     auto before = fresh.fs.FilePaths();
     Lines lines = c.lines;
     lines.insert(lines.begin(), {"950", c.type, "ASK=1"});
-    fresh.state.Prepared.MutableLines() = lines;
+    fresh.state.Prepared.SetLines(lines);
     ASSERT_TRUE(ApplyHeader(fresh.context, fresh.state.Prepared).ok());
     EXPECT_EQ(RunPatch(fresh.context), RunEnd::kFailed);
     ASSERT_EQ(fresh.ui.boxes.size(), 1u);

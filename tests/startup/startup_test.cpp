@@ -117,9 +117,20 @@ TEST_F(StartupTest, ListFileWithCommandLineOptions) {
   EXPECT_EQ(result.mode, Mode::kListFile);
   EXPECT_TRUE(result.ok);
   EXPECT_TRUE(app.state.UsingFileParam);
-  // Inserted at index 2 each: PATH, ASK, QUIET behind the header.
-  EXPECT_EQ(app.state.Patches.Lines(), (std::vector<std::string>{"950", "VC", "PATH=C:\\work", "ASK=0", "QUIET=1",
-                                                                 "american.MAIN.A=from file"}));
+  EXPECT_TRUE(app.state.Quiet);
+  EXPECT_FALSE(app.state.AskPath);
+  EXPECT_EQ(app.state.GamePath, "C:\\work\\");
+  EXPECT_TRUE(Patched());
+}
+
+TEST_F(StartupTest, CommandLineOptionsStandInReverseOrder) {
+  // Each goes to index 2, so the later argument's line comes first and the earlier one,
+  // read last, wins.
+  app.fs.PutFile("C:\\work\\list.skr", "950\r\nVC\r\namerican.MAIN.A=x\r\n");
+  StartupResult result = Start({"-FILE=list.skr", "-QUIET=1", "-QUIET=0", "-PATH=C:\\work"});
+  EXPECT_TRUE(result.ok);
+  EXPECT_TRUE(app.state.Quiet);
+  EXPECT_FALSE(result.run_in_window);
   EXPECT_TRUE(Patched());
 }
 

@@ -1,0 +1,138 @@
+// bench-phases GAME_FOLDER LIST: times each phase of a quiet run in this process (read,
+// parse, list, sort, check, apply, write), and the specified algorithm's reference (linear
+// lookups and the exchange sort) with --reference. Prints one line a phase, in seconds.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "gxt/gxt_format.h"
+#include "patch/apply_header.h"
+#include "patch/entry_line.h"
+#include "patch/list_check.h"
+#include "platform/posix_file_system.h"
+#include "platform/scripted_platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+class NullSink : public lfx::ByteSink {
+ public:
+  void Put(const char*, size_t size) override { bytes += size; }
+  size_t bytes = 0;
+};
+
+// The specified algorithm: exchange sort, then linear scans for every table and entry.
+double Reference(std::vector<std::string> lines, lfx::TableStore& store) {
+  Clock::time_point start = Clock::now();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t j = 0; j <= i; ++j) {
+      if (lines[i] < lines[j]) std::swap(lines[i], lines[j]);
+    }
+  }
+  struct Table {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  std::vector<Table> tables;
+  for (int t = 0; t < store.TableCount(); ++t) {
+    Table table{store.Table(t).Name, {}};
+    for (int j = 1; j <= store.Table(t).Count; ++j) table.entries.emplace_back(store.Table(t).Entries[j].Key, "");
+    tables.push_back(table);
+  }
+  std::string table, key;
+  for (const std::string& line : lines) {
+    lfx::EntryLine entry = lfx::SplitEntryLine(line);
+    if (entry.has_table) table = std::string(entry.table);
+    if (entry.has_key) key = std::string(entry.key);
+    size_t t = 0;
+    while (t < tables.size() && tables[t].name != table) ++t;
+    if (t == tables.size()) tables.push_back(Table{table, {}});
+    size_t j = 0;
+    while (j < tables[t].entries.size() && tables[t].entries[j].first != key) ++j;
+    if (j == tables[t].entries.size()) tables[t].entries.emplace_back(key, std::string(entry.text));
+    else tables[t].entries[j].second = std::string(entry.text);
+  }
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench-phases GAME_FOLDER LIST [--reference]\n");
+    return 2;
+  }
+  bool reference = argc > 3 && std::strcmp(argv[3], "--reference") == 0;
+  lfx::PosixFileSystem fs;
+  lfx::MemoryFileSystem unused_fs;
+  lfx::ScriptedUi ui;
+  lfx::Services services{fs, ui, "x"};
+  lfx::AppState state;
+  lfx::Context context{state, services};
+  std::string error;
+
+  Clock::time_point start = Clock::now();
+  std::string bytes;
+  fs.ReadWhole(std::string(argv[1]) + "/text/american.gxt", bytes, error);
+  double read = Seconds(start);
+  start = Clock::now();
+  lfx::GxtReadResult loaded = lfx::ReadGxt(std::make_shared<const std::string>(std::move(bytes)), state.Store);
+  double parse = Seconds(start);
+  if (loaded.error != lfx::GxtError::kNone) {
+    std::fprintf(stderr, "the GXT file does not load\n");
+    return 1;
+  }
+  start = Clock::now();
+  std::string text;
+  fs.ReadWhole(argv[2], text, error);
+  state.Prepared.SetText(std::move(text));
+  double list = Seconds(start);
+  std::vector<std::string> reference_lines;
+  if (reference) reference_lines = std::vector<std::string>(state.Prepared.Lines().begin() + 2, state.Prepared.Lines().end());
+  start = Clock::now();
+  lfx::ApplyHeader(context, state.Prepared);
+  double sort = Seconds(start);
+  start = Clock::now();
+  lfx::CheckPatchList(context, state.Prepared);
+  double check = Seconds(start);
+
+  start = Clock::now();
+  for (const auto& buffer : state.Prepared.Buffers()) state.Store.Retain(buffer);
+  std::string_view table, key;
+  int t = -1;
+  for (std::string_view line : state.Prepared.Views()) {
+    lfx::EntryLine entry = lfx::SplitEntryLine(line);
+    if (entry.has_table && entry.table != table) {
+      table = entry.table;
+      t = -1;
+    }
+    if (entry.has_key) key = entry.key;
+    if (t < 0) t = state.Store.FindTable(table);
+    if (t < 0) t = state.Store.AddTable(table);
+    lfx::TextSpan value = lfx::TextSpan::Narrow(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
+    int j = state.Store.FindEntry(t, key);
+    if (j) state.Store.SetValue(t, j, value);
+    else state.Store.AppendEntry(t, key, value);
+  }
+  double apply = Seconds(start);
+  start = Clock::now();
+  NullSink sink;
+  lfx::WriteGxt(state.Store, state.IsVC, sink, error);
+  double write = Seconds(start);
+  std::printf("read %.4f\nparse %.4f\nlist %.4f\nsort %.4f\ncheck %.4f\napply %.4f\nwrite %.4f\nlines %d\n", read,
+              parse, list, sort, check, apply, write, state.Prepared.Count());
+  std::printf("patch %.4f\n", sort + check + apply);
+  if (reference) {
+    lfx::TableStore fresh;
+    fs.ReadWhole(std::string(argv[1]) + "/text/american.gxt", bytes, error);
+    lfx::ReadGxt(std::make_shared<const std::string>(std::move(bytes)), fresh);
+    std::printf("reference %.4f\n", Reference(reference_lines, fresh));
+  }
+  return 0;
+}
