@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
   state.Prepared.SetText(std::move(text));
   double list = Seconds(start);
   std::vector<std::string> reference_lines;
-  if (reference) reference_lines = std::vector<std::string>(state.Prepared.Lines().begin() + 2, state.Prepared.Lines().end());
+  if (reference) {
+    reference_lines = state.Prepared.Lines();
+    reference_lines.erase(reference_lines.begin(), reference_lines.begin() + 2);
+  }
   start = Clock::now();
   lfx::ApplyHeader(context, state.Prepared);
   double sort = Seconds(start);
@@ -106,8 +109,11 @@ int main(int argc, char** argv) {
   for (const auto& buffer : state.Prepared.Buffers()) state.Store.Retain(buffer);
   std::string_view table, key;
   int t = -1;
+  bool file_named = false;
   for (std::string_view line : state.Prepared.Views()) {
     lfx::EntryLine entry = lfx::SplitEntryLine(line);
+    file_named = file_named || entry.has_file;
+    if (!file_named) continue;  // as in a run: nothing is loaded yet
     if (entry.has_table && entry.table != table) {
       table = entry.table;
       t = -1;
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
     if (entry.has_key) key = entry.key;
     if (t < 0) t = state.Store.FindTable(table);
     if (t < 0) t = state.Store.AddTable(table);
+    if (t < 0) return 1;
     lfx::TextSpan value = lfx::TextSpan::Narrow(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
     int j = state.Store.FindEntry(t, key);
     if (j) state.Store.SetValue(t, j, value);

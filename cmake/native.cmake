@@ -37,3 +37,8 @@ endforeach()
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp src/platform/posix_file_system.cpp)
 target_link_libraries(bench-phases PRIVATE lingofix_core)
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(micro-benchmarks bench/micro_benchmarks.cpp)
+  target_link_libraries(micro-benchmarks PRIVATE lingofix_core benchmark::benchmark)
+endif()

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -95,7 +96,8 @@ class Reader {
     if (!HasTag(p + 8 + length, "TDAT")) return Fail(GxtError::kTdatNotFound);
     if (count == 0) return Fail(GxtError::kEmptyKeyBlock);
     int64_t text_data = p + 16 + static_cast<int64_t>(length);
-    store_.Reserve(t, static_cast<size_t>(count));
+    // Room for a list's additions up front: growing a large table later moves all of it.
+    store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
     for (int64_t j = 0; j < count; ++j) {
       int64_t row = p + 8 + kRowSize * j;
       std::string key = ShortNameAt(row + 4);

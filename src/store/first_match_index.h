@@ -38,6 +38,14 @@ class FirstMatchIndex {
     }
   }
 
+  // Makes room for `names` names, so adding that many later never rehashes.
+  template <class NameOf>
+  void Reserve(size_t names, const NameOf& name_of) {
+    size_t wanted = 16;
+    while (wanted * 3 < names * 4 + 4) wanted *= 2;
+    if (wanted > slots_.size()) Rehash(wanted, name_of);
+  }
+
   // Records `position` for `name` unless a lower position already holds that name.
   template <class NameOf>
   void Add(std::string_view name, int32_t position, const NameOf& name_of) {
@@ -57,9 +65,14 @@ class FirstMatchIndex {
  private:
   template <class NameOf>
   void Grow(const NameOf& name_of) {
+    Rehash(slots_.empty() ? 16 : slots_.size() * 2, name_of);
+  }
+
+  template <class NameOf>
+  void Rehash(size_t size, const NameOf& name_of) {
     std::vector<int32_t> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, -1);
+    slots_.assign(size, -1);
     size_t mask = slots_.size() - 1;
     for (int32_t position : old) {
       if (position < 0) continue;

@@ -46,7 +46,12 @@ bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   return true;
 }
 
-void TableStore::Reserve(int t, size_t count) { tables_[t].Entries.reserve(tables_[t].Entries.size() + count); }
+void TableStore::Reserve(int t, size_t count) {
+  TTable& table = tables_[t];
+  table.Entries.reserve(table.Entries.size() + count);
+  table.index.Reserve(static_cast<size_t>(table.Count) + count,
+                      [&table](int i) -> const std::string& { return table.Entries[i].Key; });
+}
 
 void TableStore::Retain(const SharedBytes& buffer) {
   for (const SharedBytes& held : retained_) {

@@ -1,0 +1,157 @@
+"""Whole-process benchmark of the console program against the I/O floor.
+
+  python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2-g3] [--out FILE]
+
+For every workload, alternating in one run and on a fresh copy of the game folder each
+time: the quiet console run (-FILE= -PATH= -QUIET=1), and the I/O floor on the same files
+(the GXT file copied twice, for the backup and the save, with plain reads and writes, and
+the list read). Reports the medians, their ratio, and the peak resident memory against the
+size of the GXT file plus the list. Then the time per line for lists of 10,000, 100,000 and
+1,000,000 lines on W2, and on W1 the patch step against a reference implementation of the
+specified algorithm (linear scans and the exchange sort), both timed in one process by
+bench-phases. Workloads are generated once from a fixed seed under build/bench/.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+BUILD = os.path.join(ROOT, "build", "native")
+WORK = os.path.join(ROOT, "build", "bench")
+CHUNK = 1 << 20
+
+
+def workload(name):
+    folder = os.path.join(WORK, name)
+    if not os.path.exists(os.path.join(folder, "list.skr")):
+        print(f"generating {name} ...", flush=True)
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1"],
+                       check=True)
+    return folder
+
+
+def fresh_copy(source, target):
+    if os.path.exists(target):
+        shutil.rmtree(target)
+    os.makedirs(os.path.join(target, "text"))
+    for name in os.listdir(source):
+        if name.endswith(".exe"):
+            shutil.copyfile(os.path.join(source, name), os.path.join(target, name))
+    shutil.copyfile(os.path.join(source, "text", "american.gxt"), os.path.join(target, "text", "american.gxt"))
+    subprocess.run(["sync"])
+
+
+def timed_process(args):
+    start = time.perf_counter()
+    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        raise RuntimeError(f"{args} failed: {process.stderr.read().decode()}")
+    return elapsed, usage.ru_maxrss * 1024
+
+
+def copy_plain(source, target):
+    with open(source, "rb") as src, open(target, "wb") as dst:
+        while True:
+            chunk = src.read(CHUNK)
+            if not chunk:
+                break
+            dst.write(chunk)
+
+
+def floor(folder, list_path):
+    gxt = os.path.join(folder, "text", "american.gxt")
+    start = time.perf_counter()
+    os.makedirs(os.path.join(folder, "text", "backup"), exist_ok=True)
+    copy_plain(gxt, os.path.join(folder, "text", "backup", "american.gxt"))
+    with open(list_path, "rb") as f:
+        while f.read(CHUNK):
+            pass
+    copy_plain(gxt, gxt + ".new")
+    return time.perf_counter() - start
+
+
+def whole_process(name, runs):
+    source = workload(name)
+    list_path = os.path.join(source, "list.skr")
+    target = os.path.join(WORK, "run")
+    lingofix = os.path.join(BUILD, "lingofix")
+    run_times, floor_times, peak = [], [], 0
+    for _ in range(runs):
+        fresh_copy(source, target)
+        elapsed, rss = timed_process([lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"])
+        run_times.append(elapsed)
+        peak = max(peak, rss)
+        fresh_copy(source, target)
+        floor_times.append(floor(target, list_path))
+    size = os.path.getsize(os.path.join(source, "text", "american.gxt")) + os.path.getsize(list_path)
+    run, io = statistics.median(run_times), statistics.median(floor_times)
+    return {"name": name, "run": run, "floor": io, "ratio": run / io, "peak": peak, "inputs": size,
+            "memory": peak / size}
+
+
+def phases(folder, list_path, reference=False):
+    args = [os.path.join(BUILD, "bench-phases"), folder, list_path] + (["--reference"] if reference else [])
+    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    return {line.split()[0]: float(line.split()[1]) for line in out.strip().split("\n")}
+
+
+def scaling(runs):
+    source = workload("w2-vc")
+    with open(os.path.join(source, "list.skr"), "rb") as f:
+        lines = [line for line in f.read().split(b"\r\n") if line]
+    rows = []
+    for count in (10_000, 100_000, 1_000_000):
+        path = os.path.join(WORK, f"w2-list-{count}.skr")
+        if not os.path.exists(path):
+            with open(path, "wb") as f:
+                f.write(b"\r\n".join(lines[:2 + count]) + b"\r\n")
+        per_line = statistics.median(phases(source, path)["patch"] for _ in range(runs)) / count
+        rows.append((count, per_line))
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--workloads", default="w1-vc,w1-g3,w2-vc,w2-g3")
+    parser.add_argument("--out", default=os.path.join(WORK, "results.md"))
+    args = parser.parse_args()
+    os.makedirs(WORK, exist_ok=True)
+    subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases"], cwd=ROOT,
+                   check=True, stdout=subprocess.DEVNULL)
+
+    out = ["| workload | quiet run (median) | I/O floor (median) | ratio | peak memory | GXT + list | memory ratio |",
+           "|---|---|---|---|---|---|---|"]
+    for name in args.workloads.split(","):
+        r = whole_process(name, args.runs)
+        out.append(f"| {name} | {r['run']:.3f} s | {r['floor']:.3f} s | {r['ratio']:.2f} x | "
+                   f"{r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | {r['memory']:.2f} x |")
+        print(out[-1], flush=True)
+
+    out += ["", "| W2 list lines | patch step per line | against 10,000 lines |", "|---|---|---|"]
+    rows = scaling(args.runs)
+    for count, per_line in rows:
+        out.append(f"| {count:,} | {per_line * 1e6:.3f} us | {per_line / rows[0][1]:.2f} x |")
+        print(out[-1], flush=True)
+
+    w1 = workload("w1-vc")
+    timings = phases(w1, os.path.join(w1, "list.skr"), reference=True)
+    out += ["", "| W1 (5,000 lines) | patch step | reference (linear scans, exchange sort) | speed-up |",
+            "|---|---|---|---|",
+            f"| w1-vc | {timings['patch'] * 1e3:.2f} ms | {timings['reference'] * 1e3:.1f} ms | "
+            f"{timings['reference'] / timings['patch']:.0f} x |"]
+    print(out[-1])
+    with open(args.out, "w") as f:
+        f.write("\n".join(out) + "\n")
+    print("written to", args.out)
+
+
+if __name__ == "__main__":
+    main()
