@@ -30,3 +30,8 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+// The library's own copy of std::string is compiled with exceptions and drags the unwinder
+// in; an instantiation here, without them, takes its place, and unused members drop out.
+#include <string>
+template class std::basic_string<char>;
