@@ -11,6 +11,7 @@
 #include "gxt/gxt_format.h"
 #include "platform/scripted_platform.h"
 #include "startup/startup.h"
+#include "support/test_app.h"
 #include "ui/main_window_logic.h"
 
 namespace lfx {
@@ -35,13 +36,7 @@ Entries Contents(const TableStore& store) {
   return entries;
 }
 
-struct World {
-  MemoryFileSystem fs{"C:\\work"};
-  ScriptedUi ui;
-  Services services{fs, ui, "https://lingofix.example"};
-  AppState state;
-  Context context{state, services};
-};
+using World = TestApp;
 
 const char kGame[] = "C:\\game\\text\\";
 
