@@ -2,8 +2,11 @@
 // either as they were or fully patched, and the player is told what failed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "patch/apply_header.h"
 #include "patch/patch_run.h"
+#include "startup/startup.h"
 #include "support/gxt_bytes.h"
 #include "support/test_app.h"
 
@@ -32,20 +35,35 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-TEST(FaultInjection, EveryFailedOperationLeavesWholeFiles) {
+// A scenario sets up its game in a fresh program state and runs; true when it completed.
+using Scenario = std::function<bool(TestApp&)>;
+
+bool RunScenario(TestApp& app) {
+  SetUpGame(app);
+  return RunPatch(app.context) == RunEnd::kCompleted;
+}
+
+// The same list from a file, in a quiet start-up: the program file and the list are read too.
+bool StartupScenario(TestApp& app) {
+  SetUpGame(app);
+  app.fs.PutFile("C:\\prog\\lingofix.exe", std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+  app.fs.PutFile("C:\\work\\list.skr",
+                 "950\r\nVC\r\n" + app.state.Prepared.Text());  // the prepared lines behind a header
+  return FormCreate(app.context, {"-FILE=list.skr", "-PATH=C:\\game", "-QUIET=1"}, "C:\\prog\\lingofix.exe").ok;
+}
+
+int InjectEveryFailure(const Scenario& scenario) {
   TestApp clean;
-  SetUpGame(clean);
-  ASSERT_EQ(RunPatch(clean.context), RunEnd::kCompleted);
+  EXPECT_TRUE(scenario(clean));
   const int operations = clean.fs.OperationCount();
-  ASSERT_GT(operations, 20);
+  EXPECT_GT(operations, 20);
 
   int injected = 0;
   for (int k = 1;; ++k) {
     SCOPED_TRACE("failing operation " + std::to_string(k));
     TestApp app;
-    SetUpGame(app);
     app.fs.FailOperation(k);
-    RunEnd end = RunPatch(app.context);
+    RunEnd end = scenario(app) ? RunEnd::kCompleted : RunEnd::kFailed;
     if (app.fs.OperationCount() < k) {  // nothing left to fail: the run went through undisturbed
       EXPECT_EQ(end, RunEnd::kCompleted);
       EXPECT_EQ(k, operations + 1);
@@ -82,7 +100,17 @@ TEST(FaultInjection, EveryFailedOperationLeavesWholeFiles) {
     EXPECT_TRUE(app.ui.log.empty() || app.ui.log.back() != "Finished.") << failed;
   }
   EXPECT_EQ(injected, operations);
-  std::printf("fault injection: %d operations, each made to fail once\n", injected);
+  return injected;
+}
+
+TEST(FaultInjection, EveryFailedOperationOfARunLeavesWholeFiles) {
+  int points = InjectEveryFailure(RunScenario);
+  std::printf("fault injection, patch run: %d operations, each made to fail once\n", points);
+}
+
+TEST(FaultInjection, EveryFailedOperationOfAQuietStartLeavesWholeFiles) {
+  int points = InjectEveryFailure(StartupScenario);
+  std::printf("fault injection, quiet start-up: %d operations, each made to fail once\n", points);
 }
 
 }  // namespace
