@@ -1,5 +1,5 @@
 // bench-phases GAME_FOLDER LIST: times each phase of a quiet run in this process (read,
-// parse, list, sort, check, apply, write), and the specified algorithm's reference (linear
+// parse, list, sort, check, apply, write), and a naive reference (linear
 // lookups and the exchange sort) with --reference. Prints one line a phase, in seconds.
 #include <chrono>
 #include <cstdio>
@@ -27,7 +27,7 @@ class NullSink : public lfx::ByteSink {
   size_t bytes = 0;
 };
 
-// The specified algorithm: exchange sort, then linear scans for every table and entry.
+// The naive algorithm: exchange sort, then linear scans for every table and entry.
 double Reference(std::vector<std::string> lines, lfx::TableStore& store) {
   Clock::time_point start = Clock::now();
   for (size_t i = 0; i < lines.size(); ++i) {

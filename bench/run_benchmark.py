@@ -8,7 +8,7 @@ time: the quiet console run (-FILE= -PATH= -QUIET=1), and the I/O floor on the s
 the list read). Reports the medians, their ratio, and the peak resident memory against the
 size of the GXT file plus the list. Then the time per line for lists of 10,000, 100,000 and
 1,000,000 lines on W2, and on W1 the patch step against a reference implementation of the
-specified algorithm (linear scans and the exchange sort), both timed in one process by
+naive algorithm (linear scans and the exchange sort), both timed in one process by
 bench-phases. Workloads are generated once from a fixed seed under build/bench/.
 """
 import argparse
