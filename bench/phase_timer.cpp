@@ -10,6 +10,7 @@
 #include "app_state.h"
 #include "gxt/gxt_format.h"
 #include "patch/apply_header.h"
+#include "patch/entry_applier.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
 #include "platform/posix_file_system.h"
@@ -107,25 +108,12 @@ int main(int argc, char** argv) {
 
   start = Clock::now();
   for (const auto& buffer : state.Prepared.Buffers()) state.Store.Retain(buffer);
-  std::string_view table, key;
-  int t = -1;
-  bool file_named = false;
+  // The run's own per-line steps, without its loads and saves.
+  lfx::CarriedFields fields;
+  lfx::EntryApplier applier(context);
   for (std::string_view line : state.Prepared.Views()) {
     lfx::EntryLine entry = lfx::SplitEntryLine(line);
-    file_named = file_named || entry.has_file;
-    if (!file_named) continue;  // as in a run: nothing is loaded yet
-    if (entry.has_table && entry.table != table) {
-      table = entry.table;
-      t = -1;
-    }
-    if (entry.has_key) key = entry.key;
-    if (t < 0) t = state.Store.FindTable(table);
-    if (t < 0) t = state.Store.AddTable(table);
-    if (t < 0) return 1;
-    lfx::TextSpan value = lfx::TextSpan::Narrow(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
-    int j = state.Store.FindEntry(t, key);
-    if (j) state.Store.SetValue(t, j, value);
-    else state.Store.AppendEntry(t, key, value);
+    if (fields.Take(entry) && !applier.Apply(fields, entry.text)) return 1;
   }
   double apply = Seconds(start);
   start = Clock::now();

@@ -1,6 +1,11 @@
 # Linux: the console program, the inspection tool and the tests.
-add_executable(lingofix src/main_console.cpp src/console_standalone.cpp src/platform/posix_file_system.cpp src/platform/console_ui.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_core)
+# The machine's side for the console program, the tests of it and the benchmarks.
+add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/console_ui.cpp)
+target_link_libraries(lingofix_posix PUBLIC lingofix_core)
+target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
+
+add_executable(lingofix src/main_console.cpp src/console_standalone.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_posix)
 target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 if(NOT LFX_SANITIZE)
   target_link_options(lingofix PRIVATE -s)
@@ -21,8 +26,7 @@ add_executable(unit_tests ${LFX_UNIT_TESTS})
 target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cpp)
 target_include_directories(unit_tests PRIVATE tests)
 target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs")
-target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/posix_file_system.cpp)
-target_link_libraries(unit_tests PRIVATE lingofix_core GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE lingofix_posix GTest::gtest GTest::gtest_main)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
@@ -35,8 +39,8 @@ foreach(script ${LFX_E2E_TESTS})
 endforeach()
 
 # Benchmarks: phase timings in one process, and micro-benchmarks.
-add_executable(bench-phases bench/phase_timer.cpp src/platform/posix_file_system.cpp)
-target_link_libraries(bench-phases PRIVATE lingofix_core)
+add_executable(bench-phases bench/phase_timer.cpp)
+target_link_libraries(bench-phases PRIVATE lingofix_posix)
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(micro-benchmarks bench/micro_benchmarks.cpp)

@@ -9,7 +9,6 @@
 namespace lfx {
 
 struct AppState {
-  bool HasPatchList = false;
   PatchList Patches;  // the list as loaded; actions prepare copies of it
   PatchList Prepared;  // the copy the current or last run works on
   TableStore Store;

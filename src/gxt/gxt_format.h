@@ -49,7 +49,4 @@ std::string GxtErrorText(const GxtReadResult& result, const std::string& file_na
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error);
 bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::string& error);
 
-// Short names take 8 bytes: the first 8 characters, padded with zero bytes.
-void PutShortName(std::string& out, const std::string& name);
-
 }  // namespace lfx

@@ -40,39 +40,12 @@ class BufferedSink {
     std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
     Put(bytes, 8);
   }
+  // A text and its terminating zero unit; a long text goes in pieces that fit the buffer.
   void PutText(const TextSpan& text) {
-    const size_t size = 2 * static_cast<size_t>(text.size()) + 2;
-    if (buffer_.size() + size > kSize) Flush();
-    if (size > kSize) {
-      PutLongText(text);
-      return;
-    }
-    const size_t at = buffer_.size();
-    buffer_.resize(at + size);
-    char* out = &buffer_[at];
-    if (text.wide()) {
-      std::memcpy(out, text.bytes(), size - 2);
-    } else {
-      // Eight-bit texts of a patch list: each character's code, high byte 0.
-      const unsigned char* in = reinterpret_cast<const unsigned char*>(text.bytes());
-      for (uint32_t i = 0; i < text.size(); ++i) {
-        out[2 * i] = static_cast<char>(in[i]);
-        out[2 * i + 1] = 0;
-      }
-    }
-    out[size - 2] = 0;
-    out[size - 1] = 0;
-  }
-  void PutLongText(const TextSpan& text) {
-    if (text.wide()) {
-      Put(text.bytes(), 2 * static_cast<size_t>(text.size()));
-    } else {
-      for (uint32_t done = 0; done < text.size();) {
-        uint32_t chunk = std::min<uint32_t>(text.size() - done, kSize / 4);
-        PutText(TextSpan::Narrow(text.bytes() + done, chunk));
-        buffer_.resize(buffer_.size() - 2);  // the terminator comes once, at the end
-        done += chunk;
-      }
+    for (uint32_t done = 0; done < text.size();) {
+      uint32_t count = std::min<uint32_t>(text.size() - done, kSize / 4);
+      PutUnits(text, done, count);
+      done += count;
     }
     Put("\0\0", 2);
   }
@@ -82,6 +55,24 @@ class BufferedSink {
   }
 
  private:
+  void PutUnits(const TextSpan& text, uint32_t from, uint32_t count) {
+    const size_t size = 2 * static_cast<size_t>(count);
+    if (buffer_.size() + size > kSize) Flush();
+    const size_t at = buffer_.size();
+    buffer_.resize(at + size);
+    char* out = &buffer_[at];
+    if (text.wide()) {
+      std::memcpy(out, text.bytes() + 2 * static_cast<size_t>(from), size);
+      return;
+    }
+    // Eight-bit texts of a patch list: each character's code, high byte 0.
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.bytes()) + from;
+    for (uint32_t i = 0; i < count; ++i) {
+      out[2 * i] = static_cast<char>(in[i]);
+      out[2 * i + 1] = 0;
+    }
+  }
+
   static constexpr size_t kSize = 1 << 20;
   ByteSink& out_;
   std::string buffer_;
@@ -140,12 +131,6 @@ void PutKeyBlock(BufferedSink& out, const TTable& table) {
 }
 
 }  // namespace
-
-void PutShortName(std::string& out, const std::string& name) {
-  size_t used = std::min<size_t>(name.size(), 8);
-  out.append(name, 0, used);
-  out.append(8 - used, '\0');
-}
 
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();

@@ -39,29 +39,21 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 bool CheckPatchList(Context& context, const PatchList& list) {
-  std::string_view file;
-  std::string_view table;
-  std::string_view key;
-  bool file_named = false;
+  CarriedFields fields;
   bool plain = false;
   for (std::string_view line : list.Views()) {
     EntryLine entry = SplitEntryLine(line);
-    if (entry.has_file) {
-      if (!file_named || entry.file != file) plain = IsPlainFileName(entry.file);
-      file = entry.file;
-      file_named = true;
-    }
-    if (entry.has_table) table = entry.table;
-    if (entry.has_key) key = entry.key;
-    // Before the first file is named nothing is loaded, so such a line is never saved.
-    if (!file_named) continue;
+    bool new_file = entry.has_file && (!fields.file_named() || entry.file != fields.file);
+    if (!fields.Take(entry)) continue;
+    if (new_file) plain = IsPlainFileName(fields.file);
+    const std::string_view table = fields.table;
 
     std::string reason;
     if (!plain) {
-      reason = "\"" + std::string(file) + "\" is not a plain GXT file name.";
+      reason = "\"" + std::string(fields.file) + "\" is not a plain GXT file name.";
     } else if (table.empty() || table.size() > 7) {
       reason = "A table name has 1 to 7 characters.";
-    } else if (key.size() > 7) {
+    } else if (fields.key.size() > 7) {
       reason = "A key has at most 7 characters.";
     } else if (!context.state.IsVC && table != "MAIN") {
       reason = "A gta 3 list can only change the table MAIN.";

@@ -2,6 +2,7 @@
 
 #include "gxt/gxt_file.h"
 #include "patch/apply_header.h"
+#include "patch/entry_applier.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
 
@@ -21,31 +22,6 @@ bool AskForGameFolder(Context& context) {
       return true;
     }
   }
-}
-
-// Changes or adds one entry; false after telling the user that a limit was reached. The text
-// stays in the list, whose buffers the store holds.
-bool ApplyEntry(Context& context, std::string_view file, std::string_view table, std::string_view key,
-                std::string_view text, int& t) {
-  TableStore& store = context.state.Store;
-  if (t < 0) t = store.FindTable(table);
-  if (t < 0) t = store.AddTable(table);
-  if (t < 0) {
-    ShowMessage(context.ui(), std::string(file) + ".GXT would hold more than 128 tables. Patch aborted!");
-    return false;
-  }
-  TextSpan value = TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size()));
-  int j = store.FindEntry(t, key);
-  if (j != 0) {
-    store.SetValue(t, j, value);
-    return true;
-  }
-  if (!store.AppendEntry(t, key, value)) {
-    ShowMessage(context.ui(), "Table " + std::string(table) + " of " + std::string(file) +
-                                  ".GXT would hold more than 16383 entries. Patch aborted!");
-    return false;
-  }
-  return true;
 }
 
 bool Save(Context& context, const std::string& loaded) {
@@ -70,45 +46,34 @@ RunEnd RunPatch(Context& context) {
     return RunEnd::kCancelled;
   }
 
-  std::string_view file, table, key;
+  CarriedFields fields;
+  EntryApplier applier(context);
   std::string loaded, logged_table;
-  bool file_named = false;
-  int table_index = -1;  // of `table` in the loaded file; lines of one table stand together
   const std::vector<std::shared_ptr<const std::string>> buffers = state.Prepared.Buffers();
   for (std::string_view line : state.Prepared.Views()) {
     EntryLine entry = SplitEntryLine(line);
-    if (entry.has_file) {
-      file = entry.file;
-      file_named = true;
-    }
-    if (entry.has_table && entry.table != table) {
-      table = entry.table;
-      table_index = -1;
-    }
-    if (entry.has_key) key = entry.key;
-    // Nothing is loaded yet, so nothing this line changes would ever be saved.
-    if (!file_named) continue;
+    if (!fields.Take(entry)) continue;
 
-    if (file != loaded) {
+    if (fields.file != loaded) {
       if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
-      loaded.assign(file.data(), file.size());
+      loaded.assign(fields.file.data(), fields.file.size());
       ui.LogLine("Loading " + loaded + ".GXT ...");
       if (!LoadGXT(context, loaded)) {
         ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");
         return RunEnd::kFailed;
       }
       for (const auto& buffer : buffers) state.Store.Retain(buffer);
-      table_index = -1;
+      applier.Forget();
       if (state.IsVC != state.FileIsVC) {
         ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
         return RunEnd::kFailed;
       }
     }
-    if (table != logged_table) {
-      logged_table.assign(table.data(), table.size());
+    if (fields.table != logged_table) {
+      logged_table.assign(fields.table.data(), fields.table.size());
       ui.LogLine("Patching table " + logged_table);
     }
-    if (!ApplyEntry(context, file, table, key, entry.text, table_index)) return RunEnd::kFailed;
+    if (!applier.Apply(fields, entry.text)) return RunEnd::kFailed;
   }
 
   if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;

@@ -36,12 +36,13 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) = 0;
   // Creates or empties the file, writes all of data and flushes it to the disk.
   bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
-    std::unique_ptr<OutputFile> file = CreateOutput(path, error);
-    if (!file) return false;
-    file->Put(data.data(), data.size());
-    return file->Commit(error);
+    return PutAndCommit(CreateOutput(path, error), data, error);
   }
-  virtual bool AppendTo(const std::string& path, const std::string& data, std::string& error) = 0;
+  // Opens an existing file for writing behind its end; null with `error` when it cannot.
+  virtual std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) = 0;
+  bool AppendTo(const std::string& path, const std::string& data, std::string& error) {
+    return PutAndCommit(OpenForAppend(path, error), data, error);
+  }
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists.
   virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;
   // Copies, replacing the target; the target is never left as a partial copy.
@@ -49,6 +50,13 @@ class FileSystem {
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
+
+ private:
+  static bool PutAndCommit(std::unique_ptr<OutputFile> file, const std::string& data, std::string& error) {
+    if (!file) return false;
+    file->Put(data.data(), data.size());
+    return file->Commit(error);
+  }
 };
 
 class Ui {

@@ -67,20 +67,6 @@ bool WriteAll(int fd, const char* data, size_t size, std::string& error) {
   return true;
 }
 
-bool WriteFile(const std::string& path, const std::string& data, int flags, std::string& error) {
-  Descriptor file(::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644));
-  if (file.get() < 0) {
-    error = ErrorText();
-    return false;
-  }
-  if (!WriteAll(file.get(), data.data(), data.size(), error)) return false;
-  if (::fsync(file.get()) != 0 || !file.Close()) {
-    error = ErrorText();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string PosixFileSystem::Resolve(const std::string& path) {
@@ -198,8 +184,13 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& pat
   return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
-bool PosixFileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {
-  return WriteFile(Resolve(path), data, O_APPEND, error);
+std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& path, std::string& error) {
+  int fd = ::open(Resolve(path).c_str(), O_APPEND | O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrorText();
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
 bool PosixFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {

@@ -12,7 +12,7 @@ class PosixFileSystem : public FileSystem {
   bool IsReadOnly(const std::string& path) override;
   bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
-  bool AppendTo(const std::string& path, const std::string& data, std::string& error) override;
+  std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
   bool Replace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CreateFolder(const std::string& path) override;

@@ -97,7 +97,9 @@ bool MemoryFileSystem::ReadWhole(const std::string& path, std::string& data, std
 // Collects the bytes and lands them at Commit, where writing and flushing can be made to fail.
 class MemoryOutputFile : public OutputFile {
  public:
-  MemoryOutputFile(MemoryFileSystem& fs, std::string key) : fs_(fs), key_(std::move(key)) {}
+  // `data` is what the file holds already, when it is opened for appending.
+  MemoryOutputFile(MemoryFileSystem& fs, std::string key, std::string data = std::string())
+      : fs_(fs), key_(std::move(key)), data_(std::move(data)) {}
   void Put(const char* data, size_t size) override { data_.append(data, size); }
   bool Commit(std::string& error) override {
     if (fs_.Fails("write", key_, error)) {
@@ -126,20 +128,15 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& pa
   return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key));
 }
 
-bool MemoryFileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {
+std::unique_ptr<OutputFile> MemoryFileSystem::OpenForAppend(const std::string& path, std::string& error) {
   std::string key = Normalize(path);
-  if (Fails("open for writing", key, error)) return false;
+  if (Fails("open for writing", key, error)) return nullptr;
   auto found = files_.find(key);
   if (found == files_.end() || found->second.read_only) {
     error = "Access denied";
-    return false;
+    return nullptr;
   }
-  if (Fails("write", key, error)) {
-    found->second.data += data.substr(0, data.size() / 2);
-    return false;
-  }
-  found->second.data += data;
-  return !Fails("flush", key, error);
+  return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key, found->second.data));
 }
 
 bool MemoryFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {

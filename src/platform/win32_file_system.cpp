@@ -61,12 +61,6 @@ class Win32OutputFile : public OutputFile {
   std::string error_;
 };
 
-bool WriteAndClose(Handle& file, const std::string& data, std::string& error) {
-  if (!WriteAll(file.get(), data.data(), data.size(), error)) return false;
-  if (!FlushFileBuffers(file.get()) || !file.Close()) return Fail(error);
-  return true;
-}
-
 }  // namespace
 
 std::string LastErrorText() {
@@ -127,14 +121,21 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateOutput(const std::string& pat
   return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
-bool Win32FileSystem::AppendTo(const std::string& path, const std::string& data, std::string& error) {
-  Handle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return Fail(error);
+std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& path, std::string& error) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail(error);
+    return nullptr;
+  }
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
-  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return Fail(error);
-  return WriteAndClose(file, data, error);
+  if (!SetFilePointerEx(handle, zero, nullptr, FILE_END)) {
+    Fail(error);
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
 bool Win32FileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {

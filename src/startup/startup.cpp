@@ -55,18 +55,19 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
         return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);
       }
       state.Patches.SetText(std::move(text));
-      if (state.Patches.Count() < 2) return Refuse(context, result, invalid);
-      for (const std::string& option : command_line.option_lines) state.Patches.Insert(2, option);
       break;
     }
   }
   exe.clear();
-  state.HasPatchList = true;
 
+  // Validation reads line 0, which the option lines inserted at index 2 leave alone, so it
+  // may come first; a list of fewer than two lines has no place for them.
   std::string version;
   if (state.Patches.Count() < 2 || !state.Patches.Get(0, version).ok() || !IsAcceptedVersionLine(version)) {
     return Refuse(context, result, invalid);
   }
+  // Only a list named with "-FILE=" has them.
+  for (const std::string& option : command_line.option_lines) state.Patches.Insert(2, option);
   // Nothing at start-up acts on the list a second time, so the run takes it over.
   state.Prepared = std::move(state.Patches);
   state.Patches = PatchList();

@@ -69,7 +69,6 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
   AppState& state = context.state;
   view.path = full_path;
   state.Patches = PatchList();
-  state.HasPatchList = true;
   std::string text;
   std::string error;
   if (!context.fs().ReadWhole(full_path, text, error)) {

@@ -1,10 +1,10 @@
 """Runs the Windows program under Wine on an X server and drives it with lfx-driver.exe."""
 import os
-import shutil
 import subprocess
 import tempfile
 import time
-import unittest
+
+from harness import TempFolderTest
 
 SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 WIN32_BUILD = os.environ.get("LFX_WIN32_BUILD", os.path.join(SOURCE, "build", "win32"))
@@ -88,7 +88,7 @@ def unescape(text: str) -> str:
     return "".join(out)
 
 
-class WineTest(unittest.TestCase):
+class WineTest(TempFolderTest):
     wine = None
 
     @classmethod
@@ -100,8 +100,7 @@ class WineTest(unittest.TestCase):
         cls.wine.close()
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="lfx-wine-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        super().setUp()
         self.processes = []
         self.addCleanup(self.stop_processes)
 
@@ -111,20 +110,6 @@ class WineTest(unittest.TestCase):
                 process.kill()
                 process.wait()
         subprocess.run(["wineserver", "-k"], env=self.wine.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def path(self, *parts):
-        return os.path.join(self.dir, *parts)
-
-    def write(self, relative, data: bytes):
-        full = self.path(relative)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
-        return full
-
-    def read(self, relative) -> bytes:
-        with open(self.path(relative), "rb") as f:
-            return f.read()
 
     def launch(self, exe=PROGRAM, *args, cwd=None):
         process = self.wine.start(exe, *args, cwd=cwd or self.dir)

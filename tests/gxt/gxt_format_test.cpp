@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gxt_bytes.h"
+#include "support/store_text.h"
 
 namespace lfx {
 namespace {
@@ -16,23 +17,6 @@ std::string Write(const TableStore& store, bool vc) {
   std::string error;
   EXPECT_TRUE(WriteGxt(store, vc, bytes, error)) << error;
   return bytes;
-}
-
-// TABLE.KEY=TEXT lines of a store, for comparing whole stores.
-std::string Describe(const TableStore& store) {
-  std::string out;
-  for (int t = 0; t < store.TableCount(); ++t) {
-    const TTable& table = store.Table(t);
-    for (int j = 1; j <= table.Count; ++j) {
-      out += table.Name + "." + table.Entries[j].Key + "=";
-      for (char16_t u : table.Entries[j].Value.ToText()) {
-        if (u < 0x80) out += static_cast<char>(u);
-        else out += "<" + std::to_string(u) + ">";
-      }
-      out += "\n";
-    }
-  }
-  return out;
 }
 
 TEST(GxtWriter, SingleTableExampleIsByteExact) {
@@ -102,7 +86,7 @@ TEST(GxtWriter, KeyRowsGoOutInKeyOrderWhileTextsKeepEntryOrder) {
   // Read back, the rows come in file order.
   TableStore back;
   ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNone);
-  EXPECT_EQ(Describe(back), "MAIN.AB=first\nMAIN.AB=dup\nMAIN.ABC=long\nMAIN.ZED=z\nMAIN.\xE9T=high\n");
+  EXPECT_EQ(DescribeStore(back), "MAIN.AB=first\nMAIN.AB=dup\nMAIN.ABC=long\nMAIN.ZED=z\nMAIN.\xE9T=high\n");
 }
 
 TEST(GxtWriter, MainGoesFirstAndBareWhereverItStands) {
@@ -123,7 +107,7 @@ TEST(GxtWriter, StoreWithoutMainNamesEveryBlockAndReadsBack) {
   EXPECT_EQ(bytes.substr(32, 8), Name8("T1"));
   TableStore back;
   ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNone);
-  EXPECT_EQ(Describe(back), Describe(store));
+  EXPECT_EQ(DescribeStore(back), DescribeStore(store));
 }
 
 TEST(GxtWriter, SingleLayoutWritesTableZeroOnly) {
@@ -139,7 +123,7 @@ TEST(GxtWriter, LongNamesAreCutToEightCharacters) {
   store.AppendEntry(store.AddTable("LONGTABLENAME"), "K", T("y"));
   TableStore back;
   ASSERT_EQ(ReadGxt(Write(store, true), back).error, GxtError::kNone);
-  EXPECT_EQ(Describe(back), "MAIN.ABCDEFGH=x\nLONGTABL.K=y\n");
+  EXPECT_EQ(DescribeStore(back), "MAIN.ABCDEFGH=x\nLONGTABL.K=y\n");
 }
 
 TEST(GxtRoundTrip, BothLayoutsKeepEveryTableAndUnit) {
@@ -162,7 +146,7 @@ TEST(GxtRoundTrip, BothLayoutsKeepEveryTableAndUnit) {
     ASSERT_EQ(result.error, GxtError::kNone);
     EXPECT_EQ(result.is_vc, vc);
     EXPECT_EQ(back.TableCount(), vc ? 4 : 1);
-    if (vc) EXPECT_TRUE(Describe(back) == Describe(store));
+    if (vc) EXPECT_TRUE(DescribeStore(back) == DescribeStore(store));
     EXPECT_EQ(back.Table(0).Entries[3].Value, wide);
     // A second save of what was read gives the same bytes.
     EXPECT_TRUE(Write(back, vc) == bytes);
@@ -203,7 +187,7 @@ TEST(GxtReader, BlocksMayStandInAnyOrder) {
                       Name8("MAIN") + I32(base) + main_block + t1_block;
   TableStore store;
   ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
-  EXPECT_EQ(Describe(store), "T1.K=one\nMAIN.M=main\n");
+  EXPECT_EQ(DescribeStore(store), "T1.K=one\nMAIN.M=main\n");
 }
 
 struct BadFile {

@@ -5,6 +5,7 @@
 #include "gxt/gxt_format.h"
 #include "patch/apply_header.h"
 #include "support/gxt_bytes.h"
+#include "support/store_text.h"
 #include "support/test_app.h"
 
 namespace lfx {
@@ -18,21 +19,6 @@ const std::string kText = "C:\\game\\text\\";
 std::string VcAmerican() { return MultiFile({{"MAIN", {{"A", "alpha"}, {"B", "beta"}}}, {"T1", {{"C", "gamma"}}}}); }
 std::string VcFrench() { return MultiFile({{"MAIN", {{"A", "le alpha"}}}}); }
 std::string G3American() { return KeyBlock({{"A", "alpha"}, {"B", "beta"}}); }
-
-// TABLE.KEY=TEXT lines of a GXT file as the reader gives them.
-std::string Dump(const std::string& bytes) {
-  TableStore store;
-  if (ReadGxt(bytes, store).error != GxtError::kNone) return "<unreadable>";
-  std::string out;
-  for (int t = 0; t < store.TableCount(); ++t) {
-    for (int j = 1; j <= store.Table(t).Count; ++j) {
-      out += store.Table(t).Name + "." + store.Table(t).Entries[j].Key + "=";
-      for (char16_t u : store.Table(t).Entries[j].Value.ToText()) out += static_cast<char>(u);
-      out += "\n";
-    }
-  }
-  return out;
-}
 
 class PatchRunTest : public ::testing::Test {
  protected:
@@ -61,9 +47,9 @@ TEST_F(PatchRunTest, CompletedRunChangesAddsAndLogs) {
   EXPECT_EQ(Run({"french.MAIN.A=le changed", "american.MAIN.A=changed", "american.T1.NEW=added",
                  "american.T9.X=new table"}),
             RunEnd::kCompleted);
-  EXPECT_EQ(Dump(app.File(kText + "american.gxt")),
+  EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")),
             "MAIN.A=changed\nMAIN.B=beta\nT1.C=gamma\nT1.NEW=added\nT9.X=new table\n");
-  EXPECT_EQ(Dump(app.File(kText + "french.gxt")), "MAIN.A=le changed\n");
+  EXPECT_EQ(DescribeGxt(app.File(kText + "french.gxt")), "MAIN.A=le changed\n");
   EXPECT_EQ(app.File(kText + "gta Lingofix Backup\\american.gxt"), VcAmerican());
   EXPECT_EQ(app.ui.log, (Lines{"Loading american.GXT ...", "Patching table MAIN", "Patching table T1",
                                "Patching table T9", "Saving american.GXT ...", "Loading french.GXT ...",
@@ -83,7 +69,7 @@ TEST_F(PatchRunTest, LastSortedTextWinsAndCarriedFieldsApply) {
             RunEnd::kCompleted);
   // "american.T1.C" has no key: its text "C" goes to the key of the line before it in
   // sorted order, B, which is new in T1. A key may hold "."; a text "." and "=".
-  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=alpha\nMAIN.B=second\nT1.B=C\nT1.C=x\nT1.K.1=a.b=c\n");
+  EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=alpha\nMAIN.B=second\nT1.B=C\nT1.C=x\nT1.K.1=a.b=c\n");
   EXPECT_TRUE(app.ui.boxes.empty()) << Texts();
 }
 
@@ -101,7 +87,7 @@ TEST_F(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
   app.ui.AnswerFolder("C:\\three");
   EXPECT_EQ(Run({"ASK=1", "american.MAIN.A=three"}, "G3"), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.folder_titles, (Lines{"Please select gta home directory", "Please select gta home directory"}));
-  EXPECT_EQ(Dump(app.File("C:\\three\\text\\american.gxt")), "MAIN.A=three\nMAIN.B=beta\n");
+  EXPECT_EQ(DescribeGxt(app.File("C:\\three\\text\\american.gxt")), "MAIN.A=three\nMAIN.B=beta\n");
   EXPECT_EQ(app.state.GamePath, "C:\\three\\");
 }
 
@@ -124,7 +110,7 @@ TEST_F(PatchRunTest, CancelledFolderQuestionTouchesNothing) {
 TEST_F(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
   app.state.CloseWhenDone = true;
   EXPECT_EQ(Run({"american.MAIN.A=saved", "missing.MAIN.A=x", "zulu.MAIN.A=never"}), RunEnd::kFailed);
-  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=saved\nMAIN.B=beta\nT1.C=gamma\n");
+  EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=saved\nMAIN.B=beta\nT1.C=gamma\n");
   ASSERT_EQ(app.ui.boxes.size(), 2u);
   EXPECT_EQ(app.ui.boxes[0].text, "File not accessible:\rC:\\game\\text\\missing.gxt");
   EXPECT_EQ(app.ui.boxes[1].text, "An error occured while processing missing.GXT . Patch aborted!");
@@ -160,15 +146,15 @@ TEST_F(PatchRunTest, ListWithoutEntryLinesWritesNothing) {
 TEST_F(PatchRunTest, LinesBeforeTheFirstFileAreSkipped) {
   // "Alpha" sorts before "american...", so nothing is loaded when it comes.
   EXPECT_EQ(Run({"Alpha", "american.MAIN.A=x"}), RunEnd::kCompleted);
-  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=x\nMAIN.B=beta\nT1.C=gamma\n");
+  EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=x\nMAIN.B=beta\nT1.C=gamma\n");
 }
 
 TEST_F(PatchRunTest, NamesDifferingInCaseAreTwoFiles) {
   app.fs.PutFile(kText + "American.gxt", VcFrench());
   EXPECT_EQ(Run({"american.MAIN.A=lower", "American.MAIN.A=upper"}), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.log[0], "Loading American.GXT ...");
-  EXPECT_EQ(Dump(app.File(kText + "American.gxt")), "MAIN.A=upper\n");
-  EXPECT_EQ(Dump(app.File(kText + "american.gxt")), "MAIN.A=lower\nMAIN.B=beta\nT1.C=gamma\n");
+  EXPECT_EQ(DescribeGxt(app.File(kText + "American.gxt")), "MAIN.A=upper\n");
+  EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=lower\nMAIN.B=beta\nT1.C=gamma\n");
 }
 
 TEST_F(PatchRunTest, TableLogIsNotResetBetweenFiles) {
@@ -247,7 +233,7 @@ TEST_F(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
     EXPECT_EQ(app.state.Patches.Lines(), loaded);
     ASSERT_EQ(app.ui.boxes.size(), 1u);
     EXPECT_EQ(app.ui.boxes[0].caption, "Operation successful");
-    EXPECT_EQ(Dump(app.File("C:\\work\\text\\american.gxt")), "MAIN.A=now\nMAIN.B=beta\nT1.C=gamma\n");
+    EXPECT_EQ(DescribeGxt(app.File("C:\\work\\text\\american.gxt")), "MAIN.A=now\nMAIN.B=beta\nT1.C=gamma\n");
   }
 }
 

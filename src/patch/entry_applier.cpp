@@ -1,0 +1,32 @@
+#include "patch/entry_applier.h"
+
+#include <string>
+
+namespace lfx {
+
+bool EntryApplier::Apply(const CarriedFields& fields, std::string_view text) {
+  TableStore& store = context_.state.Store;
+  if (table_index_ < 0 || fields.table != table_) {
+    table_ = fields.table;
+    table_index_ = store.FindTable(table_);
+    if (table_index_ < 0) table_index_ = store.AddTable(table_);
+  }
+  if (table_index_ < 0) {
+    ShowMessage(context_.ui(), std::string(fields.file) + ".GXT would hold more than 128 tables. Patch aborted!");
+    return false;
+  }
+  TextSpan value = TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size()));
+  int j = store.FindEntry(table_index_, fields.key);
+  if (j != 0) {
+    store.SetValue(table_index_, j, value);
+    return true;
+  }
+  if (!store.AppendEntry(table_index_, fields.key, value)) {
+    ShowMessage(context_.ui(), "Table " + std::string(fields.table) + " of " + std::string(fields.file) +
+                                   ".GXT would hold more than 16383 entries. Patch aborted!");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lfx
