@@ -8,7 +8,7 @@ add_executable(lingofix src/main_console.cpp src/console_standalone.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix)
 target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 if(NOT LFX_SANITIZE)
-  target_link_options(lingofix PRIVATE -s)
+  target_link_options(lingofix PRIVATE -s -Wl,--gc-sections)
 endif()
 lfx_pad_executable(lingofix)
 

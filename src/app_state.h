@@ -1,6 +1,9 @@
 // The state one program run shares between its parts, and the services it works through.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "gxt/game_limits.h"
 
 #include "patch/patch_list.h"
 #include "platform/platform.h"
@@ -19,6 +22,11 @@ struct AppState {
   bool Quiet = false;
   bool CloseWhenDone = false;
   bool UsingFileParam = false;
+  // The file in the store as it was read, for the games' limits at its save.
+  LoadedShape Loaded;
+  // The files a run has backed up (by FileKey): a second load of one keeps its backup of
+  // the original.
+  std::vector<std::string> BackedUp;
 };
 
 struct Services {

@@ -1,5 +1,8 @@
 #include "gxt/gxt_file.h"
 
+#include <algorithm>
+
+#include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
 
 namespace lfx {
@@ -19,6 +22,7 @@ std::string TemporarySavePath(const std::string& gxt_path) { return gxt_path + "
 bool LoadGXT(Context& context, const std::string& name) {
   AppState& state = context.state;
   if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
+  context.fs().SetGameFolder(state.GamePath);
   const std::string path = GxtPath(state.GamePath, name);
   if (!context.fs().IsFile(path)) {
     context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + path, Icon::kError);
@@ -27,11 +31,17 @@ bool LoadGXT(Context& context, const std::string& name) {
   // The folder usually exists already, so a failure to create it is no failure by itself.
   context.fs().CreateFolder(BackupFolder(state.GamePath));
   std::string error;
-  // The player's only copy of the game's text is never changed without a backup.
-  if (!context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), error)) {
-    ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " + BackupPath(state.GamePath, name) +
-                                  ":\r" + error);
-    return false;
+  // The player's only copy of the game's text is never changed without a backup. A run that
+  // comes back to a file it has patched already keeps the backup of the original.
+  const std::string key = context.fs().FileKey(path);
+  std::vector<std::string>& backed_up = state.BackedUp;
+  if (std::find(backed_up.begin(), backed_up.end(), key) == backed_up.end()) {
+    if (!context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), error)) {
+      ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " +
+                                    BackupPath(state.GamePath, name) + ":\r" + error);
+      return false;
+    }
+    backed_up.push_back(key);
   }
 
   std::string bytes;
@@ -40,9 +50,13 @@ bool LoadGXT(Context& context, const std::string& name) {
     return false;
   }
   // The store reads its texts from the file's bytes in place.
+  const int64_t size = static_cast<int64_t>(bytes.size());
   GxtReadResult result = ReadGxt(std::make_shared<const std::string>(std::move(bytes)), state.Store);
   if (result.header_accepted) state.FileIsVC = result.is_vc;
-  if (result.error == GxtError::kNone) return true;
+  if (result.error == GxtError::kNone) {
+    state.Loaded = LoadedShape{state.Store.TableCount(), size};
+    return true;
+  }
   std::string text = GxtErrorText(result, name + ".gxt");
   if (!text.empty()) ShowMessage(context.ui(), text);
   return false;
@@ -60,6 +74,9 @@ bool SaveGXT(Context& context, const std::string& name) {
   const std::string no_write_access = "Could not open file for write access (maybe read-only?) !";
   // Replacing by rename would get past a read-only file, so look first.
   if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access);
+  // A file the game cannot read is worse than the file as it was.
+  const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
+  if (!beyond.empty()) return fail(beyond);
 
   std::string error;
   std::unique_ptr<OutputFile> file = fs.CreateOutput(temporary, error);

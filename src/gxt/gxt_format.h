@@ -1,7 +1,9 @@
 // Reading and writing GXT bytes in memory, in the gta 3 layout (one key block) and the
 // vice city layout (a directory of named tables). No file access here.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "store/table_store.h"
@@ -18,6 +20,7 @@ enum class GxtError {
   kTruncated,
   kDirectoryLength,
   kTooManyTables,
+  kNoMainTable,
   kBlockPosition,
   kKeyBlockLength,
   kTooManyEntries,
@@ -43,6 +46,12 @@ GxtReadResult ReadGxt(const std::string& bytes, TableStore& store);
 // The text the user sees for a failed read of `file_name` (for example "american.gxt");
 // empty for kEmptyKeyBlock, which has no message of its own.
 std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name);
+
+// The vice city layout's table order: MAIN first, the loaded tables as they were, and each
+// added table where the game's prefix lookup still finds it.
+std::vector<int> VcTableOrder(const TableStore& store);
+// The length of the file that WriteGxt would write.
+int64_t GxtFileSize(const TableStore& store, bool is_vc);
 
 // Writes the store as a GXT file; false with `error`, before anything is put, when the file
 // would not fit the format's 32-bit positions.

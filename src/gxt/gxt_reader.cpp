@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "gxt/gxt_format.h"
 
@@ -64,6 +66,10 @@ class Reader {
     if (count > kMaxTables) return Fail(GxtError::kTooManyTables);
     int64_t blocks_start = 8 + static_cast<int64_t>(length);
     if (!Has(8, length)) return Fail(GxtError::kDirectoryLength);
+    // The game looks every table up behind MAIN, which it needs in any case.
+    bool has_main = false;
+    for (int64_t i = 0; i < count; ++i) has_main = has_main || ShortNameAt(8 + kRowSize * i) == "MAIN";
+    if (!has_main) return Fail(GxtError::kNoMainTable);
     for (int64_t i = 0; i < count && !failed(); ++i) {
       int64_t row = 8 + kRowSize * i;
       std::string name = ShortNameAt(row);
@@ -95,21 +101,61 @@ class Reader {
     if (!Has(p + 8, length)) return Fail(GxtError::kKeyBlockLength);
     if (!HasTag(p + 8 + length, "TDAT")) return Fail(GxtError::kTdatNotFound);
     if (count == 0) return Fail(GxtError::kEmptyKeyBlock);
-    int64_t text_data = p + 16 + static_cast<int64_t>(length);
+    const int64_t rows = p + 8;
+    const int64_t text_data = p + 16 + static_cast<int64_t>(length);
+    spans_.resize(static_cast<size_t>(count));
+    const int64_t budget = text_budget_;
+    if (!ReadTexts(rows, count, text_data)) {
+      if (result_.error != GxtError::kTooMuchText) return;
+      // Rows may share one text: decode each distinct offset once, and charge it once.
+      result_.error = GxtError::kNone;
+      text_budget_ = budget;
+      if (!ReadSharedTexts(rows, count, text_data)) return;
+    }
     // Room for a list's additions up front: growing a large table later moves all of it.
     store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
-    for (int64_t j = 0; j < count; ++j) {
-      int64_t row = p + 8 + kRowSize * j;
-      std::string key = ShortNameAt(row + 4);
-      result_.key = key;
-      int64_t offset = Int32At(row);
-      int64_t start = text_data + offset;
-      if (offset < 0 || start >= size_) return Fail(GxtError::kTextOffset);
-      TextSpan value;
-      if (!ReadText(start, value)) return;
-      store_.AppendEntry(t, key, value);
-    }
+    for (int64_t j = 0; j < count; ++j) store_.AppendEntry(t, ShortNameAt(rows + kRowSize * j + 4), spans_[j]);
     result_.key.clear();
+  }
+
+  bool TextStart(int64_t rows, int64_t j, int64_t text_data, int64_t& start) {
+    int64_t offset = Int32At(rows + kRowSize * j);
+    start = text_data + offset;
+    if (offset >= 0 && start < size_) return true;
+    result_.key = ShortNameAt(rows + kRowSize * j + 4);
+    Fail(GxtError::kTextOffset);
+    return false;
+  }
+
+  bool ReadTexts(int64_t rows, int64_t count, int64_t text_data) {
+    for (int64_t j = 0; j < count; ++j) {
+      int64_t start;
+      if (!TextStart(rows, j, text_data, start)) return false;
+      if (!ReadText(start, spans_[j])) {
+        result_.key = ShortNameAt(rows + kRowSize * j + 4);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool ReadSharedTexts(int64_t rows, int64_t count, int64_t text_data) {
+    std::vector<std::pair<int64_t, int64_t>> by_start(static_cast<size_t>(count));  // start, row
+    for (int64_t j = 0; j < count; ++j) {
+      if (!TextStart(rows, j, text_data, by_start[j].first)) return false;
+      by_start[j].second = j;
+    }
+    std::sort(by_start.begin(), by_start.end());
+    for (size_t i = 0; i < by_start.size(); ++i) {
+      const int64_t j = by_start[i].second;
+      if (i > 0 && by_start[i - 1].first == by_start[i].first) {
+        spans_[j] = spans_[by_start[i - 1].second];
+      } else if (!ReadText(by_start[i].first, spans_[j])) {
+        result_.key = ShortNameAt(rows + kRowSize * j + 4);
+        return false;
+      }
+    }
+    return true;
   }
 
   bool ReadText(int64_t start, TextSpan& value) {
@@ -127,7 +173,7 @@ class Reader {
       return false;
     }
     int64_t units = (end - start) / 2;
-    // Rows may share text; a bound keeps crafted files from decoding more than they hold.
+    // Overlapping texts would let a crafted file decode far more than it holds.
     text_budget_ -= units;
     if (text_budget_ < 0) {
       Fail(GxtError::kTooMuchText);
@@ -142,6 +188,7 @@ class Reader {
   TableStore& store_;
   GxtReadResult& result_;
   int64_t text_budget_ = size_;
+  std::vector<TextSpan> spans_;  // the texts of the table being read, by row
 };
 
 }  // namespace
@@ -149,6 +196,7 @@ class Reader {
 GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store) {
   GxtReadResult result;
   Reader(bytes, store, result).Read(bytes);
+  if (result.error == GxtError::kNone) store.MarkLoaded();
   return result;
 }
 
@@ -175,6 +223,7 @@ std::string GxtErrorText(const GxtReadResult& result, const std::string& file_na
     case GxtError::kTruncated: reason = "The file ends too early" + where + "!"; break;
     case GxtError::kDirectoryLength: reason = "Table directory length out of range!"; break;
     case GxtError::kTooManyTables: reason = "More than 128 tables!"; break;
+    case GxtError::kNoMainTable: reason = "The table directory holds no MAIN table!"; break;
     case GxtError::kBlockPosition: reason = "Table block position out of range" + where + "!"; break;
     case GxtError::kKeyBlockLength: reason = "Key block length out of range" + where + "!"; break;
     case GxtError::kTooManyEntries: reason = "More than 16383 entries" + where + "!"; break;

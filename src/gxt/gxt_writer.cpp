@@ -132,40 +132,80 @@ void PutKeyBlock(BufferedSink& out, const TTable& table) {
 
 }  // namespace
 
-bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
-  constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
-  if (!is_vc) {
-    if (store.TableCount() == 0) {
-      TTable empty;
-      empty.Entries.resize(1);
-      BufferedSink out(sink);
-      PutKeyBlock(out, empty);
-      return true;
-    }
-    if (KeyBlockSize(store.Table(0)) > kLimit) {
-      error = "The file would grow beyond 2 GB.";
-      return false;
-    }
-    BufferedSink out(sink);
-    PutKeyBlock(out, store.Table(0));
-    return true;
-  }
-
+std::vector<int> VcTableOrder(const TableStore& store) {
   // The games take the first block behind the directory as MAIN, and the reader knows a
   // bare block by its name, so every MAIN goes out bare and the first of them leads.
   std::vector<int> order;
   int main_table = store.FindTable("MAIN");
   if (main_table >= 0) order.push_back(main_table);
-  for (int t = 0; t < store.TableCount(); ++t) {
+  for (int t = 0; t < store.LoadedCount(); ++t) {
     if (t != main_table) order.push_back(t);
   }
+  // The game takes the first row whose name begins the name it looks for, so a new table
+  // goes in front of the first table whose name is a proper prefix of its own.
+  for (int t = std::max(store.LoadedCount(), 0); t < store.TableCount(); ++t) {
+    if (t == main_table) continue;
+    const std::string& name = store.Table(t).Name;
+    size_t at = order.size();
+    for (size_t i = order.empty() ? 0 : 1; i < order.size(); ++i) {
+      const std::string& held = store.Table(order[i]).Name;
+      if (held.size() < name.size() && name.compare(0, held.size(), held) == 0) {
+        at = i;
+        break;
+      }
+    }
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), t);
+  }
+  return order;
+}
+
+namespace {
+
+// Where each table's block begins, in `order`; the last element is the file's size.
+std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<int>& order) {
   std::vector<int64_t> positions;
   int64_t position = 8 + 12 * static_cast<int64_t>(order.size());
   for (int t : order) {
     positions.push_back(position);
     position += KeyBlockSize(store.Table(t)) + (store.Table(t).Name == "MAIN" ? 0 : 8);
   }
-  if (position > kLimit) {
+  positions.push_back(position);
+  return positions;
+}
+
+int64_t SingleTableSize(const TableStore& store) {
+  if (store.TableCount() == 0) return 16;
+  return KeyBlockSize(store.Table(0));
+}
+
+}  // namespace
+
+int64_t GxtFileSize(const TableStore& store, bool is_vc) {
+  if (!is_vc) return SingleTableSize(store);
+  return BlockPositions(store, VcTableOrder(store)).back();
+}
+
+bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
+  constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+  if (!is_vc) {
+    if (SingleTableSize(store) > kLimit) {
+      error = "The file would grow beyond 2 GB.";
+      return false;
+    }
+    BufferedSink out(sink);
+    if (store.TableCount() == 0) {
+      TTable empty;
+      empty.Entries.resize(1);
+      PutKeyBlock(out, empty);
+    } else {
+      PutKeyBlock(out, store.Table(0));
+    }
+    return true;
+  }
+
+  const std::vector<int> order = VcTableOrder(store);
+  const std::vector<int64_t> positions = BlockPositions(store, order);
+  if (positions.back() > kLimit) {
     error = "The file would grow beyond 2 GB.";
     return false;
   }

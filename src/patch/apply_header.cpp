@@ -15,6 +15,7 @@ Status ApplyHeader(Context& context, PatchList& list) {
   state.Quiet = false;
   state.GamePath = ".";
   for (int pass = 0; pass < 3; ++pass) {
+    if (list.Count() == 0) return Status::Error("The list holds no entries");
     std::string line;
     status = list.Get(0, line);
     if (!status.ok()) return status;

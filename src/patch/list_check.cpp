@@ -57,6 +57,10 @@ bool CheckPatchList(Context& context, const PatchList& list) {
       reason = "A key has at most 7 characters.";
     } else if (!context.state.IsVC && table != "MAIN") {
       reason = "A gta 3 list can only change the table MAIN.";
+    } else if (context.state.IsVC && table != "MAIN" && table.compare(0, 4, "MAIN") == 0) {
+      // The game finds a table by the first row whose name begins the wanted name, and MAIN
+      // stands first.
+      reason = "gta vice city never finds a table whose name begins with MAIN.";
     }
     if (!reason.empty()) {
       ShowMessage(context.ui(),

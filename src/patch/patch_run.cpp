@@ -18,6 +18,7 @@ bool AskForGameFolder(Context& context) {
     bool confirmed = context.ui().SelectGameFolder("Please select gta home directory", folder);
     state.GamePath = confirmed ? folder : std::string();
     if (!confirmed) return false;
+    context.fs().SetGameFolder(state.GamePath);
     if (context.fs().IsFile(state.GamePath + "\\gta-vc.exe") || context.fs().IsFile(state.GamePath + "\\gta3.exe")) {
       return true;
     }
@@ -38,7 +39,12 @@ std::string SuccessText(const Services& services) {
 RunEnd RunPatch(Context& context) {
   AppState& state = context.state;
   Ui& ui = context.ui();
+  if (state.Prepared.Count() == 0) {
+    ShowMessage(ui, "The list holds no entries");
+    return RunEnd::kFailed;
+  }
   if (!CheckPatchList(context, state.Prepared)) return RunEnd::kFailed;
+  state.BackedUp.clear();
 
   if (state.AskPath && !AskForGameFolder(context)) {
     ui.ShowBox(Owner::kNone, "User aborted", "gta Lingofix will now abort!", Icon::kWarning);

@@ -6,18 +6,37 @@
 
 namespace lfx {
 
+std::string TerminalText(const std::string& text, bool cr_breaks_lines) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\r' && cr_breaks_lines) {
+      out += '\n';
+    } else if ((u < 0x20 && c != '\t') || u == 0x7F) {
+      // A list could otherwise send escape sequences to the terminal.
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void ConsoleUi::ShowBox(Owner, const std::string& caption, const std::string& text, Icon icon) {
   FILE* out = icon == Icon::kError || icon == Icon::kWarning ? stderr : stdout;
-  std::string lines = "[" + caption + "] ";
-  for (char c : text) lines += c == '\r' ? '\n' : c;
-  lines += '\n';
+  std::string lines = "[" + TerminalText(caption, false) + "] " + TerminalText(text, true) + '\n';
   std::fflush(stdout);
   std::fwrite(lines.data(), 1, lines.size(), out);
   std::fflush(out);
 }
 
 void ConsoleUi::LogLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string line = TerminalText(text, false);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }

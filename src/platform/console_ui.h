@@ -5,6 +5,9 @@
 
 namespace lfx {
 
+// Control bytes (below 0x20 but tab, and 0x7F) as \xNN; in a box's text "\r" breaks the line.
+std::string TerminalText(const std::string& text, bool cr_breaks_lines);
+
 class ConsoleUi : public Ui {
  public:
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;

@@ -50,6 +50,11 @@ class FileSystem {
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
+  // Names the file a path opens, so two paths of one file give one key.
+  virtual std::string FileKey(const std::string& path) { return FullPath(path); }
+  // Names below this folder may be found in another letter case (the game's text folder,
+  // its GXT files and the backup folder); the folder itself and paths elsewhere are exact.
+  virtual void SetGameFolder(const std::string& folder) { (void)folder; }
 
  private:
   static bool PutAndCommit(std::unique_ptr<OutputFile> file, const std::string& data, std::string& error) {

@@ -69,10 +69,22 @@ bool WriteAll(int fd, const char* data, size_t size, std::string& error) {
 
 }  // namespace
 
-std::string PosixFileSystem::Resolve(const std::string& path) {
+std::string PosixFileSystem::Turned(const std::string& path) {
   std::string turned = path;
   for (char& c : turned) {
     if (c == '\\') c = '/';
+  }
+  while (turned.size() > 1 && turned.back() == '/') turned.pop_back();
+  return turned;
+}
+
+std::string PosixFileSystem::Resolve(const std::string& path, const std::string& exact_prefix) {
+  std::string turned = Turned(path);
+  // Only what stands below the game folder is looked for in other cases.
+  size_t fold_from = std::string::npos;
+  if (!exact_prefix.empty() && turned.compare(0, exact_prefix.size(), exact_prefix) == 0 &&
+      (turned.size() == exact_prefix.size() || turned[exact_prefix.size()] == '/' || exact_prefix == "/")) {
+    fold_from = exact_prefix.size();
   }
   std::string resolved;
   size_t start = 0;
@@ -85,11 +97,12 @@ std::string PosixFileSystem::Resolve(const std::string& path) {
     size_t slash = turned.find('/', start);
     if (slash == std::string::npos) slash = turned.size();
     std::string part = turned.substr(start, slash - start);
+    const bool may_fold = fold_from != std::string::npos && start >= fold_from;
     start = slash + 1;
     if (part.empty()) continue;
     std::string folder = resolved.empty() ? "." : resolved;
     std::string candidate = resolved.empty() ? part : (resolved == "/" ? "/" + part : resolved + "/" + part);
-    if (!missing && part != "." && part != ".." && !Exists(candidate)) {
+    if (may_fold && !missing && part != "." && part != ".." && !Exists(candidate)) {
       if (DIR* dir = ::opendir(folder.c_str())) {
         while (dirent* item = ::readdir(dir)) {
           if (SameIgnoringCase(part, item->d_name)) {

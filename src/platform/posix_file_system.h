@@ -1,5 +1,6 @@
-// Files on Linux. "\" counts as a folder separator, and a name that is missing exactly is
-// looked for without regard to case, since Linux game folders often hold TEXT/AMERICAN.GXT.
+// Files on Linux. "\" counts as a folder separator, and below the game folder a name that is
+// missing exactly is looked for without regard to case, since Linux game folders often hold
+// TEXT/AMERICAN.GXT.
 #pragma once
 #include "platform/platform.h"
 
@@ -18,10 +19,16 @@ class PosixFileSystem : public FileSystem {
   bool CreateFolder(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   std::string FullPath(const std::string& path) override;
+  void SetGameFolder(const std::string& folder) override { game_folder_ = Turned(folder); }
 
-  // The path as this machine names it: separators turned, each missing part matched
-  // case-insensitively against what its folder holds.
-  static std::string Resolve(const std::string& path);
+  // The path as this machine names it: separators turned, and each missing part below
+  // `exact_prefix` matched case-insensitively against what its folder holds.
+  static std::string Resolve(const std::string& path, const std::string& exact_prefix);
+  std::string Resolve(const std::string& path) const { return Resolve(path, game_folder_); }
+
+ private:
+  static std::string Turned(const std::string& path);
+  std::string game_folder_;  // turned; empty while no game folder is known
 };
 
 }  // namespace lfx

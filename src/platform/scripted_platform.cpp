@@ -27,6 +27,11 @@ std::string MemoryFileSystem::Normalize(const std::string& path) const {
   flush();
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "\\" : "") + parts[i];
+  if (ignore_case_) {
+    for (char& c : joined) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
   return joined;
 }
 

@@ -14,6 +14,11 @@ namespace lfx {
 class MemoryFileSystem : public FileSystem {
  public:
   explicit MemoryFileSystem(std::string working_folder = "C:\\work");
+  // Names that differ only in letter case name one file, as on Windows. Call it first.
+  void IgnoreCase() {
+    ignore_case_ = true;
+    PutFolder(working_folder_);
+  }
 
   // Set-up for tests; these do not count as operations.
   void PutFile(const std::string& path, const std::string& data, bool read_only = false);
@@ -52,6 +57,7 @@ class MemoryFileSystem : public FileSystem {
   bool ParentExists(const std::string& normalized) const;
 
   std::string working_folder_;
+  bool ignore_case_ = false;
   std::map<std::string, File> files_;
   std::set<std::string> folders_;
   int fail_at_ = 0;

@@ -167,4 +167,10 @@ std::string Win32FileSystem::FullPath(const std::string& path) {
   return std::string(buffer, length);
 }
 
+std::string Win32FileSystem::FileKey(const std::string& path) {
+  std::string key = FullPath(path);
+  if (!key.empty()) CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
+  return key;
+}
+
 }  // namespace lfx

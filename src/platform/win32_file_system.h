@@ -17,6 +17,8 @@ class Win32FileSystem : public FileSystem {
   bool CreateFolder(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   std::string FullPath(const std::string& path) override;
+  // Windows names files without regard to case.
+  std::string FileKey(const std::string& path) override;
 };
 
 // The system's text for the calling thread's last error.

@@ -24,6 +24,11 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   const std::string& output = options.file_name;
+  if (output.empty()) {
+    context.ui().ShowBox(Owner::kMainWindow, "LFX Standalone",
+                         "Could not create the standalone patcher:\r\rThe output file name is empty.", Icon::kError);
+    return false;
+  }
   const std::string full_path = fs.FullPath(output);
   if (fs.IsFile(output)) fs.RemoveFile(output);
 

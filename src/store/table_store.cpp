@@ -74,6 +74,7 @@ TextSpan TableStore::Own(const Text& value) {
 
 void TableStore::Clear() {
   table_count_ = 0;
+  loaded_count_ = 0;
   table_index_.Clear();
   // Every text pointed into these; the tables that used them are gone.
   for (int t = 0; t < static_cast<int>(tables_.size()); ++t) {

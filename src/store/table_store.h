@@ -53,12 +53,16 @@ class TableStore {
   void Retain(const SharedBytes& buffer);
   // A load overwrites the store from index 0 on.
   void Clear();
+  // Tables from this index on were added after the file was read.
+  int32_t LoadedCount() const { return loaded_count_; }
+  void MarkLoaded() { loaded_count_ = table_count_; }
 
  private:
   TextSpan Own(const Text& value);
 
   std::vector<TTable> tables_;  // grows as tables come into use
   int32_t table_count_ = 0;
+  int32_t loaded_count_ = 0;
   FirstMatchIndex table_index_;
   std::vector<SharedBytes> retained_;
 };

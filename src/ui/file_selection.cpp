@@ -76,6 +76,12 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
     return;
   }
   state.Patches.SetText(std::move(text));
+  if (state.Patches.Count() < 2) {
+    ShowErrorBox(context.ui(), "\"" + full_path + "\" is not a patch list: " +
+                                   (state.Patches.Count() == 0 ? std::string("the file is empty") : "it holds one line only") +
+                                   ", and a list begins with a version line and a type line.");
+    return;
+  }
 
   std::string type;
   Status status = state.Patches.Get(1, type);

@@ -63,6 +63,7 @@ TEST_F(GxtFileTest, LoadsBothLayoutsAndBacksUpFirst) {
   for (const Case& c : cases) {
     app.fs.PutFile(kGxt, c.bytes);
     app.fs.PutFile(kBackup, "older backup");
+    app.state.BackedUp.clear();  // each case a run of its own
     app.state.FileIsVC = !c.vc;
     ASSERT_TRUE(LoadGXT(app.context, "american"));
     EXPECT_EQ(app.state.FileIsVC, c.vc);

@@ -41,15 +41,15 @@ TEST(GxtWriter, MultiTableExampleIsByteExact) {
   EXPECT_EQ(KeyBlock({{"A", "x"}}).size(), 32u);
 }
 
-TEST(GxtWriter, EmptyMultiTableStoreIsEightBytesAndLoads) {
+TEST(GxtWriter, EmptyMultiTableStoreIsEightBytesAndRefusedAtLoad) {
   TableStore store;
   std::string bytes = Write(store, true);
   EXPECT_EQ(bytes, "TABL" + I32(0));
+  // The game needs a MAIN table, so a file without one is not loaded for patching.
   TableStore back;
   GxtReadResult result = ReadGxt(bytes, back);
-  EXPECT_EQ(result.error, GxtError::kNone);
+  EXPECT_EQ(result.error, GxtError::kNoMainTable);
   EXPECT_TRUE(result.is_vc);
-  EXPECT_EQ(back.TableCount(), 0);
 }
 
 TEST(GxtWriter, DataLengthIsTheWholeTextData) {
@@ -99,15 +99,15 @@ TEST(GxtWriter, MainGoesFirstAndBareWhereverItStands) {
   EXPECT_EQ(bytes, expected);
 }
 
-TEST(GxtWriter, StoreWithoutMainNamesEveryBlockAndReadsBack) {
+TEST(GxtWriter, StoreWithoutMainNamesEveryBlockAndIsRefusedAtLoad) {
   TableStore store;
   store.AppendEntry(store.AddTable("T1"), "A", T("one"));
   store.AppendEntry(store.AddTable("T2"), "B", T("two"));
   std::string bytes = Write(store, true);
   EXPECT_EQ(bytes.substr(32, 8), Name8("T1"));
+  EXPECT_EQ(bytes.substr(8, 8), Name8("T1"));
   TableStore back;
-  ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNone);
-  EXPECT_EQ(DescribeStore(back), DescribeStore(store));
+  ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNoMainTable);
 }
 
 TEST(GxtWriter, SingleLayoutWritesTableZeroOnly) {
@@ -206,8 +206,14 @@ std::vector<BadFile> BadFiles() {
       {"missing TDAT", "TKEY" + I32(12) + I32(0) + Name8("K") + "TDAX" + I32(4) + Units("v"), GxtError::kTdatNotFound,
        "american.gxt\r\rInvalid GXT file!\r\rTDAT not found!"},
       {"empty key block", "TKEY" + I32(0) + "TDAT" + I32(0), GxtError::kEmptyKeyBlock, ""},
-      {"name mismatch", "TABL" + I32(12) + Name8("T1") + I32(20) + Name8("T2") + good_block, GxtError::kNameMismatch,
-       "found: T2\rexpected:T1"},
+      {"name mismatch",
+       "TABL" + I32(24) + Name8("MAIN") + I32(32) + Name8("T1") + I32(32 + static_cast<int64_t>(good_block.size())) +
+           good_block + Name8("T2") + good_block,
+       GxtError::kNameMismatch, "found: T2\rexpected:T1"},
+      {"no MAIN table", "TABL" + I32(12) + Name8("T1") + I32(20) + Name8("T1") + good_block, GxtError::kNoMainTable,
+       "american.gxt\r\rInvalid GXT file!\r\rThe table directory holds no MAIN table!"},
+      {"empty directory", "TABL" + I32(0), GxtError::kNoMainTable,
+       "american.gxt\r\rInvalid GXT file!\r\rThe table directory holds no MAIN table!"},
       {"MAIN with a name", "TABL" + I32(12) + Name8("MAIN") + I32(20) + Name8("MAIN") + good_block,
        GxtError::kTkeyExpected, "TKEY expected!"},
       {"negative directory", "TABL" + I32(-12), GxtError::kDirectoryLength,
@@ -248,15 +254,38 @@ TEST(GxtReader, RefusesBadFilesWithTheirMessage) {
   }
 }
 
-TEST(GxtReader, SharedTextsCannotDecodeMoreThanTheFileHolds) {
-  // Every row points at the same long text.
-  const int rows = 16000;
-  std::string table;
-  for (int j = 0; j < rows; ++j) table += I32(0) + Name8("K" + std::to_string(j));
-  std::string text = Units(std::string(2000, 'x'));
-  std::string bytes = "TKEY" + I32(12 * rows) + table + "TDAT" + I32(static_cast<int64_t>(text.size())) + text;
+TEST(GxtReader, RowsMayShareATextButOverlapsCannotDecodeMoreThanTheFileHolds) {
+  const int rows = 4000;
+  std::string text = Units(std::string(rows, 'x'));
+  struct Case {
+    const char* name;
+    int offset_step;  // bytes between the rows' offsets
+    GxtError error;
+  } cases[] = {
+      {"every row at one text", 0, GxtError::kNone},
+      {"every row one unit further into one long text", 2, GxtError::kTooMuchText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string table;
+    for (int j = 0; j < rows; ++j) table += I32(c.offset_step * j) + Name8("K" + std::to_string(j));
+    std::string bytes = "TKEY" + I32(12 * rows) + table + "TDAT" + I32(static_cast<int64_t>(text.size())) + text;
+    TableStore store;
+    ASSERT_EQ(ReadGxt(bytes, store).error, c.error);
+    if (c.error != GxtError::kNone) continue;
+    ASSERT_EQ(store.Table(0).Count, rows);
+    for (int j : {1, rows / 2, rows}) EXPECT_EQ(store.Table(0).Entries[j].Value.size(), static_cast<uint32_t>(rows));
+  }
+}
+
+TEST(GxtReader, SharedTextsAmongOthersKeepTheirRows) {
+  // Rows out of text order, two of them on one text: every row keeps its own text.
+  std::string data = Units("first") + Units("shared") + Units("last");
+  std::string rows = I32(0) + Name8("A") + I32(12) + Name8("B") + I32(26) + Name8("C") + I32(12) + Name8("D");
+  std::string bytes = "TKEY" + I32(48) + rows + "TDAT" + I32(static_cast<int64_t>(data.size())) + data;
   TableStore store;
-  EXPECT_EQ(ReadGxt(bytes, store).error, GxtError::kTooMuchText);
+  ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
+  EXPECT_EQ(DescribeStore(store), "MAIN.A=first\nMAIN.B=shared\nMAIN.C=last\nMAIN.D=shared\n");
 }
 
 TEST(GxtReader, EveryTruncationOfAValidFileFails) {

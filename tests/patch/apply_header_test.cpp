@@ -80,12 +80,23 @@ TEST(ApplyHeader, ConflictIsRefusedAndEndsTheProgram) {
   EXPECT_EQ(app.ui.terminate_requests, 1);
 }
 
-TEST(ApplyHeader, TooShortListsGiveTheIndexError) {
-  for (const Lines& lines : {Lines{"950"}, Lines{"950", "VC"}, Lines{"950", "VC", "ASK=1"}, Lines{}}) {
+TEST(ApplyHeader, TooShortListsAreRefusedWithTheirReason) {
+  struct Case {
+    Lines lines;
+    std::string message;
+  } cases[] = {
+      {Lines{}, "List index out of bounds (1)"},
+      {Lines{"950"}, "List index out of bounds (1)"},
+      {Lines{"950", "VC"}, "The list holds no entries"},
+      {Lines{"950", "VC", "ASK=1"}, "The list holds no entries"},
+      {Lines{"950", "VC", "ASK=1", "PATH=x"}, "The list holds no entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.size());
     TestApp app;
-    Prepared prepared = Prepare(app, lines);
-    EXPECT_TRUE(prepared.status.needs_report()) << lines.size();
-    EXPECT_NE(prepared.status.message().find("List index out of bounds"), std::string::npos);
+    Prepared prepared = Prepare(app, c.lines);
+    EXPECT_TRUE(prepared.status.needs_report());
+    EXPECT_EQ(prepared.status.message(), c.message);
   }
 }
 

@@ -237,6 +237,16 @@ TEST_F(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
   }
 }
 
+TEST_F(PatchRunTest, PatchNowOnAHeaderOnlyListSaysItHoldsNoEntries) {
+  app.state.Patches.SetText("950\r\nVC\r\n");
+  const auto before = app.fs.FilePaths();
+  EXPECT_EQ(cmdPatchClick(app.context), RunEnd::kFailed);
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "The list holds no entries");
+  EXPECT_TRUE(app.ui.folder_titles.empty());
+  EXPECT_EQ(app.fs.FilePaths(), before);
+}
+
 TEST_F(PatchRunTest, PatchNowOnAOneLineListShowsTheIndexError) {
   app.state.Patches.SetText("950\r\n");
   EXPECT_EQ(cmdPatchClick(app.context), RunEnd::kFailed);

@@ -30,9 +30,12 @@ class PosixFileSystemTest : public ::testing::Test {
   PosixFileSystem fs;
 };
 
-TEST_F(PosixFileSystemTest, BackslashesAndCaseOfMissingNames) {
+TEST_F(PosixFileSystemTest, BackslashesAndCaseOfMissingNamesBelowTheGameFolder) {
   Put("game/TEXT/AMERICAN.GXT", "data");
   std::string data, error;
+  // Until the game folder is known, every name is exact.
+  EXPECT_FALSE(fs.IsFile(root + "/game/text/american.gxt"));
+  fs.SetGameFolder(root + "\\game\\");
   ASSERT_TRUE(fs.ReadWhole(root + "\\game\\text\\american.gxt", data, error)) << error;
   EXPECT_EQ(data, "data");
   EXPECT_TRUE(fs.IsFile(root + "/game/text/american.gxt"));
@@ -40,13 +43,34 @@ TEST_F(PosixFileSystemTest, BackslashesAndCaseOfMissingNames) {
   // A new file goes into the folder that exists, under the name given.
   ASSERT_TRUE(fs.WriteWhole(root + "\\game\\text\\new.gxt", "n", error)) << error;
   EXPECT_EQ(access((root + "/game/TEXT/new.gxt").c_str(), F_OK), 0);
-  EXPECT_EQ(PosixFileSystem::Resolve(root + "\\game\\text\\gta Lingofix Backup\\a.gxt"),
+  EXPECT_EQ(fs.Resolve(root + "\\game\\text\\gta Lingofix Backup\\a.gxt"),
             root + "/game/TEXT/gta Lingofix Backup/a.gxt");
+}
+
+TEST_F(PosixFileSystemTest, TheGameFolderItselfIsExact) {
+  Put("game/TEXT/AMERICAN.GXT", "data");
+  // A folder named in other capitals is another folder on this system.
+  fs.SetGameFolder(root + "/GAME");
+  EXPECT_FALSE(fs.IsFile(root + "/GAME/text/american.gxt"));
+  EXPECT_FALSE(fs.IsFile(root + "/game/text/american.gxt"));
+  fs.SetGameFolder(root + "/game/");
+  EXPECT_TRUE(fs.IsFile(root + "/game/text/american.gxt"));
+  EXPECT_FALSE(fs.IsFile(root + "/gamex/text/american.gxt"));
+  // Relative game folders work alike.
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  fs.SetGameFolder(".\\game\\");
+  EXPECT_TRUE(fs.IsFile(".\\game\\text\\american.gxt"));
+  EXPECT_EQ(fs.Resolve(".\\game\\text\\american.gxt"), "./game/TEXT/AMERICAN.GXT");
+  EXPECT_EQ(fs.FileKey(".\\game\\text\\AMERICAN.gxt"), fs.FileKey(".\\game\\TEXT\\american.GXT"));
+  EXPECT_EQ(chdir(cwd), 0);
+  std::free(cwd);
 }
 
 TEST_F(PosixFileSystemTest, ExactNameWinsOverAnotherCase) {
   Put("game/text/a.gxt", "lower");
   Put("game/TEXT/a.gxt", "upper");
+  fs.SetGameFolder(root + "/game");
   std::string data, error;
   ASSERT_TRUE(fs.ReadWhole(root + "/game/TEXT/a.gxt", data, error));
   EXPECT_EQ(data, "upper");

@@ -98,6 +98,17 @@ TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
   }
 }
 
+TEST_F(StandaloneBuilderTest, EmptyOutputNameIsRefusedByName) {
+  StandaloneOptions options;
+  options.file_name.clear();
+  const auto before = app.fs.FilePaths();
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not create the standalone patcher:\r\rThe output file name is empty.");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_EQ(app.fs.FilePaths(), before);
+}
+
 TEST_F(StandaloneBuilderTest, ListWithoutHeaderIsRefused) {
   app.state.Patches.SetText("950\r\n");
   StandaloneOptions options;

@@ -179,7 +179,7 @@ TEST_F(StartupTest, ListFileRefusals) {
   }
 }
 
-TEST_F(StartupTest, HeaderAloneEndsInTheIndexErrorWithoutARun) {
+TEST_F(StartupTest, HeaderAloneIsRefusedWithoutARun) {
   app.fs.PutFile("C:\\work\\header.skr", "950\r\nVC\r\n");
   StartupResult result = Start({"-FILE=header.skr"});
   EXPECT_FALSE(result.ok);
@@ -187,7 +187,7 @@ TEST_F(StartupTest, HeaderAloneEndsInTheIndexErrorWithoutARun) {
   ASSERT_EQ(app.ui.boxes.size(), 1u);
   EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
   EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
-  EXPECT_NE(app.ui.boxes[0].text.find("List index out of bounds"), std::string::npos);
+  EXPECT_EQ(app.ui.boxes[0].text, "The list holds no entries");
 }
 
 TEST_F(StartupTest, UnreadableExecutableOrListIsReported) {

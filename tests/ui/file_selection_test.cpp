@@ -79,12 +79,23 @@ TEST(FileSelection, FailuresKeepWhatEarlierStepsChanged) {
   ASSERT_EQ(app.ui.boxes.size(), 1u);
   EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
   EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_EQ(app.ui.boxes[0].text,
+            "\"C:\\one.skr\" is not a patch list: it holds one line only, and a list begins with a version line and "
+            "a type line.");
 
   SelectFile(app.context, "C:\\trailing.skr", '.', view);
   EXPECT_EQ(view.info, "Type: gta 3");
   EXPECT_TRUE(view.buttons_enabled);
   ASSERT_EQ(app.ui.boxes.size(), 2u);
   EXPECT_EQ(app.ui.boxes[1].text, "'950 ' is not a valid integer value");
+
+  app.fs.PutFile("C:\\empty.skr", "");
+  SelectFile(app.context, "C:\\empty.skr", '.', view);
+  ASSERT_EQ(app.ui.boxes.size(), 3u);
+  EXPECT_EQ(app.ui.boxes[2].text,
+            "\"C:\\empty.skr\" is not a patch list: the file is empty, and a list begins with a version line and a "
+            "type line.");
+  app.ui.boxes.pop_back();
 
   SelectFile(app.context, "C:\\vanished.skr", '.', view);
   EXPECT_EQ(view.info, "Type: gta 3");

@@ -1,0 +1,28 @@
+// What the games need of a file to read it at all, beyond its format.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "store/table_store.h"
+
+namespace lfx {
+
+// gta vice city reads its table directory into a fixed array of this many rows.
+constexpr int kVcMaxTables = 90;
+// gta 3 loads the whole file into a buffer of 0x40000 bytes.
+constexpr int64_t kG3MaxFileSize = 0x40000 - 1;
+
+// What the store held when its file was read; a file beyond a limit already may stay so.
+struct LoadedShape {
+  int32_t tables = 0;
+  int64_t size = 0;
+};
+
+// Empty when the game reads the store as it would be written; otherwise why not, for the
+// file `label` (such as "american.GXT").
+std::string GameLimitProblem(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::string& label);
+
+// 262143 as "262,143".
+std::string WithThousands(int64_t value);
+
+}  // namespace lfx
