@@ -1,5 +1,6 @@
 // The console program: the same start-up as the Windows program, with boxes and the log
 // pane on the terminal.
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -50,6 +51,9 @@ std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit then fails the write, which is reported, instead of ending the program
+  // in the middle of a save.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
   lfx::ConsoleUi ui;

@@ -17,8 +17,6 @@ std::string BackupPath(const std::string& game_path, const std::string& name) {
   return BackupFolder(game_path) + "\\" + name + ".gxt";
 }
 
-std::string TemporarySavePath(const std::string& gxt_path) { return gxt_path + ".lfx-new"; }
-
 bool LoadGXT(Context& context, const std::string& name) {
   AppState& state = context.state;
   if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
@@ -29,7 +27,11 @@ bool LoadGXT(Context& context, const std::string& name) {
     return false;
   }
   // The folder usually exists already, so a failure to create it is no failure by itself.
-  context.fs().CreateFolder(BackupFolder(state.GamePath));
+  if (!context.fs().CreateFolder(BackupFolder(state.GamePath)) && !context.fs().IsDirectory(BackupFolder(state.GamePath))) {
+    ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + BackupFolder(state.GamePath) +
+                                  " (is the text folder read-only?)");
+    return false;
+  }
   std::string error;
   // The player's only copy of the game's text is never changed without a backup. A run that
   // comes back to a file it has patched already keeps the backup of the original.
@@ -66,7 +68,6 @@ bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
   const std::string path = GxtPath(context.state.GamePath, name);
-  const std::string temporary = TemporarySavePath(path);
   auto fail = [&ui](const std::string& text) {
     ui.ShowBox(Owner::kMainWindow, "Error", text, Icon::kError);
     return false;
@@ -78,23 +79,21 @@ bool SaveGXT(Context& context, const std::string& name) {
   const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
   if (!beyond.empty()) return fail(beyond);
 
-  std::string error;
-  std::unique_ptr<OutputFile> file = fs.CreateOutput(temporary, error);
+  std::string error, temporary;
+  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
   if (!file) return fail(no_write_access + "\r\r" + path + ":\r" + error);
-  if (!WriteGxt(context.state.Store, context.state.IsVC, *file, error)) {
+  auto fail_and_remove = [&](const std::string& text) {
     file.reset();
     fs.RemoveFile(temporary);
-    return fail(name + ".gxt\r\rCould not be saved:\r" + error);
+    return fail(text);
+  };
+  if (!WriteGxt(context.state.Store, context.state.IsVC, *file, error)) {
+    return fail_and_remove(name + ".gxt\r\rCould not be saved:\r" + error);
   }
-  bool written = file->Commit(error);
+  if (!file->Commit(error)) return fail_and_remove(path + "\r\rCould not be saved:\r" + error);
   file.reset();
-  if (!written) {
-    fs.RemoveFile(temporary);
-    return fail(no_write_access + "\r\r" + path + ":\r" + error);
-  }
   if (!fs.Replace(temporary, path, error)) {
-    fs.RemoveFile(temporary);
-    return fail(path + "\r\rCould not replace the file with its patched version:\r" + error);
+    return fail_and_remove(path + "\r\rCould not replace the file with its patched version:\r" + error);
   }
   return true;
 }

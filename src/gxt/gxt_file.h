@@ -9,8 +9,6 @@ namespace lfx {
 std::string GxtPath(const std::string& game_path, const std::string& name);
 std::string BackupFolder(const std::string& game_path);
 std::string BackupPath(const std::string& game_path, const std::string& name);
-// Where a save writes before it replaces the GXT file.
-std::string TemporarySavePath(const std::string& gxt_path);
 
 // Every failure has been shown to the user when this returns false, except a key block
 // without entries, which the caller reports.

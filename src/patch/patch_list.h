@@ -2,6 +2,7 @@
 // The lines are views into the list's text, so a list of a million lines costs no more than
 // its text and a view a line; copies of a list share the text.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 #include "status.h"
 
 namespace lfx {
+
+// Lists are text a person or a tool wrote; anything larger is refused before it is read.
+constexpr int64_t kMaxListBytes = int64_t{1} << 30;
 
 class PatchList {
  public:

@@ -25,6 +25,27 @@ bool AskForGameFolder(Context& context) {
   }
 }
 
+// One run at a time per game folder: two runs would write each other's files. The lock is
+// taken before the first backup and held until the last save.
+bool LockGameFolder(Context& context, std::unique_ptr<FileLock>& lock) {
+  AppState& state = context.state;
+  if (lock) return true;
+  if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
+  context.fs().SetGameFolder(state.GamePath);
+  const std::string text_folder = state.GamePath + "text";
+  // Without a text folder there is nothing to patch; the load says so.
+  if (!context.fs().IsDirectory(text_folder)) return true;
+  bool taken = false;
+  std::string error;
+  lock = context.fs().LockExclusive(text_folder + "\\gta Lingofix.lock", taken, error);
+  if (lock) return true;
+  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + state.GamePath +
+                                        " . Patch aborted!"
+                                  : "Could not lock the game folder " + state.GamePath + ":\r" + error +
+                                        "\r\rPatch aborted!");
+  return false;
+}
+
 bool Save(Context& context, const std::string& loaded) {
   context.ui().LogLine("Saving " + loaded + ".GXT ...");
   return SaveGXT(context, loaded);
@@ -52,6 +73,7 @@ RunEnd RunPatch(Context& context) {
     return RunEnd::kCancelled;
   }
 
+  std::unique_ptr<FileLock> lock;
   CarriedFields fields;
   EntryApplier applier(context);
   std::string loaded, logged_table;
@@ -63,6 +85,7 @@ RunEnd RunPatch(Context& context) {
     if (fields.file != loaded) {
       if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
       loaded.assign(fields.file.data(), fields.file.size());
+      if (!LockGameFolder(context, lock)) return RunEnd::kFailed;
       ui.LogLine("Loading " + loaded + ".GXT ...");
       if (!LoadGXT(context, loaded)) {
         ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");
@@ -83,6 +106,8 @@ RunEnd RunPatch(Context& context) {
   }
 
   if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
+  // The closing box leaves the window usable, and a next run from it must find the lock free.
+  lock.reset();
   ui.LogLine("Finished.");
   if (!state.Quiet) ui.ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
   if (state.CloseWhenDone) ui.CloseMainWindow();

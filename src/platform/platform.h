@@ -2,6 +2,7 @@
 // Windows, the console and the tests each provide one implementation.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,15 @@ class OutputFile : public ByteSink {
   virtual bool Commit(std::string& error) = 0;
 };
 
+// Holds a run's lock until it is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// The most bytes a read takes: the format's positions are signed 32-bit numbers.
+constexpr int64_t kMaxFileBytes = 0x7FFFFFFF;
+
 enum class Icon { kNone, kError, kWarning, kInformation };
 enum class Owner { kNone, kMainWindow };
 
@@ -30,10 +40,21 @@ class FileSystem {
   // Paths use "\" as the folder separator, as the game and the lists write them.
   virtual bool IsFile(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
+  // True when the file exists and this user may not change it.
   virtual bool IsReadOnly(const std::string& path) = 0;
-  virtual bool ReadWhole(const std::string& path, std::string& data, std::string& error) = 0;
+  // Reads the whole file into a buffer of its size; refused with `error`, before anything
+  // is allocated, when it is larger than `limit` bytes or the memory is not there.
+  virtual bool ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) = 0;
+  bool ReadWhole(const std::string& path, std::string& data, std::string& error) {
+    return ReadWholeUpTo(path, kMaxFileBytes, data, error);
+  }
   // Creates or empties the file for writing; null with `error` when it cannot be opened.
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) = 0;
+  // A new file beside `target` (beside the file that a link at `target` names), under a name
+  // that no other run uses, created without following links and with the target's
+  // permissions; `temporary` gets its path. Null with `error` when it cannot be created.
+  virtual std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
+                                                         std::string& error) = 0;
   // Creates or empties the file, writes all of data and flushes it to the disk.
   bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
     return PutAndCommit(CreateOutput(path, error), data, error);
@@ -43,12 +64,17 @@ class FileSystem {
   bool AppendTo(const std::string& path, const std::string& data, std::string& error) {
     return PutAndCommit(OpenForAppend(path, error), data, error);
   }
-  // Puts `from` in the place of `to` in one step, replacing `to` when it exists.
+  // Puts `from` in the place of `to` in one step, replacing `to` when it exists; a link at
+  // `to` stays, and the file it names is replaced.
   virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;
   // Copies, replacing the target; the target is never left as a partial copy.
   virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
+  // The exclusive lock of one run on the lock file `path` (created when missing), held
+  // until the result is destroyed. Null when it cannot be had: `taken` tells whether
+  // another run holds it, `error` what failed otherwise.
+  virtual std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
   // Names the file a path opens, so two paths of one file give one key.
   virtual std::string FileKey(const std::string& path) { return FullPath(path); }

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <utility>
 
 namespace lfx {
 namespace {
@@ -31,7 +35,14 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-std::string ErrorText() { return std::strerror(errno); }
+std::string ErrorText() {
+  switch (errno) {
+    case ENOSPC: return "The disk is full";
+    case EDQUOT: return "The disk quota is used up";
+    case EFBIG: return "The file would exceed the size limit for files";
+    default: return std::strerror(errno);
+  }
+}
 
 // A descriptor that closes itself.
 class Descriptor {
@@ -48,6 +59,7 @@ class Descriptor {
     fd_ = -1;
     return ::close(fd) == 0;
   }
+  void Release() { fd_ = -1; }
 
  private:
   int fd_;
@@ -131,12 +143,15 @@ bool PosixFileSystem::IsDirectory(const std::string& path) {
 }
 
 bool PosixFileSystem::IsReadOnly(const std::string& path) {
-  // Like the Windows read-only attribute; also holds when running as root.
+  // The owner-write bit is the read-only attribute of a Windows file, which also holds for
+  // root; beyond it the system decides.
+  const std::string resolved = Resolve(path);
   struct stat info;
-  return ::stat(Resolve(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+  if (::stat(resolved.c_str(), &info) != 0) return false;
+  return (info.st_mode & S_IWUSR) == 0 || ::access(resolved.c_str(), W_OK) != 0;
 }
 
-bool PosixFileSystem::ReadWhole(const std::string& path, std::string& data, std::string& error) {
+bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
   Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
@@ -147,14 +162,23 @@ bool PosixFileSystem::ReadWhole(const std::string& path, std::string& data, std:
     error = "Not a file";
     return false;
   }
+  if (info.st_size > limit) {
+    error = "The file is larger than " + std::to_string(limit) + " bytes";
+    return false;
+  }
   const size_t size = static_cast<size_t>(info.st_size);
+  // An allocation that fails would end the program, so ask first.
+  void* probe = std::malloc(size + 1);
+  if (!probe) {
+    error = "Not enough memory to read " + std::to_string(size) + " bytes";
+    return false;
+  }
+  std::free(probe);
   data.clear();
-  data.reserve(size);
   data.resize(size);
   size_t done = 0;
-  for (;;) {
-    if (done == data.size()) data.resize(data.size() + (1 << 16));  // the file grew meanwhile
-    ssize_t got = ::read(file.get(), &data[done], data.size() - done);
+  while (done < size) {
+    ssize_t got = ::read(file.get(), &data[done], size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = ErrorText();
@@ -164,6 +188,15 @@ bool PosixFileSystem::ReadWhole(const std::string& path, std::string& data, std:
     done += static_cast<size_t>(got);
   }
   data.resize(done);
+  // One more byte tells that the file grew meanwhile: someone else is writing it.
+  char more;
+  ssize_t extra;
+  while ((extra = ::read(file.get(), &more, 1)) < 0 && errno == EINTR) {
+  }
+  if (extra != 0) {
+    error = extra < 0 ? ErrorText() : std::string("The file changed while it was read");
+    return false;
+  }
   return true;
 }
 
@@ -186,10 +219,70 @@ class PosixOutputFile : public OutputFile {
   std::string error_;
 };
 
+// The lock file goes away with the lock, so the game folder keeps no trace of a run.
+class PosixFileLock : public FileLock {
+ public:
+  PosixFileLock(int fd, std::string path) : file_(fd), path_(std::move(path)) {}
+  ~PosixFileLock() override { ::unlink(path_.c_str()); }  // still locked: no other run has it
+
+ private:
+  Descriptor file_;  // closing it gives the lock back
+  std::string path_;
+};
+
+// The file a link names, or the path itself.
+std::string LinkTarget(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string target(real);
+  std::free(real);
+  return target;
+}
+
+// A name beside `path` that no other run picks: this process and a random part.
+std::string UniqueName(const std::string& path, const char* kind) {
+  uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    random = static_cast<uint64_t>(::time(nullptr)) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&random);
+  }
+  static const char kHex[] = "0123456789abcdef";
+  std::string part;
+  for (int i = 0; i < 12; ++i) part += kHex[(random >> (4 * i)) & 15];
+  return path + kind + std::to_string(::getpid()) + "-" + part;
+}
+
+// Creates a new file that no link leads to; its mode follows `like` when that exists.
+int CreateNew(const std::string& path, const std::string& like) {
+  int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return fd;
+  struct stat info;
+  if (::stat(like.c_str(), &info) == 0) {
+    // The owner and group only where the user may set them.
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    }
+    ::fchmod(fd, info.st_mode & 07777);
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& path, std::string& error) {
   int fd = ::open(Resolve(path).c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = ErrorText();
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::string& target, std::string& temporary,
+                                                                std::string& error) {
+  const std::string real = LinkTarget(Resolve(target));
+  temporary = UniqueName(real, ".lfx-new-");
+  int fd = CreateNew(temporary, real);
   if (fd < 0) {
     error = ErrorText();
     return nullptr;
@@ -207,7 +300,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& pa
 }
 
 bool PosixFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  if (::rename(Resolve(from).c_str(), Resolve(to).c_str()) != 0) {
+  if (::rename(Resolve(from).c_str(), LinkTarget(Resolve(to)).c_str()) != 0) {
     error = ErrorText();
     return false;
   }
@@ -222,10 +315,14 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
     return false;
   }
   std::string target = Resolve(to);
-  std::string partial = target + ".lfx-copy";
+  std::string partial = UniqueName(target, ".lfx-copy-");
   // A copy of a program stays a program.
-  Descriptor copy(::open(partial.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, (info.st_mode & 0777) | S_IWUSR));
-  bool ok = copy.get() >= 0 && ::fchmod(copy.get(), (info.st_mode & 0777) | S_IWUSR) == 0;
+  Descriptor copy(::open(partial.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
+  if (copy.get() < 0) {
+    error = ErrorText();
+    return false;
+  }
+  bool ok = ::fchmod(copy.get(), (info.st_mode & 0777) | S_IWUSR) == 0;
   // The kernel moves the bytes; a plain read and write loop where it cannot.
   off_t left = info.st_size;
   while (ok && left > 0) {
@@ -242,6 +339,7 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
     }
     ok = ok && got == 0;
   }
+  // rename replaces a link planted at the target's name, never what it names.
   ok = ok && ::fsync(copy.get()) == 0 && copy.Close() && ::rename(partial.c_str(), target.c_str()) == 0;
   if (!ok) {
     if (error.empty()) error = ErrorText();
@@ -253,6 +351,38 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
 bool PosixFileSystem::CreateFolder(const std::string& path) { return ::mkdir(Resolve(path).c_str(), 0755) == 0; }
 
 bool PosixFileSystem::RemoveFile(const std::string& path) { return ::unlink(Resolve(path).c_str()) == 0; }
+
+std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
+  taken = false;
+  const std::string resolved = Resolve(path);
+  // A run that ends removes the file it locked; one that opened that file just before has
+  // then locked a file that no longer stands at the path, and tries again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Descriptor file(::open(resolved.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+      error = ErrorText();
+      return nullptr;
+    }
+    int locked;
+    while ((locked = ::flock(file.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      taken = errno == EWOULDBLOCK;
+      error = ErrorText();
+      return nullptr;
+    }
+    struct stat held, named;
+    if (::fstat(file.get(), &held) == 0 && ::lstat(resolved.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      int fd = file.get();
+      std::unique_ptr<FileLock> lock(new PosixFileLock(fd, resolved));
+      file.Release();
+      return lock;
+    }
+  }
+  error = "The lock file keeps changing";
+  return nullptr;
+}
 
 std::string PosixFileSystem::FullPath(const std::string& path) {
   std::string resolved = Resolve(path);

@@ -86,12 +86,16 @@ bool MemoryFileSystem::IsReadOnly(const std::string& path) {
   return found != files_.end() && found->second.read_only;
 }
 
-bool MemoryFileSystem::ReadWhole(const std::string& path, std::string& data, std::string& error) {
+bool MemoryFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
   std::string key = Normalize(path);
   if (Fails("open", key, error)) return false;
   auto found = files_.find(key);
   if (found == files_.end()) {
     error = "File not found";
+    return false;
+  }
+  if (static_cast<int64_t>(found->second.data.size()) > limit) {
+    error = "The file is larger than " + std::to_string(limit) + " bytes";
     return false;
   }
   if (Fails("read", key, error)) return false;
@@ -131,6 +135,50 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& pa
   }
   files_[key].data.clear();
   return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key));
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::CreateTemporaryFor(const std::string& target, std::string& temporary,
+                                                                 std::string& error) {
+  temporary = Normalize(target) + ".lfx-new-" + std::to_string(++temporaries_);
+  std::string key = temporary;
+  if (Fails("open for writing", key, error)) return nullptr;
+  if (!ParentExists(key) || files_.count(key) || folders_.count(key)) {
+    error = "Access denied";
+    return nullptr;
+  }
+  files_[key].data.clear();
+  return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key));
+}
+
+class MemoryFileLock : public FileLock {
+ public:
+  MemoryFileLock(MemoryFileSystem& fs, std::string key) : fs_(fs), key_(std::move(key)) {}
+  ~MemoryFileLock() override {
+    fs_.locked_.erase(key_);
+    fs_.files_.erase(key_);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string key_;
+};
+
+std::unique_ptr<FileLock> MemoryFileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
+  std::string key = Normalize(path);
+  taken = false;
+  if (Fails("lock", key, error)) return nullptr;
+  if (locked_.count(key)) {
+    taken = true;
+    error = "Locked by another run";
+    return nullptr;
+  }
+  if (!ParentExists(key)) {
+    error = "Path not found";
+    return nullptr;
+  }
+  if (!files_.count(key)) files_[key].data.clear();
+  locked_.insert(key);
+  return std::unique_ptr<FileLock>(new MemoryFileLock(*this, key));
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::OpenForAppend(const std::string& path, std::string& error) {

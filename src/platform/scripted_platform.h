@@ -36,17 +36,25 @@ class MemoryFileSystem : public FileSystem {
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
-  bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
+  bool ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
+  std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
+                                                 std::string& error) override;
   std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
   bool Replace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
+  std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;
+
+  // Another run holds the lock on `path` (a test's stand-in for a second process).
+  void HoldLock(const std::string& path) { locked_.insert(Normalize(path)); }
+  bool IsLocked(const std::string& path) const { return locked_.count(Normalize(path)) > 0; }
 
  private:
   friend class MemoryOutputFile;
+  friend class MemoryFileLock;
   struct File {
     std::string data;
     bool read_only = false;
@@ -60,6 +68,8 @@ class MemoryFileSystem : public FileSystem {
   bool ignore_case_ = false;
   std::map<std::string, File> files_;
   std::set<std::string> folders_;
+  std::set<std::string> locked_;
+  int temporaries_ = 0;
   int fail_at_ = 0;
   int operations_ = 0;
   std::string failed_operation_;

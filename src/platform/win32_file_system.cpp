@@ -33,6 +33,26 @@ bool Fail(std::string& error) {
   return false;
 }
 
+class Win32FileLock : public FileLock {
+ public:
+  explicit Win32FileLock(HANDLE handle) : file_(handle) {}
+
+ private:
+  Handle file_;  // closing it gives the lock back
+};
+
+// A name beside `path` that no other run picks: this process and a changing part.
+std::string UniqueName(const std::string& path, const char* kind) {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  uint32_t mixed = static_cast<uint32_t>(counter.QuadPart) * 2654435761u ^ GetTickCount();
+  char part[9];
+  static const char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) part[i] = kHex[(mixed >> (4 * i)) & 15];
+  part[8] = 0;
+  return path + kind + std::to_string(GetCurrentProcessId()) + "-" + part;
+}
+
 bool WriteAll(HANDLE file, const char* data, size_t size, std::string& error) {
   size_t done = 0;
   while (done < size) {
@@ -90,16 +110,23 @@ bool Win32FileSystem::IsReadOnly(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-bool Win32FileSystem::ReadWhole(const std::string& path, std::string& data, std::string& error) {
+bool Win32FileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
   Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return Fail(error);
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.get(), &size)) return Fail(error);
-  if (size.QuadPart > 0x7FFFFFFF) {
-    error = "The file is larger than 2 GB";
+  if (size.QuadPart > limit) {
+    error = "The file is larger than " + std::to_string(limit) + " bytes";
     return false;
   }
+  // An allocation that fails would end the program, so ask first.
+  void* probe = HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(size.QuadPart) + 1);
+  if (!probe) {
+    error = "Not enough memory to read " + std::to_string(size.QuadPart) + " bytes";
+    return false;
+  }
+  HeapFree(GetProcessHeap(), 0, probe);
   data.assign(static_cast<size_t>(size.QuadPart), '\0');
   size_t done = 0;
   while (done < data.size()) {
@@ -109,11 +136,28 @@ bool Win32FileSystem::ReadWhole(const std::string& path, std::string& data, std:
     done += got;
   }
   data.resize(done);
+  char more;
+  DWORD extra = 0;
+  if (ReadFile(file.get(), &more, 1, &extra, nullptr) && extra != 0) {
+    error = "The file changed while it was read";
+    return false;
+  }
   return true;
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::CreateOutput(const std::string& path, std::string& error) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail(error);
+    return nullptr;
+  }
+  return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryFor(const std::string& target, std::string& temporary,
+                                                                std::string& error) {
+  temporary = UniqueName(target, ".lfx-new-");
+  HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail(error);
     return nullptr;
@@ -144,9 +188,10 @@ bool Win32FileSystem::Replace(const std::string& from, const std::string& to, st
 }
 
 bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
-  // Copy beside the target, then move it into place, so the target is never a partial copy.
-  std::string partial = to + ".lfx-copy";
-  if (!CopyFileA(from.c_str(), partial.c_str(), FALSE)) return Fail(error);
+  // Copy beside the target under a new name, then move it into place, so the target is never
+  // a partial copy.
+  std::string partial = UniqueName(to, ".lfx-copy-");
+  if (!CopyFileA(from.c_str(), partial.c_str(), TRUE)) return Fail(error);
   SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(error);
@@ -159,6 +204,27 @@ bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& 
 bool Win32FileSystem::CreateFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
 
 bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+std::unique_ptr<FileLock> Win32FileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
+  taken = false;
+  // The lock file goes away when the last run that holds it open ends.
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail(error);
+    return nullptr;
+  }
+  std::unique_ptr<FileLock> lock(new Win32FileLock(handle));
+  OVERLAPPED whole = {};
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+    DWORD code = GetLastError();
+    taken = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING;
+    Fail(error);
+    return nullptr;
+  }
+  return lock;
+}
 
 std::string Win32FileSystem::FullPath(const std::string& path) {
   char buffer[MAX_PATH * 4];

@@ -9,13 +9,16 @@ class Win32FileSystem : public FileSystem {
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
-  bool ReadWhole(const std::string& path, std::string& data, std::string& error) override;
+  bool ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
+  std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
+                                                 std::string& error) override;
   std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
   bool Replace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CreateFolder(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
+  std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;
   // Windows names files without regard to case.
   std::string FileKey(const std::string& path) override;

@@ -31,7 +31,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   state.UsingFileParam = command_line.has_file;
   std::string exe;
   std::string error;
-  if (!fs.ReadWhole(exe_path, exe, error)) {
+  if (!fs.ReadWholeUpTo(exe_path, kPlainExeSize + kMaxListBytes, exe, error)) {
     return FailWithErrorBox(context, result, "Could not read the program file " + exe_path + ":\r" + error);
   }
   const int64_t exe_length = static_cast<int64_t>(exe.size());
@@ -51,7 +51,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
       const std::string& name = command_line.file_name;
       if (!fs.IsFile(name)) return Refuse(context, result, "Could not open file \"" + name + "\"!");
       std::string text;
-      if (!fs.ReadWhole(name, text, error)) {
+      if (!fs.ReadWholeUpTo(name, kMaxListBytes, text, error)) {
         return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);
       }
       state.Patches.SetText(std::move(text));

@@ -71,7 +71,7 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
   state.Patches = PatchList();
   std::string text;
   std::string error;
-  if (!context.fs().ReadWhole(full_path, text, error)) {
+  if (!context.fs().ReadWholeUpTo(full_path, kMaxListBytes, text, error)) {
     ShowErrorBox(context.ui(), "Cannot open file \"" + full_path + "\". " + error);
     return;
   }

@@ -115,7 +115,7 @@ TEST_F(GxtFileTest, SaveWritesTheListLayout) {
   app.state.IsVC = true;
   ASSERT_TRUE(SaveGXT(app.context, "american"));
   EXPECT_EQ(app.File(kGxt), MultiFile({{"MAIN", {{"A", "alpha"}}}, {"T1", {{"B", "beta"}, {"C", "gamma"}}}}));
-  EXPECT_EQ(app.File(kGxt + ".lfx-new"), "<missing>");
+  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kBackup}));
 }
 
 TEST_F(GxtFileTest, ReadOnlyFileLoadsButIsNotSaved) {
@@ -138,8 +138,8 @@ TEST_F(GxtFileTest, FailedSaveLeavesTheFileAsItWas) {
   app.state.Store.SetValue(0, 1, TextFromBytes("changed"));
   // open for writing, write, flush, replace: the four operations of a save
   const char* expected_start[] = {"Could not open file for write access (maybe read-only?) !",
-                                  "Could not open file for write access (maybe read-only?) !",
-                                  "Could not open file for write access (maybe read-only?) !",
+                                  "C:\\game\\text\\american.gxt\r\rCould not be saved:\rInjected failure: write",
+                                  "C:\\game\\text\\american.gxt\r\rCould not be saved:\rInjected failure: flush",
                                   "C:\\game\\text\\american.gxt\r\rCould not replace the file"};
   for (int step = 0; step < 4; ++step) {
     SCOPED_TRACE(step);
@@ -147,7 +147,7 @@ TEST_F(GxtFileTest, FailedSaveLeavesTheFileAsItWas) {
     app.fs.FailOperation(app.fs.OperationCount() + 1 + step);
     EXPECT_FALSE(SaveGXT(app.context, "american"));
     EXPECT_EQ(app.File(kGxt), SmallVcFile());
-    EXPECT_EQ(app.File(kGxt + ".lfx-new"), "<missing>");
+    EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kBackup}));
     ASSERT_EQ(app.ui.boxes.size(), 1u);
     EXPECT_EQ(app.ui.boxes[0].text.rfind(expected_start[step], 0), 0u) << app.ui.boxes[0].text;
     EXPECT_NE(app.ui.boxes[0].text.find("Injected failure"), std::string::npos);

@@ -31,9 +31,6 @@ void SetUpGame(TestApp& app) {
   ASSERT_TRUE(ApplyHeader(app.context, app.state.Prepared).ok());
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // A scenario sets up its game in a fresh program state and runs; true when it completed.
 using Scenario = std::function<bool(TestApp&)>;
@@ -86,7 +83,8 @@ int InjectEveryFailure(const Scenario& scenario) {
       EXPECT_TRUE(backup == "<missing>" || backup == Original(name)) << "backup of " << name << " after " << failed;
     }
     for (const std::string& path : app.fs.FilePaths()) {
-      EXPECT_FALSE(EndsWith(path, ".lfx-new") || EndsWith(path, ".lfx-copy")) << path << " after " << failed;
+      EXPECT_TRUE(path.find(".lfx-new") == std::string::npos && path.find(".lfx-copy") == std::string::npos)
+          << path << " after " << failed;
     }
     bool told = false;
     for (const RecordedBox& box : app.ui.boxes) {

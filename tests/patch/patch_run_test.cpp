@@ -237,6 +237,25 @@ TEST_F(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
   }
 }
 
+TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
+  app.fs.HoldLock(kText + "gta Lingofix.lock");
+  const auto before = app.fs.FilePaths();
+  EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
+  EXPECT_EQ(Texts(), "Another patch run is working on the game folder C:\\game\\ . Patch aborted!");
+  EXPECT_EQ(app.fs.FilePaths(), before);
+  EXPECT_TRUE(app.ui.log.empty());
+
+  TestApp free;
+  free.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+  free.fs.PutFile(kText + "american.gxt", VcAmerican());
+  free.state.Prepared.SetLines({"950", "VC", "PATH=C:\\game", "QUIET=1", "american.MAIN.A=x"});
+  ASSERT_TRUE(ApplyHeader(free.context, free.state.Prepared).ok());
+  EXPECT_EQ(RunPatch(free.context), RunEnd::kCompleted);
+  // Released, and its file gone, once the run has saved.
+  EXPECT_FALSE(free.fs.IsLocked(kText + "gta Lingofix.lock"));
+  EXPECT_FALSE(free.fs.IsFile(kText + "gta Lingofix.lock"));
+}
+
 TEST_F(PatchRunTest, PatchNowOnAHeaderOnlyListSaysItHoldsNoEntries) {
   app.state.Patches.SetText("950\r\nVC\r\n");
   const auto before = app.fs.FilePaths();
