@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for SECONDS (default 60) and prints its executions and findings.
+# Usage: fuzz.sh [SECONDS] [WORKERS]
+# Runs each fuzz target for SECONDS (default 60) with WORKERS processes (default 1) and
+# prints its executions, coverage and findings.
 # A finding (crash, hang, leak, out of memory) is copied to tests/bad-inputs/TARGET/, where
 # the unit tests replay it, and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+workers=${2:-1}
+parallel=()
+if [ "$workers" -gt 1 ]; then
+  parallel=(-fork="$workers" -ignore_crashes=0)
+fi
 
 bash scripts/setup.sh
 cmake --preset fuzz >/dev/null
@@ -21,11 +28,13 @@ for target in gxt patch-list startup; do
     patch-list) cp examples/*.skr "$corpus/" ;;
   esac
   log=build/fuzz/$target.log
-  ./build/fuzz/fuzz-$target -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+  ./build/fuzz/fuzz-$target "${parallel[@]}" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" > "$log" 2>&1 || true
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#' || echo 0)
+  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
   found=$(find "$findings" -type f | wc -l)
-  echo "fuzz $target: $runs executions in ${seconds}s, $found findings"
+  echo "fuzz $target: $runs executions in ${seconds}s with $workers workers, coverage $coverage, $found findings"
   if [ "$found" -gt 0 ]; then
     status=1
     for file in "$findings"/*; do

@@ -24,13 +24,12 @@ inline uint64_t MixBits(uint64_t x) {
 // names that a file or list chose to collide from colliding in this index.
 inline uint32_t HashName(const char* data, size_t size, uint64_t seed) {
   uint64_t hash = seed ^ (static_cast<uint64_t>(size) * 0x9E3779B97F4A7C15ull);
-  size_t at = 0;
-  do {
+  if (size == 0) return static_cast<uint32_t>(MixBits(hash));  // an empty view may have no data
+  for (size_t at = 0; at < size; at += 8) {
     uint64_t chunk = 0;
     std::memcpy(&chunk, data + at, size - at < 8 ? size - at : 8);
     hash = MixBits(hash ^ chunk);
-    at += 8;
-  } while (at < size);
+  }
   return static_cast<uint32_t>(hash);
 }
 

@@ -284,6 +284,17 @@ int main(int argc, char** argv) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return 0;
   }
+  if (command == "hold-lock") {  // holds a run's lock on the file, as the program takes it
+    HANDLE file = CreateFileA(arg(2), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    OVERLAPPED whole = {};
+    if (file == INVALID_HANDLE_VALUE || !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(std::atof(arg(3)) * 1000));
+    CloseHandle(file);
+    return 0;
+  }
   std::printf("unknown command %s\n", command.c_str());
   return 2;
 }

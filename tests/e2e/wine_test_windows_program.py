@@ -1,5 +1,6 @@
 import os
 import sys
+import time
 import unittest
 
 from gxt_files import multi_file
@@ -220,6 +221,33 @@ class WindowsProgramTest(WineTest):
         self.drive("box-ok")
         self.assertEqual(self.finished(process), 0)
         self.assertTrue(self.patched())
+
+    def test_a_second_run_on_a_locked_game_folder_touches_nothing(self):
+        quiet = self.path("out/quiet.exe")
+        os.makedirs(self.path("out"))
+        built = os.system(f"'{os.environ.get('LFX_BUILD', '')}/lingofix' --build-standalone "
+                          f"'{self.path('lists/patch.skr')}' --base='{PROGRAM}' --output='{quiet}' "
+                          f"'--path={wine_path(self.path('game'))}' --quiet > /dev/null")
+        self.assertEqual(built, 0)
+        lock = self.path("game/text/gta Lingofix.lock")
+        holder = self.launch(DRIVER, "hold-lock", wine_path(lock), "60")
+        for _ in range(100):
+            if os.path.exists(lock):
+                break
+            time.sleep(0.1)
+        self.assertTrue(os.path.exists(lock))
+        time.sleep(0.5)
+        process = self.launch(quiet)
+        caption, text, _ = self.wine.box("15")
+        self.assertEqual(caption, "gta Lingofix")
+        self.assertEqual(text, "Another patch run is working on the game folder " + wine_path(self.path("game")) +
+                         "\\ . Patch aborted!")
+        self.drive("box-ok")
+        self.assertEqual(self.finished(process), 1)
+        self.assertFalse(self.patched())
+        self.assertFalse(os.path.exists(self.path("game/text/gta Lingofix Backup")))
+        holder.kill()
+        holder.wait()
 
     def test_short_executable_is_refused(self):
         with open(PROGRAM, "rb") as f:

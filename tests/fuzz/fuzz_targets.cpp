@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -40,40 +41,132 @@ using World = TestApp;
 
 const char kGame[] = "C:\\game\\text\\";
 
-void PutGame(World& world) {
-  world.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
-  TableStore store;
-  int t = store.AddTable("MAIN");
-  store.AppendEntry(t, "A", TextFromBytes("alpha"));
-  store.AppendEntry(t, "B", TextFromBytes("beta"));
-  store.AppendEntry(store.AddTable("T1"), "C", TextFromBytes("gamma"));
-  std::string bytes, error;
-  WriteGxt(store, true, bytes, error);
-  world.fs.PutFile(std::string(kGame) + "american.gxt", bytes);
-  WriteGxt(store, false, bytes, error);
-  world.fs.PutFile(std::string(kGame) + "three.gxt", bytes);
+struct GameFiles {
+  std::string vc, g3;
+};
+
+// Made once: work that does not depend on the input only slows the fuzzer down.
+const GameFiles& Game() {
+  static const GameFiles files = [] {
+    TableStore store;
+    int t = store.AddTable("MAIN");
+    store.AppendEntry(t, "A", TextFromBytes("alpha"));
+    store.AppendEntry(t, "B", TextFromBytes("beta"));
+    store.AppendEntry(store.AddTable("T1"), "C", TextFromBytes("gamma"));
+    GameFiles made;
+    std::string error;
+    WriteGxt(store, true, made.vc, error);
+    WriteGxt(store, false, made.g3, error);
+    return made;
+  }();
+  return files;
 }
 
-// Every GXT file of the game folder, written by the run or not, must read back.
-void CheckGameFiles(World& world) {
+const std::string& PlainExe() {
+  static const std::string exe(static_cast<size_t>(kPlainExeSize), 'P');
+  return exe;
+}
+
+void PutGame(World& world) {
+  world.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+  world.fs.PutFile(std::string(kGame) + "american.gxt", Game().vc);
+  world.fs.PutFile(std::string(kGame) + "three.gxt", Game().g3);
+}
+
+// Every GXT file of the game folder that the run wrote, or that read before it, must read back.
+void CheckGameFiles(World& world, const std::map<std::string, std::string>& before) {
   for (const std::string& path : world.fs.FilePaths()) {
     Require(path.find(".lfx-new") == std::string::npos, "no temporary file is left");
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".gxt") != 0) continue;
+    // Backups are copies, as good as the files they copy.
+    if (path.find("\\gta Lingofix Backup\\") != std::string::npos) continue;
     std::string bytes;
     world.fs.GetFile(path, bytes);
     TableStore store;
-    Require(ReadGxt(bytes, store).error == GxtError::kNone, "every GXT file reads back");
+    if (ReadGxt(bytes, store).error == GxtError::kNone) continue;
+    auto was = before.find(path);
+    if (was != before.end() && was->second == bytes && ReadGxt(bytes, store).error != GxtError::kNone) continue;
+    std::fprintf(stderr, "%s does not read\n", path.c_str());
+    Require(false, "every GXT file reads back");
   }
 }
 
-void Run(World& world, const std::vector<std::string>& arguments, const std::string& exe) {
+// True when the run completed.
+bool Run(World& world, const std::vector<std::string>& arguments, const std::string& exe) {
   world.fs.PutFile("C:\\prog\\lingofix.exe", exe);
+  std::map<std::string, std::string> before;
+  for (const std::string& path : world.fs.FilePaths()) before[path] = world.File(path);
   StartupResult result = FormCreate(world.context, arguments, "C:\\prog\\lingofix.exe");
+  bool completed = result.ok;
   if (result.run_in_window) {
     WriteWelcomeLines(world.ui);
-    RunFromTimer(world.context);
+    completed = RunFromTimer(world.context) == RunEnd::kCompleted;
   }
-  CheckGameFiles(world);
+  CheckGameFiles(world, before);
+  return completed;
+}
+
+// What a completed run must have written, worked out apart from the program: the lines
+// split at CR, LF and CR LF, the header and up to three option lines taken, the rest in byte
+// order, fields carried from line to line, the last text of a file, table and key winning.
+using Expected = std::map<std::string, std::map<std::pair<std::string, std::string>, std::string>>;
+
+Expected ExpectedChanges(std::string text, const std::string& inserted_option) {
+  text = text.substr(0, text.find('\0'));
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  Expected expected;
+  if (lines.size() < 2) return expected;
+  std::vector<std::string> rest(lines.begin() + 2, lines.end());
+  rest.insert(rest.begin(), inserted_option);
+  for (int pass = 0; pass < 3 && !rest.empty(); ++pass) {
+    std::string key = rest[0].substr(0, rest[0].find('='));
+    if (rest[0].find('=') == std::string::npos) key.clear();
+    if (key == "ASK" || key == "QUIET" || key == "PATH") rest.erase(rest.begin());
+  }
+  std::sort(rest.begin(), rest.end());
+  std::string file, table, key;
+  bool named = false;
+  for (const std::string& line : rest) {
+    size_t first = line.find('.');
+    size_t second = first == std::string::npos ? first : line.find('.', first + 1);
+    size_t equals = second == std::string::npos ? second : line.find('=', second + 1);
+    std::string value = line;
+    if (first != std::string::npos) {
+      file = line.substr(0, first);
+      named = true;
+      value = line.substr(first + 1);
+    }
+    if (second != std::string::npos) {
+      table = line.substr(first + 1, second - first - 1);
+      value = line.substr(second + 1);
+    }
+    if (equals != std::string::npos) {
+      key = line.substr(second + 1, equals - second - 1);
+      value = line.substr(equals + 1);
+    }
+    if (named) expected[file][{table, key}] = value;
+  }
+  return expected;
+}
+
+// The text of the first entry of each table and key, as the run's lookups see them.
+std::map<std::pair<std::string, std::string>, Text> FirstMatches(const std::string& bytes) {
+  TableStore store;
+  std::map<std::pair<std::string, std::string>, Text> found;
+  if (ReadGxt(bytes, store).error != GxtError::kNone) return found;
+  for (int t = 0; t < store.TableCount(); ++t) {
+    const TTable& table = store.Table(t);
+    if (store.FindTable(table.Name) != t) continue;
+    for (int j = 1; j <= table.Count; ++j) found.emplace(std::make_pair(table.Name, table.Entries[j].Key), table.Entries[j].Value.ToText());
+  }
+  return found;
 }
 
 }  // namespace
@@ -104,8 +197,36 @@ void FuzzPatchList(const uint8_t* data, size_t size) {
   World world;
   PutGame(world);
   world.ui.AnswerFolder("C:\\game");
-  world.fs.PutFile("C:\\work\\list.skr", std::string(reinterpret_cast<const char*>(data), size));
-  Run(world, {"-FILE=list.skr", "-PATH=C:\\game"}, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+  // Behind the marker, a GXT file of its own for the list to patch.
+  std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t marker = input.find("\xffGXT");
+  const std::string list = input.substr(0, marker);
+  if (marker != std::string::npos) world.fs.PutFile(std::string(kGame) + "fuzzed.gxt", input.substr(marker + 4));
+  world.fs.PutFile("C:\\work\\list.skr", list);
+  std::map<std::string, std::string> before;
+  for (const std::string& path : world.fs.FilePaths()) before[path] = world.File(path);
+
+  const bool completed =
+      Run(world, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe());
+
+  const std::string backups = std::string(kGame) + "gta Lingofix Backup\\";
+  for (const std::string& path : world.fs.FilePaths()) {
+    if (path.rfind(backups, 0) != 0) continue;
+    Require(world.File(path) == before[kGame + path.substr(backups.size())], "a backup is the file before the run");
+  }
+  if (!completed) return;
+  for (const auto& file : ExpectedChanges(list, "PATH=C:\\game")) {
+    const std::string path = std::string(kGame) + file.first + ".gxt";
+    auto original = FirstMatches(before[path]);
+    auto patched = FirstMatches(world.File(path));
+    for (const auto& change : file.second) {
+      Text text = TextFromBytes(change.second);
+      original[change.first] = text;
+      auto found = patched.find(change.first);
+      Require(found != patched.end() && found->second == text, "the last text of each line's key is saved");
+    }
+    Require(patched == original, "entries the list does not name stay as they were");
+  }
 }
 
 void FuzzStartup(const uint8_t* data, size_t size) {
@@ -114,7 +235,7 @@ void FuzzStartup(const uint8_t* data, size_t size) {
   world.fs.PutFile("C:\\work\\list.skr", "950\r\nVC\r\namerican.MAIN.A=x\r\n");
   world.ui.AnswerFolder("C:\\game");
   std::string input(reinterpret_cast<const char*>(data), size);
-  std::string exe(static_cast<size_t>(kPlainExeSize), 'P');
+  std::string exe = PlainExe();
   std::vector<std::string> arguments;
   if (!input.empty() && (input[0] & 1)) {
     // A command line: arguments separated by zero bytes.
