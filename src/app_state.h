@@ -27,6 +27,15 @@ struct AppState {
   // The files a run has backed up (by FileKey): a second load of one keeps its backup of
   // the original.
   std::vector<std::string> BackedUp;
+  // A preview: the run loads and patches in memory, prints what it would change and writes
+  // nothing, not even a backup.
+  bool DryRun = false;
+  struct {
+    int files = 0;
+    int tables = 0;
+    int changed = 0;
+    int added = 0;
+  } Preview;
 };
 
 struct Services {

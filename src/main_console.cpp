@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "console_standalone.h"
+#include "patch/list_report.h"
+#include "patch/restore.h"
 #include "platform/console_ui.h"
 #include "platform/posix_file_system.h"
+#include "startup/command_line.h"
 #include "startup/startup.h"
 #include "ui/main_window_logic.h"
 
@@ -27,6 +30,16 @@ const char kUsage[] =
     "  -PATH=   the game folder (default: the current folder)\n"
     "  -QUIET=1 no closing message\n"
     "  -ASK=1   ask for the game folder first\n"
+    "  --dry-run  load and patch in memory, print what would change, write nothing\n"
+    "\n"
+    "       lingofix --check LIST.skr [-PATH=gamefolder] [--quiet]\n"
+    "  reads the list as a run would and prints LIST:LINE: error|warning: text, then a\n"
+    "  summary; with -PATH= also checks it against the game's files. Exit 0 without\n"
+    "  errors, 1 with errors, 2 when the list cannot be read. --quiet: errors only.\n"
+    "\n"
+    "       lingofix --restore [-PATH=gamefolder] [NAME...]\n"
+    "  copies the backups in text/gta Lingofix Backup/ back over the GXT files (all, or\n"
+    "  the named ones); the backups stay.\n"
     "\n"
     "A copy of this program with an SKR list appended patches by itself.\n"
     "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
@@ -71,14 +84,54 @@ int main(int argc, char** argv) {
     }
     return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
   }
+  bool check = false, restore = false, quiet = false;
+  std::vector<std::string> game_arguments, names;
+  std::string game_path = ".";
+  bool path_given = false;
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (argument == "--dry-run") {
+      state.DryRun = true;
+    } else if (argument == "--check") {
+      check = true;
+    } else if (argument == "--restore") {
+      restore = true;
+    } else if (argument == "--quiet") {
+      quiet = true;
+    } else if (argument.compare(0, 2, "--") == 0) {
+      // A mistyped option must not run a real patch.
+      std::fprintf(stderr, "lingofix: unknown option %s\n\n%s", lfx::TerminalText(argument, false).c_str(), kUsage);
+      return 2;
+    } else {
+      game_arguments.push_back(argument);
+      if (argument.compare(0, 1, "-") != 0) names.push_back(argument);
+      if (lfx::HasOptionPrefix(argument, "-PATH=")) {
+        game_path = argument.substr(6);
+        path_given = true;
+      }
+    }
+  }
+  if (check + restore + state.DryRun > 1 || (quiet && !check)) {
+    std::fprintf(stderr, "lingofix: --check, --restore and --dry-run go alone; --quiet goes with --check\n\n%s",
+                 kUsage);
+    return 2;
+  }
+  if (restore) {
+    state.GamePath = game_path;
+    return lfx::RestoreBackups(context, names) ? 0 : 1;
+  }
+  if (check) {
+    if (names.size() != 1) {
+      std::fprintf(stderr, "lingofix: --check takes one list\n\n%s", kUsage);
+      return 2;
+    }
+    return lfx::CheckListReport(context, names[0], path_given ? game_path : std::string(), quiet);
   }
 
-  lfx::StartupResult started = lfx::FormCreate(context, arguments, OwnExecutable());
+  lfx::StartupResult started = lfx::FormCreate(context, game_arguments, OwnExecutable());
   if (!started.ok) return 1;
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(kUsage, stdout);

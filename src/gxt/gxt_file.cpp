@@ -27,7 +27,7 @@ bool LoadGXT(Context& context, const std::string& name) {
     return false;
   }
   // The folder usually exists already, so a failure to create it is no failure by itself.
-  if (!context.fs().CreateFolder(BackupFolder(state.GamePath)) && !context.fs().IsDirectory(BackupFolder(state.GamePath))) {
+  if (!state.DryRun && !context.fs().CreateFolder(BackupFolder(state.GamePath)) && !context.fs().IsDirectory(BackupFolder(state.GamePath))) {
     ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + BackupFolder(state.GamePath) +
                                   " (is the text folder read-only?)");
     return false;
@@ -37,7 +37,7 @@ bool LoadGXT(Context& context, const std::string& name) {
   // comes back to a file it has patched already keeps the backup of the original.
   const std::string key = context.fs().FileKey(path);
   std::vector<std::string>& backed_up = state.BackedUp;
-  if (std::find(backed_up.begin(), backed_up.end(), key) == backed_up.end()) {
+  if (!state.DryRun && std::find(backed_up.begin(), backed_up.end(), key) == backed_up.end()) {
     if (!context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), error)) {
       ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " +
                                     BackupPath(state.GamePath, name) + ":\r" + error);

@@ -38,6 +38,20 @@ bool IsPlainFileName(std::string_view name) {
   return true;
 }
 
+std::string EntryLineProblem(const CarriedFields& fields, bool is_vc, bool plain_file) {
+  const std::string_view table = fields.table;
+  if (!plain_file) return "\"" + std::string(fields.file) + "\" is not a plain GXT file name.";
+  if (table.empty() || table.size() > 7) return "A table name has 1 to 7 characters.";
+  if (fields.key.size() > 7) return "A key has at most 7 characters.";
+  if (!is_vc && table != "MAIN") return "A gta 3 list can only change the table MAIN.";
+  // The game finds a table by the first row whose name begins the wanted name, and MAIN
+  // stands first.
+  if (is_vc && table != "MAIN" && table.compare(0, 4, "MAIN") == 0) {
+    return "gta vice city never finds a table whose name begins with MAIN.";
+  }
+  return std::string();
+}
+
 bool CheckPatchList(Context& context, const PatchList& list) {
   CarriedFields fields;
   bool plain = false;
@@ -46,22 +60,7 @@ bool CheckPatchList(Context& context, const PatchList& list) {
     bool new_file = entry.has_file && (!fields.file_named() || entry.file != fields.file);
     if (!fields.Take(entry)) continue;
     if (new_file) plain = IsPlainFileName(fields.file);
-    const std::string_view table = fields.table;
-
-    std::string reason;
-    if (!plain) {
-      reason = "\"" + std::string(fields.file) + "\" is not a plain GXT file name.";
-    } else if (table.empty() || table.size() > 7) {
-      reason = "A table name has 1 to 7 characters.";
-    } else if (fields.key.size() > 7) {
-      reason = "A key has at most 7 characters.";
-    } else if (!context.state.IsVC && table != "MAIN") {
-      reason = "A gta 3 list can only change the table MAIN.";
-    } else if (context.state.IsVC && table != "MAIN" && table.compare(0, 4, "MAIN") == 0) {
-      // The game finds a table by the first row whose name begins the wanted name, and MAIN
-      // stands first.
-      reason = "gta vice city never finds a table whose name begins with MAIN.";
-    }
+    const std::string reason = EntryLineProblem(fields, context.state.IsVC, plain);
     if (!reason.empty()) {
       ShowMessage(context.ui(),
                   "Invalid line in the patch list:\r" + std::string(line) + "\r\r" + reason + "\r\rPatch aborted!");

@@ -5,6 +5,7 @@
 #include "patch/entry_applier.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
+#include "patch/preview.h"
 
 namespace lfx {
 namespace {
@@ -29,7 +30,7 @@ bool AskForGameFolder(Context& context) {
 // taken before the first backup and held until the last save.
 bool LockGameFolder(Context& context, std::unique_ptr<FileLock>& lock) {
   AppState& state = context.state;
-  if (lock) return true;
+  if (lock || state.DryRun) return true;  // a preview writes nothing, a lock file neither
   if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
   context.fs().SetGameFolder(state.GamePath);
   const std::string text_folder = state.GamePath + "text";
@@ -47,6 +48,7 @@ bool LockGameFolder(Context& context, std::unique_ptr<FileLock>& lock) {
 }
 
 bool Save(Context& context, const std::string& loaded) {
+  if (context.state.DryRun) return PreviewSave(context, loaded);
   context.ui().LogLine("Saving " + loaded + ".GXT ...");
   return SaveGXT(context, loaded);
 }
@@ -108,6 +110,11 @@ RunEnd RunPatch(Context& context) {
   if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
   // The closing box leaves the window usable, and a next run from it must find the lock free.
   lock.reset();
+  if (state.DryRun) {
+    ui.LogLine(PreviewSummary(state));
+    ui.LogLine("Dry run: nothing was written.");
+    return RunEnd::kCompleted;
+  }
   ui.LogLine("Finished.");
   if (!state.Quiet) ui.ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
   if (state.CloseWhenDone) ui.CloseMainWindow();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lfx {
 
@@ -70,6 +71,8 @@ class FileSystem {
   // Copies, replacing the target; the target is never left as a partial copy.
   virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;
+  // The names of the files (not folders) in a folder, sorted; empty when it cannot be read.
+  virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   // The exclusive lock of one run on the lock file `path` (created when missing), held
   // until the result is destroyed. Null when it cannot be had: `taken` tells whether

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -349,6 +350,22 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
 }
 
 bool PosixFileSystem::CreateFolder(const std::string& path) { return ::mkdir(Resolve(path).c_str(), 0755) == 0; }
+
+std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string resolved = Resolve(folder);
+  if (DIR* dir = ::opendir(resolved.c_str())) {
+    while (dirent* item = ::readdir(dir)) {
+      struct stat info;
+      if (::stat((resolved + "/" + item->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        names.push_back(item->d_name);
+      }
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 bool PosixFileSystem::RemoveFile(const std::string& path) { return ::unlink(Resolve(path).c_str()) == 0; }
 

@@ -232,6 +232,17 @@ bool MemoryFileSystem::CreateFolder(const std::string& path) {
   return true;
 }
 
+std::vector<std::string> MemoryFileSystem::FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string prefix = Normalize(folder) + "\\";
+  for (const auto& file : files_) {
+    if (file.first.compare(0, prefix.size(), prefix) == 0 && file.first.find('\\', prefix.size()) == std::string::npos) {
+      names.push_back(file.first.substr(prefix.size()));
+    }
+  }
+  return names;
+}
+
 bool MemoryFileSystem::RemoveFile(const std::string& path) {
   std::string key = Normalize(path);
   std::string ignored;

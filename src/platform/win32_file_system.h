@@ -17,6 +17,7 @@ class Win32FileSystem : public FileSystem {
   bool Replace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CreateFolder(const std::string& path) override;
+  std::vector<std::string> FileNames(const std::string& folder) override;
   bool RemoveFile(const std::string& path) override;
   std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;

@@ -1,10 +1,9 @@
 #include "startup/command_line.h"
 
 namespace lfx {
-namespace {
 
 // Only the letters a to z count as their capitals.
-bool HasPrefix(const std::string& argument, const char* prefix) {
+bool HasOptionPrefix(const std::string& argument, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i) {
     if (i >= argument.size()) return false;
     char c = argument[i];
@@ -14,12 +13,10 @@ bool HasPrefix(const std::string& argument, const char* prefix) {
   return true;
 }
 
-}  // namespace
-
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine parsed;
   for (const std::string& argument : arguments) {
-    if (!HasPrefix(argument, "-FILE=")) continue;
+    if (!HasOptionPrefix(argument, "-FILE=")) continue;
     parsed.has_file = true;
     parsed.file_name = argument.substr(6, 255);
     for (char& c : parsed.file_name) {
@@ -28,11 +25,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (!parsed.has_file) return parsed;
   for (const std::string& argument : arguments) {
-    if (HasPrefix(argument, "-QUIET=")) {
+    if (HasOptionPrefix(argument, "-QUIET=")) {
       parsed.option_lines.push_back("QUIET=" + argument.substr(7, 1));
-    } else if (HasPrefix(argument, "-ASK=")) {
+    } else if (HasOptionPrefix(argument, "-ASK=")) {
       parsed.option_lines.push_back("ASK=" + argument.substr(5, 1));
-    } else if (HasPrefix(argument, "-PATH=")) {
+    } else if (HasOptionPrefix(argument, "-PATH=")) {
       // The folder keeps its case: on a case-sensitive disk capitals name another folder.
       parsed.option_lines.push_back("PATH=" + argument.substr(6));
     }

@@ -16,6 +16,8 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// Whether the argument begins with the option, in any case of the letters a to z.
+bool HasOptionPrefix(const std::string& argument, const char* prefix);
 
 enum class Mode { kPlain, kStandalone, kRefused, kListFile };
 enum class Face { kFileSelection, kProgress };

@@ -84,7 +84,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   context.ui().TerminateWithoutWindow();
   result.ok = RunPatch(context) == RunEnd::kCompleted;
   // Success is shown only after success; the run has reported anything else itself.
-  if (result.ok) {
+  if (result.ok && !state.DryRun) {
     context.ui().ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
   }
   return result;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gxt/dump_text.h"
 #include "gxt/gxt_format.h"
 #include "tools/read_file.h"
 
@@ -41,15 +42,7 @@ int main(int argc, char** argv) {
       out += '\t';
       out += table.Entries[j].Key;
       out += '\t';
-      for (char16_t unit : table.Entries[j].Value.ToText()) {
-        if (unit >= 0x20 && unit <= 0x7E && unit != '\\') {
-          out += static_cast<char>(unit);
-        } else {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(unit));
-          out += escaped;
-        }
-      }
+      out += lfx::DumpText(table.Entries[j].Value);
       out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
