@@ -45,7 +45,9 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
     case Mode::kRefused:
       return Refuse(context, result, invalid);
     case Mode::kStandalone:
-      state.Patches.SetText(exe.substr(static_cast<size_t>(kPlainExeSize)));
+      // In place: the list behind the program is not copied.
+      exe.erase(0, static_cast<size_t>(kPlainExeSize));
+      state.Patches.SetText(std::move(exe));
       break;
     case Mode::kListFile: {
       const std::string& name = command_line.file_name;
