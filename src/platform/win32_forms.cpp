@@ -1,5 +1,8 @@
 #include "platform/win32_forms.h"
 
+#include <utility>
+#include <vector>
+
 namespace lfx {
 namespace win32 {
 namespace {
@@ -48,6 +51,146 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+SIZE TextExtent(HWND control, int wrap_width) {
+  SIZE size = {0, 0};
+  const std::string text = WindowText(control);
+  if (text.empty()) return size;
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  RECT rect = {0, 0, wrap_width > 0 ? wrap_width : 0, 0};
+  UINT format = DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+  DrawTextA(dc, text.c_str(), -1, &rect, format);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  size.cx = rect.right - rect.left;
+  size.cy = rect.bottom - rect.top;
+  return size;
+}
+
+namespace {
+
+enum class Kind { kOther, kLabel, kWrappedLabel, kCheck, kWrappedCheck, kButton, kGroup };
+
+struct Placed {
+  HWND control;
+  RECT rect;  // in the form's client coordinates
+  Kind kind;
+};
+
+BOOL CALLBACK CollectChild(HWND control, LPARAM data) {
+  auto* placed = reinterpret_cast<std::vector<Placed>*>(data);
+  HWND parent = GetParent(control);
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  char name[16] = "";
+  GetClassNameA(control, name, sizeof name);
+  const LONG style = GetWindowLongA(control, GWL_STYLE);
+  Kind kind = Kind::kOther;
+  if (lstrcmpiA(name, "Static") == 0) {
+    const LONG type = style & SS_TYPEMASK;
+    if (type == SS_LEFTNOWORDWRAP) kind = Kind::kLabel;
+    else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) kind = Kind::kWrappedLabel;
+  } else if (lstrcmpiA(name, "Button") == 0) {
+    const LONG type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) kind = Kind::kGroup;
+    else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) kind = style & BS_MULTILINE ? Kind::kWrappedCheck : Kind::kCheck;
+    else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) kind = Kind::kButton;
+  }
+  placed->push_back(Placed{control, rect, kind});
+  return TRUE;
+}
+
+bool Overlap(LONG a0, LONG a1, LONG b0, LONG b1) { return a0 < b1 && b0 < a1; }
+
+}  // namespace
+
+void Form::FitTexts() {
+  std::vector<Placed> placed;
+  EnumChildWindows(hwnd_, CollectChild, reinterpret_cast<LPARAM>(&placed));
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int check_box = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+  bool changed = false;
+  // From the top down, so that what moved is measured where it stands.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < placed.size(); ++i) order.push_back(i);
+  for (size_t a = 0; a < order.size(); ++a) {
+    for (size_t b = a + 1; b < order.size(); ++b) {
+      if (placed[order[b]].rect.top < placed[order[a]].rect.top) std::swap(order[a], order[b]);
+    }
+  }
+  for (size_t i : order) {
+    Placed& item = placed[i];
+    RECT& r = item.rect;
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    int grow_down = 0, grow_right = 0;
+    if (item.kind == Kind::kWrappedLabel) {
+      grow_down = TextExtent(item.control, width).cy - height;
+    } else if (item.kind == Kind::kWrappedCheck) {
+      grow_down = TextExtent(item.control, width - check_box).cy - height;
+    } else if (item.kind == Kind::kLabel) {
+      grow_right = TextExtent(item.control, 0).cx - width;
+    } else if (item.kind == Kind::kCheck) {
+      grow_right = TextExtent(item.control, 0).cx + check_box - width;
+      grow_down = TextExtent(item.control, 0).cy - height;
+    } else if (item.kind == Kind::kButton) {
+      const bool glyph = SendMessageA(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
+      grow_right = TextExtent(item.control, 0).cx + 6 + (glyph ? 20 : 0) - width;
+    }
+    if (grow_down > 0) {
+      for (Placed& other : placed) {
+        if (&other == &item) continue;
+        if (other.rect.top >= r.bottom) {
+          OffsetRect(&other.rect, 0, grow_down);
+        } else if (other.kind == Kind::kGroup && other.rect.top < r.top && other.rect.bottom >= r.bottom) {
+          other.rect.bottom += grow_down;  // the box that holds it
+        }
+      }
+      r.bottom += grow_down;
+      client.bottom += grow_down;
+      changed = true;
+    }
+    if (grow_right > 0) {
+      for (Placed& other : placed) {
+        if (&other == &item) continue;
+        if (other.rect.left >= r.right && Overlap(other.rect.top, other.rect.bottom, r.top, r.bottom) &&
+            other.kind != Kind::kGroup) {
+          OffsetRect(&other.rect, grow_right, 0);
+        }
+      }
+      r.right += grow_right;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  // Every box, and the window, reaches as far right as what it holds.
+  LONG right = client.right;
+  for (Placed& item : placed) {
+    if (item.kind == Kind::kGroup) continue;
+    for (Placed& group : placed) {
+      if (group.kind == Kind::kGroup && Overlap(group.rect.top, group.rect.bottom, item.rect.top, item.rect.bottom) &&
+          group.rect.left <= item.rect.left && group.rect.right < item.rect.right + 8) {
+        group.rect.right = item.rect.right + 8;
+      }
+    }
+  }
+  for (Placed& item : placed) {
+    if (item.rect.right + 8 > right) right = item.rect.right + 8;
+    if (item.rect.bottom + 8 > client.bottom && item.kind == Kind::kGroup) client.bottom = item.rect.bottom + 8;
+    MoveWindow(item.control, item.rect.left, item.rect.top, item.rect.right - item.rect.left,
+               item.rect.bottom - item.rect.top, FALSE);
+  }
+  client.right = right;
+  RECT frame = client;
+  AdjustWindowRectEx(&frame, GetWindowLongA(hwnd_, GWL_STYLE), FALSE, GetWindowLongA(hwnd_, GWL_EXSTYLE));
+  RECT now;
+  GetWindowRect(hwnd_, &now);
+  SetWindowPos(hwnd_, nullptr, now.left, now.top, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int client_width, int client_height,
                       HWND owner, bool centred) {
   if (!RegisterFormClass()) return false;
@@ -81,6 +224,18 @@ HWND Form::Control(const char* window_class, const char* text, DWORD style, int 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   Form* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   LRESULT result = 0;
+  // As a form does: the control that had the focus gets it back when the window is active
+  // again, after a dialog or a message box.
+  if (form && message == WM_ACTIVATE) {
+    if (LOWORD(wparam) == WA_INACTIVE) {
+      HWND focus = GetFocus();
+      if (focus && IsChild(hwnd, focus)) form->focus_ = focus;
+    } else if (form->focus_ && IsWindow(form->focus_) && IsWindowVisible(form->focus_) &&
+               IsWindowEnabled(form->focus_)) {
+      SetFocus(form->focus_);
+      return 0;
+    }
+  }
   if (form && form->Handle(message, wparam, lparam, result)) return result;
   return DefWindowProcA(hwnd, message, wparam, lparam);
 }

@@ -23,11 +23,17 @@ class Form {
                   bool centred);
   HWND Control(const char* window_class, const char* text, DWORD style, int left, int top, int width, int height,
                int id, DWORD ex_style = 0);
+  // Keeps the designed geometry where every text fits at the font the system gives, and
+  // makes room where one does not: a label or check box grows to its wrapped text and what
+  // stands below moves down, a button grows to its caption and what stands beside it moves
+  // along; the window grows with them.
+  void FitTexts();
 
   HWND hwnd_ = nullptr;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  HWND focus_ = nullptr;  // the control that had the focus when the window was left
 };
 
 // Returns true when the hook took the message; it is then neither translated nor dispatched.
@@ -41,6 +47,9 @@ bool PumpMessage(int& quit_code);
 int ShowModal(Form& form, HWND owner, int& modal_result);
 
 std::string WindowText(HWND window);
+// The width and height the control's text needs at its font; wrapped at `wrap_width` when it
+// is above 0, on one line otherwise.
+SIZE TextExtent(HWND control, int wrap_width);
 // The designed font: Tahoma, 11 pixels high, ANSI character set.
 HFONT DesignFont();
 

@@ -64,9 +64,12 @@ void MainWindow::CreateControls() {
   HWND label1 = Control("STATIC", "Create an LFX stand- alone that will patch the text file(s) automatically.",
                         shown | SS_CENTER, 152, 120, 121, 49, -1);
   grp_patch_ = Control("BUTTON", " Please Wait ... ", shown | BS_GROUPBOX, 8, 8, 273, 169, -1);
-  mem_log_ = Control("EDIT", "", tab | ES_MULTILINE | ES_READONLY, 16, 32, 257, 137, kLog);
+  // The log scrolls to keep every line; the view follows the last one.
+  mem_log_ = Control("EDIT", "", tab | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, 16, 32, 257, 137,
+                     kLog);
   main_face_ = {grp_main_, txt_skr_, select, lbl_info_, cmd_patch_, cmd_standalone_, patch_now, label1};
   patch_face_ = {grp_patch_, mem_log_};
+  FitTexts();
 }
 
 void MainWindow::InstallSystemMenuCommands() {
@@ -83,6 +86,8 @@ void MainWindow::ShowFace(Face face) {
 
 void MainWindow::Show() {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
+  // The first control in tab order takes the keys, as on a form.
+  SetFocus(startup_.face == Face::kFileSelection ? txt_skr_ : mem_log_);
   UpdateWindow(hwnd_);
   // FormShow
   SetTimer(hwnd_, kTimerId, 1000, nullptr);

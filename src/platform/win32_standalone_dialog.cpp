@@ -49,6 +49,7 @@ bool StandaloneDialog::Create(HWND owner) {
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 256, 337, 9, kBevel);
   SetGlyph(ok, IDI_LFX_OK_GLYPH);
   SetGlyph(cancel, IDI_LFX_CANCEL_GLYPH);
+  FitTexts();
   return true;
 }
 

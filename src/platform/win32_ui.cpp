@@ -21,6 +21,7 @@ void Win32Ui::LogLine(const std::string& text) {
   int end = GetWindowTextLengthA(log_pane_);
   SendMessageA(log_pane_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
   SendMessageA(log_pane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessageA(log_pane_, EM_SCROLLCARET, 0, 0);
 }
 
 bool Win32Ui::SelectGameFolder(const std::string& title, std::string& folder) {

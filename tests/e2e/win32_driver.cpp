@@ -187,6 +187,65 @@ int Browse(const char* path) {
   return 1;
 }
 
+// A text's size in the control's font, measured here apart from the program.
+SIZE Measure(HWND control, int wrap_width) {
+  std::string text = Text(control);
+  HDC dc = GetDC(control);
+  // A font handle belongs to the program's process: make the designed font here, which the
+  // system maps the same way.
+  static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT rect = {0, 0, wrap_width, 0};
+  DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+  return size;
+}
+
+// Prints each label, check box and button of the window whose text does not fit its box.
+BOOL CALLBACK ReportClipped(HWND child, LPARAM count) {
+  std::string name = ClassOf(child);
+  LONG style = GetWindowLongA(child, GWL_STYLE);
+  std::string text = Text(child);
+  if (text.empty()) return TRUE;
+  RECT client;
+  GetClientRect(child, &client);
+  int width = client.right, height = client.bottom;
+  SIZE need = {0, 0};
+  bool fits = true;
+  if (name == "Static") {
+    LONG type = style & SS_TYPEMASK;
+    if (type == SS_OWNERDRAW) return TRUE;
+    bool wraps = type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE;
+    need = Measure(child, wraps ? width : 0);
+    fits = need.cx <= width && need.cy <= height;
+  } else if (name == "Button") {
+    LONG type = style & BS_TYPEMASK;
+    int box = GetSystemMetrics(SM_CXMENUCHECK) + 3;
+    if (type == BS_GROUPBOX) {
+      need = Measure(child, 0);
+      fits = need.cx + 12 <= width;
+    } else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+      need = Measure(child, (style & BS_MULTILINE) ? width - box : 0);
+      fits = need.cx + box <= width && need.cy <= height;
+    } else {
+      int glyph = SendMessageA(child, BM_GETIMAGE, IMAGE_ICON, 0) ? 20 : 0;
+      need = Measure(child, 0);
+      fits = need.cx + glyph + 6 <= width && need.cy + 4 <= height;
+    }
+  } else {
+    return TRUE;
+  }
+  if (!fits) {
+    std::printf("%d\t%s\tneeds %ldx%ld in %dx%d\t%s\n", GetDlgCtrlID(child), name.c_str(), need.cx, need.cy, width,
+                height, Escaped(text).c_str());
+    ++*reinterpret_cast<int*>(count);
+  }
+  return TRUE;
+}
+
 void PressKey(HWND form, WPARAM key) {
   DWORD thread = GetWindowThreadProcessId(form, nullptr);
   GUITHREADINFO info = {};
@@ -283,6 +342,20 @@ int main(int argc, char** argv) {
     if (!dialog) return 1;
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return 0;
+  }
+  if (command == "focus") {  // the id of the control with the keyboard focus in that window
+    HWND window = Need(arg(2));
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return 1;
+    std::printf("%d\n", info.hwndFocus && IsChild(window, info.hwndFocus) ? GetDlgCtrlID(info.hwndFocus) : 0);
+    return 0;
+  }
+  if (command == "clipped") {  // the texts that do not fit; exit 1 when there is one
+    HWND window = Need(arg(2));
+    int count = 0;
+    EnumChildWindows(window, ReportClipped, reinterpret_cast<LPARAM>(&count));
+    return count == 0 ? 0 : 1;
   }
   if (command == "hold-lock") {  // holds a run's lock on the file, as the program takes it
     HANDLE file = CreateFileA(arg(2), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

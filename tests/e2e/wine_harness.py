@@ -1,5 +1,6 @@
 """Runs the Windows program under Wine on an X server and drives it with lfx-driver.exe."""
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -34,6 +35,41 @@ class Wine:
             subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
                             "/f"], env=self.env, check=True, timeout=120, **quiet)
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+        self.register_tahoma()
+
+    def register_tahoma(self):
+        """Wine's own Tahoma (fonts-wine) in the prefix's font folder, where Wine finds it:
+        the windows are designed for it."""
+        fonts = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for name in ("tahoma.ttf", "tahomabd.ttf"):
+            source = os.path.join("/usr/share/wine/fonts", name)
+            target = os.path.join(fonts, name)
+            if os.path.exists(source) and not os.path.exists(target):
+                shutil.copyfile(source, target)
+
+    def replace_font(self, replacement):
+        """Makes Wine give `replacement` for Tahoma, as on a prefix without it, or Tahoma itself
+        again with None."""
+        key = "HKCU\\Software\\Wine\\Fonts\\Replacements"
+        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        subprocess.run(["wineserver", "-k"], env=self.env, **quiet)
+        fonts = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+        # Out of the folder: Wine reads every file there as a font, whatever its name.
+        aside = os.path.join(self.env["WINEPREFIX"], "fonts-aside")
+        os.makedirs(aside, exist_ok=True)
+        for name in ("tahoma.ttf", "tahomabd.ttf"):
+            present, hidden = os.path.join(fonts, name), os.path.join(aside, name)
+            if replacement and os.path.exists(present):
+                os.replace(present, hidden)
+            elif not replacement and os.path.exists(hidden):
+                os.replace(hidden, present)
+        if replacement:
+            subprocess.run(["wine", "reg", "add", key, "/v", "Tahoma", "/d", replacement, "/f"], env=self.env,
+                           timeout=120, **quiet)
+        else:
+            subprocess.run(["wine", "reg", "delete", key, "/v", "Tahoma", "/f"], env=self.env, timeout=120, **quiet)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
 
     def start_xvfb(self):
         for number in range(90, 140):

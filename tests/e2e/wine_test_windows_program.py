@@ -60,18 +60,45 @@ class WindowsProgramTest(WineTest):
         self.start_plain()
         rows = controls(self.drive("controls", MAIN_TITLE))
         shown = [(r[1], r[2], r[3], r[4], r[5], r[7], r[9]) for r in rows if r[6]]
+        # The designed layout, but for what Wine's Tahoma does not fit: the caption of the
+        # second button and the fourth line of the label below it.
         self.assertEqual(shown, [
-            ("Button", 8, 8, 273, 169, 1, " SKR File "),
+            ("Button", 8, 8, 278, 172, 1, " SKR File "),
             ("Edit", 16, 24, 225, 21, 1, ""),
             ("Button", 248, 24, 25, 21, 1, "..."),
             ("Static", 24, 48, 241, 33, 1, ""),
             ("Button", 16, 88, 121, 25, 0, "Patch now!"),
-            ("Button", 152, 88, 121, 25, 0, "Create LFX standalone"),
+            ("Button", 152, 88, 126, 25, 0, "Create LFX standalone"),
             ("Static", 16, 120, 121, 49, 1, "Patch the language file(s) now according to the SKR file above."),
-            ("Static", 152, 120, 121, 49, 1,
+            ("Static", 152, 120, 121, 52, 1,
              "Create an LFX stand- alone that will patch the text file(s) automatically."),
         ])
-        self.assertIn("client\t289\t184", self.drive("controls", MAIN_TITLE))
+        self.assertIn("client\t294\t188", self.drive("controls", MAIN_TITLE))
+        self.assertEqual(self.wine.drive("clipped", MAIN_TITLE, check=False), (0, ""))
+        # The first control in tab order has the keys.
+        self.assertEqual(self.drive("focus", MAIN_TITLE).strip(), "204")
+
+    def test_focus_comes_back_after_a_dialog_or_a_box(self):
+        self.start_plain()
+        self.select_list()
+        self.drive("click", MAIN_TITLE, "203")
+        self.drive("wait", OPTIONS_TITLE)
+        self.assertEqual(self.drive("focus", OPTIONS_TITLE).strip(), "101")
+        self.drive("key", OPTIONS_TITLE, "0x1B")
+        self.drive("absent", OPTIONS_TITLE)
+        self.assertEqual(self.drive("focus", MAIN_TITLE).strip(), "203")
+        self.drive("syscommand", MAIN_TITLE, "1281")
+        self.wine.box()
+        self.drive("box-ok")
+        for _ in range(30):
+            if self.drive("focus", MAIN_TITLE).strip() == "203":
+                break
+            time.sleep(0.1)
+        self.assertEqual(self.drive("focus", MAIN_TITLE).strip(), "203")
+        # Space presses the focused button without a Tab first: the dialog opens again.
+        self.drive("key", MAIN_TITLE, "0x20")
+        self.drive("wait", OPTIONS_TITLE)
+        self.drive("close", OPTIONS_TITLE)
 
     def test_about_box_is_owned_by_the_main_window(self):
         self.start_plain()
@@ -133,15 +160,18 @@ class WindowsProgramTest(WineTest):
         self.drive("click", MAIN_TITLE, "203")
         self.drive("wait", OPTIONS_TITLE)
         listing = self.drive("controls", OPTIONS_TITLE)
-        self.assertIn("client\t353\t297", listing)
+        # The ask-for-path explanation needs 52 pixels of Wine's Tahoma, not 41: it grows, and
+        # everything below it moves down by 11.
+        self.assertIn("client\t353\t308", listing)
         rows = controls(listing)
         geometry = [(r[1], r[2], r[3], r[4], r[5]) for r in rows]
         self.assertEqual(geometry, [
             ("Button", 8, 8, 73, 33), ("Static", 96, 8, 249, 33), ("Static", 8, 48, 337, 9),
-            ("Static", 8, 56, 337, 57), ("Button", 184, 264, 161, 25), ("Button", 8, 264, 161, 25),
-            ("Edit", 8, 120, 337, 21), ("Button", 8, 144, 81, 41), ("Static", 96, 144, 249, 41),
-            ("Static", 8, 192, 337, 9), ("Static", 8, 208, 193, 17), ("Edit", 8, 224, 337, 21),
-            ("Static", 8, 256, 337, 9)])
+            ("Static", 8, 56, 337, 57), ("Button", 184, 275, 161, 25), ("Button", 8, 275, 161, 25),
+            ("Edit", 8, 120, 337, 21), ("Button", 8, 144, 81, 41), ("Static", 96, 144, 249, 52),
+            ("Static", 8, 203, 337, 9), ("Static", 8, 219, 193, 17), ("Edit", 8, 235, 337, 21),
+            ("Static", 8, 267, 337, 9)])
+        self.assertEqual(self.wine.drive("clipped", OPTIONS_TITLE, check=False), (0, ""))
         tab_order = [r[9] for r in rows if r[8]]
         self.assertEqual(tab_order, ["Quiet", "Cancel", "Create standalone", "..\\\\", "ask for path", "gxtpatch.exe"])
         self.assertIn('specify "..\\\\" or "..\\\\..\\\\"as main folder for gta.', listing)
@@ -221,6 +251,71 @@ class WindowsProgramTest(WineTest):
         self.drive("box-ok")
         self.assertEqual(self.finished(process), 0)
         self.assertTrue(self.patched())
+
+    def windowed_patcher(self, list_text, name="windowed.exe"):
+        with open(PROGRAM, "rb") as f:
+            base = f.read()
+        return self.write("out/" + name, base + list_text)
+
+    def log_lines(self):
+        return self.drive("text", MAIN_TITLE, "205").replace("\\r", "\r").replace("\\n", "\n").rstrip("\n").split("\r\n")
+
+    def test_the_log_keeps_every_line_of_a_long_run(self):
+        self.write("game/text/french.gxt", VC_FILE)
+        entries = [b"american.MAIN.A=a", b"american.T1.K=1", b"american.T2.K=2", b"american.T3.K=3",
+                   b"french.MAIN.A=b", b"french.T4.K=4", b"french.T5.K=5", b"french.T6.K=6", b"french.T7.K=7"]
+        head = b"950\r\nVC\r\nPATH=" + wine_path(self.path("game")).encode() + b"\r\nASK=0\r\nQUIET=0\r\n"
+        process = self.launch(self.windowed_patcher(head + b"".join(e + b"\r\n" for e in entries)))
+        self.drive("wait", MAIN_TITLE)
+        self.assertEqual(self.wine.box("15")[0], "Operation successful")
+        expected = WELCOME.rstrip("\r\n").split("\r\n") + [""] + [
+            "Loading american.GXT ...", "Patching table MAIN", "Patching table T1", "Patching table T2",
+            "Patching table T3", "Saving american.GXT ...", "Loading french.GXT ...", "Patching table MAIN",
+            "Patching table T4", "Patching table T5", "Patching table T6", "Patching table T7",
+            "Saving french.GXT ...", "Finished."]
+        self.assertEqual(self.log_lines(), expected)
+        self.drive("box-ok")
+        self.assertEqual(self.finished(process), 0)
+
+        # A run that stops early keeps the window open, showing how far it got.
+        self.write("game/text/american.gxt", VC_FILE)
+        os.remove(self.path("game/text/french.gxt"))
+        process = self.launch(self.windowed_patcher(head + b"".join(e + b"\r\n" for e in entries), "stops.exe"))
+        self.drive("wait", MAIN_TITLE)
+        caption, text, _ = self.wine.box("15")
+        self.assertEqual(caption, "Error")
+        self.drive("box-ok")
+        self.assertEqual(self.wine.box("15")[1], "An error occured while processing french.GXT . Patch aborted!")
+        self.drive("box-ok")
+        self.assertEqual(self.log_lines()[-3:], ["Patching table T3", "Saving american.GXT ...", "Loading french.GXT ..."])
+        self.drive("close", MAIN_TITLE)
+        self.assertEqual(self.finished(process), 1)
+
+    def test_no_text_is_clipped_with_another_font(self):
+        self.wine.replace_font("DejaVu Sans")
+        self.addCleanup(self.wine.replace_font, None)
+        self.start_plain()
+        self.assertEqual(self.wine.drive("clipped", MAIN_TITLE, check=False), (0, ""))
+        self.select_list()
+        self.drive("click", MAIN_TITLE, "203")
+        self.drive("wait", OPTIONS_TITLE)
+        self.assertEqual(self.wine.drive("clipped", OPTIONS_TITLE, check=False), (0, ""))
+        rows = controls(self.drive("controls", OPTIONS_TITLE))
+        quiet_label = [r for r in rows if r[9].startswith("Quiet means")][0]
+        self.assertGreater(quiet_label[5], 33)  # the wider font needs another line: the box made room
+        self.drive("close", OPTIONS_TITLE)
+        self.drive("close", MAIN_TITLE)
+        os.remove(self.path("game/text/american.gxt"))  # the run stops, so its window stays
+        head = b"950\r\nVC\r\nPATH=" + wine_path(self.path("game")).encode() + b"\r\nASK=0\r\nQUIET=0\r\n"
+        process = self.launch(self.windowed_patcher(head + b"american.MAIN.A=x\r\n"))
+        self.drive("wait", MAIN_TITLE)
+        self.wine.box("15")
+        self.assertEqual(self.wine.drive("clipped", MAIN_TITLE, check=False), (0, ""))
+        self.drive("box-ok")
+        self.wine.box("15")
+        self.drive("box-ok")
+        self.drive("close", MAIN_TITLE)
+        self.finished(process)
 
     def test_a_second_run_on_a_locked_game_folder_touches_nothing(self):
         quiet = self.path("out/quiet.exe")
