@@ -3,13 +3,15 @@
   python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2-g3] [--out FILE]
 
 For every workload, alternating in one run and on a fresh copy of the game folder each
-time: the quiet console run (-FILE= -PATH= -QUIET=1), and the I/O floor on the same files
-(the GXT file copied twice, for the backup and the save, with plain reads and writes, and
-the list read). Reports the medians, their ratio, and the peak resident memory against the
-size of the GXT file plus the list. Then the time per line for lists of 10,000, 100,000 and
-1,000,000 lines on W2, and on W1 the patch step against a reference implementation of the
-naive algorithm (linear scans and the exchange sort), both timed in one process by
-bench-phases. Workloads are generated once from a fixed seed under build/bench/.
+time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
+the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST > /dev/null` (the
+backup, the save and the list). Reports the medians, their ratio, and the peak resident
+memory against the size of the GXT file plus the list. Then, on the W2 GXT file, whole quiet
+runs of lists of 1, 100,000 and 1,000,000 lines (the time per line of the whole process);
+crafted keys that collided in the store's former index against as many ordinary keys on
+W1; and on W1 the patch step against a reference implementation of the naive algorithm
+(linear scans and the exchange sort), timed in one process by bench-phases. Workloads are
+generated once from a fixed seed under build/bench/.
 """
 import argparse
 import os
@@ -56,36 +58,30 @@ def timed_process(args):
     return elapsed, usage.ru_maxrss * 1024
 
 
-def copy_plain(source, target):
-    with open(source, "rb") as src, open(target, "wb") as dst:
-        while True:
-            chunk = src.read(CHUNK)
-            if not chunk:
-                break
-            dst.write(chunk)
-
-
 def floor(folder, list_path):
     gxt = os.path.join(folder, "text", "american.gxt")
     start = time.perf_counter()
-    os.makedirs(os.path.join(folder, "text", "backup"), exist_ok=True)
-    copy_plain(gxt, os.path.join(folder, "text", "backup", "american.gxt"))
-    with open(list_path, "rb") as f:
-        while f.read(CHUNK):
-            pass
-    copy_plain(gxt, gxt + ".new")
-    return time.perf_counter() - start
+    subprocess.run(["sh", "-c", 'cp "$0" "$0.a" && cp "$0" "$0.b" && cat "$1" > /dev/null', gxt, list_path],
+                   check=True)
+    elapsed = time.perf_counter() - start
+    os.remove(gxt + ".a")
+    os.remove(gxt + ".b")
+    return elapsed
 
 
-def whole_process(name, runs):
+def quiet_run(lingofix, list_path, target):
+    return timed_process([lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"])
+
+
+def whole_process(name, runs, list_path=None):
     source = workload(name)
-    list_path = os.path.join(source, "list.skr")
+    list_path = list_path or os.path.join(source, "list.skr")
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
     run_times, floor_times, peak = [], [], 0
     for _ in range(runs):
         fresh_copy(source, target)
-        elapsed, rss = timed_process([lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"])
+        elapsed, rss = quiet_run(lingofix, list_path, target)
         run_times.append(elapsed)
         peak = max(peak, rss)
         fresh_copy(source, target)
@@ -96,6 +92,27 @@ def whole_process(name, runs):
             "memory": peak / size}
 
 
+def list_of(count):
+    """The first `count` entry lines of the W2 list."""
+    source = workload("w2-vc")
+    path = os.path.join(WORK, f"w2-list-{count}.skr")
+    if not os.path.exists(path):
+        with open(os.path.join(source, "list.skr"), "rb") as f:
+            lines = [line for line in f.read().split(b"\r\n") if line]
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(lines[:2 + count]) + b"\r\n")
+    return path
+
+
+def colliding(runs):
+    """8,000 keys that the former index put in one place, and 8,000 ordinary ones, added to W1."""
+    crafted = os.path.join(WORK, "colliding-keys.skr")
+    ordinary = os.path.join(WORK, "ordinary-keys.skr")
+    if not os.path.exists(crafted):
+        subprocess.run([os.path.join(BUILD, "bench-colliding-keys"), "8000", crafted, ordinary], check=True)
+    return whole_process("w1-vc", runs, crafted), whole_process("w1-vc", runs, ordinary)
+
+
 def phases(folder, list_path, reference=False):
     args = [os.path.join(BUILD, "bench-phases"), folder, list_path] + (["--reference"] if reference else [])
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
@@ -103,18 +120,7 @@ def phases(folder, list_path, reference=False):
 
 
 def scaling(runs):
-    source = workload("w2-vc")
-    with open(os.path.join(source, "list.skr"), "rb") as f:
-        lines = [line for line in f.read().split(b"\r\n") if line]
-    rows = []
-    for count in (10_000, 100_000, 1_000_000):
-        path = os.path.join(WORK, f"w2-list-{count}.skr")
-        if not os.path.exists(path):
-            with open(path, "wb") as f:
-                f.write(b"\r\n".join(lines[:2 + count]) + b"\r\n")
-        per_line = statistics.median(phases(source, path)["patch"] for _ in range(runs)) / count
-        rows.append((count, per_line))
-    return rows
+    return [(count, whole_process("w2-vc", runs, list_of(count))) for count in (1, 100_000, 1_000_000)]
 
 
 def main():
@@ -124,7 +130,8 @@ def main():
     parser.add_argument("--out", default=os.path.join(WORK, "results.md"))
     args = parser.parse_args()
     os.makedirs(WORK, exist_ok=True)
-    subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases"], cwd=ROOT,
+    subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases",
+                    "bench-colliding-keys"], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
 
     out = ["| workload | quiet run (median) | I/O floor (median) | ratio | peak memory | GXT + list | memory ratio |",
@@ -135,11 +142,20 @@ def main():
                    f"{r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | {r['memory']:.2f} x |")
         print(out[-1], flush=True)
 
-    out += ["", "| W2 list lines | patch step per line | against 10,000 lines |", "|---|---|---|"]
+    out += ["", "| W2 GXT, list lines | quiet run (median) | copy floor | ratio | whole process per line |",
+            "|---|---|---|---|---|"]
     rows = scaling(args.runs)
-    for count, per_line in rows:
-        out.append(f"| {count:,} | {per_line * 1e6:.3f} us | {per_line / rows[0][1]:.2f} x |")
+    base = rows[0][1]["run"]
+    for count, r in rows:
+        per_line = "" if count == 1 else f"{(r['run'] - base) / count * 1e6:.3f} us"
+        out.append(f"| {count:,} | {r['run']:.3f} s | {r['floor']:.3f} s | {r['ratio']:.2f} x | {per_line} |")
         print(out[-1], flush=True)
+
+    crafted, ordinary = colliding(args.runs)
+    out += ["", "| W1 GXT + 8,000 added keys | quiet run (median) | against ordinary keys |", "|---|---|---|",
+            f"| ordinary keys | {ordinary['run']:.3f} s | 1.00 x |",
+            f"| keys colliding in the former index | {crafted['run']:.3f} s | {crafted['run'] / ordinary['run']:.2f} x |"]
+    print(out[-2], out[-1], sep="\n", flush=True)
 
     w1 = workload("w1-vc")
     timings = phases(w1, os.path.join(w1, "list.skr"), reference=True)

@@ -41,6 +41,7 @@ endforeach()
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp)
 target_link_libraries(bench-phases PRIVATE lingofix_posix)
+add_executable(bench-colliding-keys bench/colliding_keys.cpp)
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(micro-benchmarks bench/micro_benchmarks.cpp)
