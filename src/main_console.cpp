@@ -61,6 +61,17 @@ std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& 
   return fs.IsFile(beside) || !fs.IsFile(build_tree) ? beside : build_tree;
 }
 
+// Every file is saved and closed by now: the store of a large file need not be taken apart
+// entry by entry on the way out.
+int ExitAfterRun(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  return code;  // the sanitizers look for leaks at a normal exit
+#else
+  std::fflush(nullptr);
+  ::_exit(code);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,12 +143,12 @@ int main(int argc, char** argv) {
   }
 
   lfx::StartupResult started = lfx::FormCreate(context, game_arguments, OwnExecutable());
-  if (!started.ok) return 1;
+  if (!started.ok) return ExitAfterRun(1);
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (!started.run_in_window) return 0;
+  if (!started.run_in_window) return ExitAfterRun(0);
   lfx::WriteWelcomeLines(ui);
-  return lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1;
+  return ExitAfterRun(lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1);
 }

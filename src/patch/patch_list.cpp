@@ -89,35 +89,77 @@ void PatchList::Sort() {
     shared = i;
   }
   struct Item {
-    uint64_t first;
+    uint64_t first;  // sixteen bytes behind the shared beginning
     uint64_t second;
-    std::string_view line;
+    uint32_t index;
   };
-  std::vector<Item> items;
-  items.reserve(lines_.size());
-  for (std::string_view line : lines_) items.push_back(Item{OrderAt(line, shared), OrderAt(line, shared + 8), line});
+  std::vector<Item> items(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    items[i] = Item{OrderAt(lines_[i], shared), OrderAt(lines_[i], shared + 8), static_cast<uint32_t>(i)};
+  }
+  // A radix sort by those sixteen bytes, least significant first; a byte that all lines
+  // share needs no pass.
+  std::vector<uint32_t> counts(16 * 256, 0);
+  for (const Item& item : items) {
+    for (int b = 0; b < 8; ++b) {
+      ++counts[b * 256 + ((item.second >> (8 * b)) & 0xFF)];
+      ++counts[(8 + b) * 256 + ((item.first >> (8 * b)) & 0xFF)];
+    }
+  }
+  std::vector<Item> moved(items.size());
+  for (int pass = 0; pass < 16; ++pass) {
+    uint32_t* count = &counts[static_cast<size_t>(pass) * 256];
+    const uint64_t Item::*word = pass < 8 ? &Item::second : &Item::first;
+    const int shift = 8 * (pass % 8);
+    bool trivial = false;
+    for (int v = 0; v < 256; ++v) trivial = trivial || count[v] == items.size();
+    if (trivial) continue;
+    uint32_t at = 0;
+    for (int v = 0; v < 256; ++v) {
+      const uint32_t n = count[v];
+      count[v] = at;
+      at += n;
+    }
+    for (const Item& item : items) moved[count[((item.*word) >> shift) & 0xFF]++] = item;
+    items.swap(moved);
+  }
+  std::vector<Item>().swap(moved);
+  // Lines alike in those bytes are told apart by the rest of them, as rarely as that is.
+  // Lines that compare equal are identical, so the order among them does not matter.
   const size_t rest = shared + 16;
-  std::stable_sort(items.begin(), items.end(), [rest](const Item& a, const Item& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (a.second != b.second) return a.second < b.second;
-    if (a.line.size() <= rest || b.line.size() <= rest) return a.line.size() < b.line.size();
-    return a.line.substr(rest) < b.line.substr(rest);
-  });
-  for (size_t i = 0; i < items.size(); ++i) lines_[i] = items[i].line;
+  for (size_t begin = 0; begin < items.size();) {
+    size_t end = begin + 1;
+    while (end < items.size() && items[end].first == items[begin].first && items[end].second == items[begin].second) {
+      ++end;
+    }
+    if (end - begin > 1) {
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
+                [this, rest](const Item& a, const Item& b) {
+                  std::string_view x = lines_[a.index], y = lines_[b.index];
+                  return x.substr(std::min(rest, x.size())) < y.substr(std::min(rest, y.size()));
+                });
+    }
+    begin = end;
+  }
   // The sorted lines go into one text of their own, so a run reads them front to back.
   size_t size = 0;
-  for (const Item& item : items) size += item.line.size();
+  for (std::string_view line : lines_) size += line.size();
   std::string sorted;
   sorted.reserve(size);
-  for (const Item& item : items) sorted.append(item.line.data(), item.line.size());
-  std::vector<Item>().swap(items);
+  // The lines come from all over the text: ask for the ones a few steps ahead early.
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + 16 < items.size()) __builtin_prefetch(lines_[items[i + 16].index].data());
+    sorted.append(lines_[items[i].index].data(), lines_[items[i].index].size());
+  }
   auto text = std::make_shared<const std::string>(std::move(sorted));
+  std::vector<std::string_view> placed(lines_.size());
   size_t at = 0;
-  for (std::string_view& line : lines_) {
-    size_t length = line.size();
-    line = std::string_view(text->data() + at, length);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const size_t length = lines_[items[i].index].size();
+    placed[i] = std::string_view(text->data() + at, length);
     at += length;
   }
+  lines_.swap(placed);
   text_ = std::move(text);
   inserted_.clear();
 }
