@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
 #include "platform/scripted_platform.h"
@@ -179,6 +180,12 @@ void FuzzGxtFile(const uint8_t* data, size_t size) {
   if (!LoadGXT(world.context, "american")) return;
   Entries loaded = Contents(world.state.Store);
   world.state.IsVC = world.state.FileIsVC;
+  // Rows that share or overlap texts get a text each when saved: a file can grow past what
+  // the game reads, and then the save is refused.
+  if (!GameLimitProblem(world.state.Store, world.state.IsVC, world.state.Loaded, "american.GXT").empty()) {
+    Require(!SaveGXT(world.context, "american"), "a save beyond the game's limits is refused");
+    return;
+  }
   Require(SaveGXT(world.context, "american"), "a loaded file saves");
   std::string saved;
   world.fs.GetFile(std::string(kGame) + "american.gxt", saved);
