@@ -17,18 +17,38 @@ std::string BackupPath(const std::string& game_path, const std::string& name) {
   return BackupFolder(game_path) + "\\" + name + ".gxt";
 }
 
+std::string LockPath(const std::string& game_path) { return game_path + "text\\gta Lingofix.lock"; }
+
+void UseGameFolder(Context& context) {
+  std::string& game_path = context.state.GamePath;
+  if (game_path.empty() || game_path.back() != '\\') game_path += '\\';
+  context.fs().SetGameFolder(game_path);
+}
+
+std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped) {
+  UseGameFolder(context);
+  const std::string& game_path = context.state.GamePath;
+  bool taken = false;
+  std::string error;
+  std::unique_ptr<FileLock> lock = context.fs().LockExclusive(LockPath(game_path), taken, error);
+  if (lock) return lock;
+  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + game_path + " . " + stopped
+                                  : "Could not lock the game folder " + game_path + ":\r" + error + "\r\r" + stopped);
+  return nullptr;
+}
+
 bool LoadGXT(Context& context, const std::string& name) {
   AppState& state = context.state;
-  if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
-  context.fs().SetGameFolder(state.GamePath);
+  UseGameFolder(context);
   const std::string path = GxtPath(state.GamePath, name);
   if (!context.fs().IsFile(path)) {
     context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + path, Icon::kError);
     return false;
   }
   // The folder usually exists already, so a failure to create it is no failure by itself.
-  if (!state.DryRun && !context.fs().CreateFolder(BackupFolder(state.GamePath)) && !context.fs().IsDirectory(BackupFolder(state.GamePath))) {
-    ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + BackupFolder(state.GamePath) +
+  const std::string backups = BackupFolder(state.GamePath);
+  if (!state.DryRun && !context.fs().CreateFolder(backups) && !context.fs().IsDirectory(backups)) {
+    ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + backups +
                                   " (is the text folder read-only?)");
     return false;
   }

@@ -74,8 +74,7 @@ void CheckAgainstGame(Context& context, Report& report, bool is_vc, const std::s
                       const std::map<std::string, FileLines>& files, int& changed, int& added) {
   AppState& state = context.state;
   state.GamePath = game_path;
-  if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
-  context.fs().SetGameFolder(state.GamePath);
+  UseGameFolder(context);
   for (const auto& file : files) {
     const std::string& name = file.first;
     const int line = file.second.first_line;

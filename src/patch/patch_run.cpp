@@ -26,25 +26,14 @@ bool AskForGameFolder(Context& context) {
   }
 }
 
-// One run at a time per game folder: two runs would write each other's files. The lock is
-// taken before the first backup and held until the last save.
-bool LockGameFolder(Context& context, std::unique_ptr<FileLock>& lock) {
-  AppState& state = context.state;
-  if (lock || state.DryRun) return true;  // a preview writes nothing, a lock file neither
-  if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
-  context.fs().SetGameFolder(state.GamePath);
-  const std::string text_folder = state.GamePath + "text";
+// The lock is taken before the first backup and held until the last save.
+bool LockGameFolderOnce(Context& context, std::unique_ptr<FileLock>& lock) {
+  if (lock || context.state.DryRun) return true;  // a preview writes nothing, a lock file neither
+  UseGameFolder(context);
   // Without a text folder there is nothing to patch; the load says so.
-  if (!context.fs().IsDirectory(text_folder)) return true;
-  bool taken = false;
-  std::string error;
-  lock = context.fs().LockExclusive(text_folder + "\\gta Lingofix.lock", taken, error);
-  if (lock) return true;
-  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + state.GamePath +
-                                        " . Patch aborted!"
-                                  : "Could not lock the game folder " + state.GamePath + ":\r" + error +
-                                        "\r\rPatch aborted!");
-  return false;
+  if (!context.fs().IsDirectory(context.state.GamePath + "text")) return true;
+  lock = LockGameFolder(context, "Patch aborted!");
+  return lock != nullptr;
 }
 
 bool Save(Context& context, const std::string& loaded) {
@@ -87,7 +76,7 @@ RunEnd RunPatch(Context& context) {
     if (fields.file != loaded) {
       if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
       loaded.assign(fields.file.data(), fields.file.size());
-      if (!LockGameFolder(context, lock)) return RunEnd::kFailed;
+      if (!LockGameFolderOnce(context, lock)) return RunEnd::kFailed;
       ui.LogLine("Loading " + loaded + ".GXT ...");
       if (!LoadGXT(context, loaded)) {
         ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");

@@ -28,8 +28,7 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
   AppState& state = context.state;
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
-  if (state.GamePath.empty() || state.GamePath.back() != '\\') state.GamePath += '\\';
-  fs.SetGameFolder(state.GamePath);
+  UseGameFolder(context);
   const std::string folder = BackupFolder(state.GamePath);
 
   std::vector<std::string> wanted = names;
@@ -64,14 +63,9 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
     backups.push_back(std::move(backup));
   }
 
-  bool taken = false;
+  std::unique_ptr<FileLock> lock = LockGameFolder(context, "Nothing was restored.");
+  if (!lock) return false;
   std::string error;
-  std::unique_ptr<FileLock> lock = fs.LockExclusive(state.GamePath + "text\\gta Lingofix.lock", taken, error);
-  if (!lock) {
-    ShowErrorBox(ui, taken ? "Another patch run is working on the game folder " + state.GamePath + "."
-                           : "Could not lock the game folder " + state.GamePath + ":\r" + error);
-    return false;
-  }
   for (const Backup& backup : backups) {
     const std::string path = GxtPath(state.GamePath, backup.name);
     if (fs.IsReadOnly(path)) {
