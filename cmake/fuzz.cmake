@@ -6,3 +6,8 @@ foreach(target gxt patch_list startup)
   target_link_libraries(fuzz-${name} PRIVATE lingofix_core)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer)
 endforeach()
+
+# A change to what coverage leaves out rebuilds everything it applies to.
+get_target_property(core_sources lingofix_core SOURCES)
+set_source_files_properties(${core_sources} tests/fuzz/fuzz_targets.cpp TARGET_DIRECTORY lingofix_core
+                            PROPERTIES OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/fuzz-coverage-ignore.txt)

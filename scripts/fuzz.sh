@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Usage: fuzz.sh [SECONDS] [WORKERS]
-# Runs each fuzz target for SECONDS (default 60) with WORKERS processes (default 1) and
-# prints its executions, coverage and findings.
+# Usage: fuzz.sh [SECONDS] [WORKERS] [TARGET...]
+# Runs each fuzz target (gxt, patch-list, startup; default all three, one after the other)
+# for SECONDS (default 60) with WORKERS processes (default 1) and prints its executions,
+# coverage and findings.
 # A finding (crash, hang, leak, out of memory) is copied to tests/bad-inputs/TARGET/, where
 # the unit tests replay it, and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 workers=${2:-1}
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(gxt patch-list startup)
 parallel=()
 if [ "$workers" -gt 1 ]; then
   parallel=(-fork="$workers" -ignore_crashes=0)
@@ -18,7 +22,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 
 status=0
-for target in gxt patch-list startup; do
+for target in "${targets[@]}"; do
   corpus=build/fuzz/corpus/$target
   findings=build/fuzz/findings/$target
   mkdir -p "$corpus" "$findings"

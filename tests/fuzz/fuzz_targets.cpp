@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "gxt/game_limits.h"
@@ -25,17 +24,45 @@ void Require(bool condition, const char* what) {
   std::abort();
 }
 
-using Entries = std::vector<std::tuple<std::string, std::string, Text>>;
+// Every (table, key, text) of the store, as a fingerprint that does not depend on the order
+// of the rows: saving reorders them. A sum and a xor of a 64-bit mix of each entry, so two
+// stores that differ in any one entry differ here but for a chance of 2^-64; nothing is
+// copied or sorted, which would cost more than the rest of the check.
+struct Fingerprint {
+  uint64_t count = 0, sum = 0, mixed = 0;
+  bool operator==(const Fingerprint& other) const {
+    return count == other.count && sum == other.sum && mixed == other.mixed;
+  }
+};
 
-// Every (table, key, text) of the store, in an order that saving does not change.
-Entries Contents(const TableStore& store) {
-  Entries entries;
+uint64_t Mix(uint64_t h, uint64_t value) {
+  h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ull;
+  return h ^ (h >> 29);
+}
+
+uint64_t HashBytes(uint64_t h, const std::string& bytes) {
+  for (unsigned char c : bytes) h = Mix(h, c);
+  return Mix(h, bytes.size());
+}
+
+Fingerprint Contents(const TableStore& store) {
+  Fingerprint print;
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& table = store.Table(t);
-    for (int j = 1; j <= table.Count; ++j) entries.emplace_back(table.Name, table.Entries[j].Key, table.Entries[j].Value.ToText());
+    const uint64_t name = HashBytes(1, table.Name);
+    for (int j = 1; j <= table.Count; ++j) {
+      const TextSpan& value = table.Entries[j].Value;
+      uint64_t h = HashBytes(name, table.Entries[j].Key);
+      for (uint32_t i = 0; i < value.size(); ++i) h = Mix(h, value[i]);
+      h = Mix(h, value.size());
+      ++print.count;
+      print.sum += h;
+      print.mixed ^= Mix(h, 7);
+    }
   }
-  std::sort(entries.begin(), entries.end());
-  return entries;
+  return print;
 }
 
 using World = TestApp;
@@ -178,7 +205,7 @@ void FuzzGxtFile(const uint8_t* data, size_t size) {
   world.fs.PutFile(std::string(kGame) + "american.gxt", bytes);
   world.state.GamePath = "C:\\game";
   if (!LoadGXT(world.context, "american")) return;
-  Entries loaded = Contents(world.state.Store);
+  const Fingerprint loaded = Contents(world.state.Store);
   world.state.IsVC = world.state.FileIsVC;
   // Rows that share or overlap texts get a text each when saved: a file can grow past what
   // the game reads, and then the save is refused.
