@@ -32,7 +32,7 @@ std::string MakeFile(int tables, int entries) {
 }
 
 void BM_ReadGxt(benchmark::State& state) {
-  auto bytes = std::make_shared<const std::string>(MakeFile(static_cast<int>(state.range(0)), 12000));
+  auto bytes = lfx::ShareBytes(MakeFile(static_cast<int>(state.range(0)), 12000));
   for (auto _ : state) {
     lfx::TableStore store;
     benchmark::DoNotOptimize(lfx::ReadGxt(bytes, store).error);

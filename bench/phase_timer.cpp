@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   fs.ReadWhole(std::string(argv[1]) + "/text/american.gxt", bytes, error);
   double read = Seconds(start);
   start = Clock::now();
-  lfx::GxtReadResult loaded = lfx::ReadGxt(std::make_shared<const std::string>(std::move(bytes)), state.Store);
+  lfx::GxtReadResult loaded = lfx::ReadGxt(lfx::ShareBytes(std::move(bytes)), state.Store);
   double parse = Seconds(start);
   if (loaded.error != lfx::GxtError::kNone) {
     std::fprintf(stderr, "the GXT file does not load\n");
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   if (reference) {
     lfx::TableStore fresh;
     fs.ReadWhole(std::string(argv[1]) + "/text/american.gxt", bytes, error);
-    lfx::ReadGxt(std::make_shared<const std::string>(std::move(bytes)), fresh);
+    lfx::ReadGxt(lfx::ShareBytes(std::move(bytes)), fresh);
     std::printf("reference %.4f\n", Reference(reference_lines, fresh));
   }
   return 0;

@@ -66,14 +66,14 @@ bool LoadGXT(Context& context, const std::string& name) {
     backed_up.push_back(key);
   }
 
-  std::string bytes;
-  if (!context.fs().ReadWhole(path, bytes, error)) {
+  SharedBytes bytes;
+  if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
     ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
     return false;
   }
   // The store reads its texts from the file's bytes in place.
-  const int64_t size = static_cast<int64_t>(bytes.size());
-  GxtReadResult result = ReadGxt(std::make_shared<const std::string>(std::move(bytes)), state.Store);
+  const int64_t size = static_cast<int64_t>(bytes->size());
+  GxtReadResult result = ReadGxt(bytes, state.Store);
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) {
     state.Loaded = LoadedShape{state.Store.TableCount(), size};

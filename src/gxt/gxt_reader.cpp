@@ -201,7 +201,7 @@ GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store) {
 }
 
 GxtReadResult ReadGxt(const std::string& bytes, TableStore& store) {
-  return ReadGxt(std::make_shared<const std::string>(bytes), store);
+  return ReadGxt(ShareBytes(bytes), store);
 }
 
 std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name) {

@@ -89,7 +89,7 @@ void CheckAgainstGame(Context& context, Report& report, bool is_vc, const std::s
       continue;
     }
     const int64_t size = static_cast<int64_t>(bytes.size());
-    GxtReadResult read = ReadGxt(std::make_shared<const std::string>(std::move(bytes)), state.Store);
+    GxtReadResult read = ReadGxt(ShareBytes(std::move(bytes)), state.Store);
     if (read.error != GxtError::kNone) {
       const std::string reason = GxtErrorText(read, name + ".gxt");
       report.Error(line, path + " does not load" + (reason.empty() ? ": a table without entries" : ": " + reason));

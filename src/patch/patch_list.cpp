@@ -9,14 +9,14 @@ Status ListIndexError(int index) {
   return Status::Error("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-void PatchList::SetText(std::string text) {
-  size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  text_ = std::make_shared<const std::string>(std::move(text));
+void PatchList::SetText(std::string text) { SetText(ShareBytes(std::move(text))); }
+
+void PatchList::SetText(SharedBytes text) {
+  text_ = std::move(text);
   inserted_.clear();
   lines_.clear();
-  const std::string& all = *text_;
-  const size_t end = all.size();
+  const std::string_view all = *text_;
+  const size_t end = std::min(all.size(), all.find('\0'));
   size_t start = 0;
   while (start < end) {
     size_t stop = start;
@@ -54,7 +54,7 @@ Status PatchList::Get(int index, std::string& line) const {
 
 Status PatchList::Insert(int index, const std::string& line) {
   if (index < 0 || index > Count()) return ListIndexError(index);
-  inserted_.push_back(std::make_shared<const std::string>(line));
+  inserted_.push_back(ShareBytes(line));
   lines_.insert(lines_.begin() + index, std::string_view(*inserted_.back()));
   return Status::Ok();
 }
@@ -151,7 +151,7 @@ void PatchList::Sort() {
     if (i + 16 < items.size()) __builtin_prefetch(lines_[items[i + 16].index].data());
     sorted.append(lines_[items[i].index].data(), lines_[items[i].index].size());
   }
-  auto text = std::make_shared<const std::string>(std::move(sorted));
+  SharedBytes text = ShareBytes(std::move(sorted));
   std::vector<std::string_view> placed(lines_.size());
   size_t at = 0;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -164,8 +164,8 @@ void PatchList::Sort() {
   inserted_.clear();
 }
 
-std::vector<std::shared_ptr<const std::string>> PatchList::Buffers() const {
-  std::vector<std::shared_ptr<const std::string>> buffers = inserted_;
+std::vector<SharedBytes> PatchList::Buffers() const {
+  std::vector<SharedBytes> buffers = inserted_;
   if (text_) buffers.push_back(text_);
   return buffers;
 }

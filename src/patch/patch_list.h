@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared_bytes.h"
 #include "status.h"
 
 namespace lfx {
@@ -19,6 +20,8 @@ class PatchList {
  public:
   // Splits at CR, LF and CR LF; the text ends at its first zero byte.
   void SetText(std::string text);
+  // The same over bytes held elsewhere (a mapped file): the lines point into them.
+  void SetText(SharedBytes text);
   void SetLines(const std::vector<std::string>& lines);
   // Every line followed by CR LF.
   std::string Text() const;
@@ -35,12 +38,12 @@ class PatchList {
   const std::vector<std::string_view>& Views() const { return lines_; }
   std::vector<std::string> Lines() const { return std::vector<std::string>(lines_.begin(), lines_.end()); }
   // The texts the lines point into, for holders of views that outlive the list.
-  std::vector<std::shared_ptr<const std::string>> Buffers() const;
+  std::vector<SharedBytes> Buffers() const;
 
  private:
   std::vector<std::string_view> lines_;
-  std::shared_ptr<const std::string> text_;
-  std::vector<std::shared_ptr<const std::string>> inserted_;  // each line inserted, kept whole
+  SharedBytes text_;
+  std::vector<SharedBytes> inserted_;  // each line inserted, kept whole
 };
 
 Status ListIndexError(int index);

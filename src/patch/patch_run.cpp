@@ -68,7 +68,7 @@ RunEnd RunPatch(Context& context) {
   CarriedFields fields;
   EntryApplier applier(context);
   std::string loaded, logged_table;
-  const std::vector<std::shared_ptr<const std::string>> buffers = state.Prepared.Buffers();
+  const std::vector<SharedBytes> buffers = state.Prepared.Buffers();
   for (std::string_view line : state.Prepared.Views()) {
     EntryLine entry = SplitEntryLine(line);
     if (!fields.Take(entry)) continue;

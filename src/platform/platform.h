@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shared_bytes.h"
+
 namespace lfx {
 
 // Receives written bytes piece by piece.
@@ -48,6 +50,14 @@ class FileSystem {
   virtual bool ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) = 0;
   bool ReadWhole(const std::string& path, std::string& data, std::string& error) {
     return ReadWholeUpTo(path, kMaxFileBytes, data, error);
+  }
+  // The same bytes for holders that only read them, which a platform may map instead of
+  // copying: the largest files are read once, in place.
+  virtual bool ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
+    std::string data;
+    if (!ReadWholeUpTo(path, limit, data, error)) return false;
+    bytes = ShareBytes(std::move(data));
+    return true;
   }
   // Creates or empties the file for writing; null with `error` when it cannot be opened.
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) = 0;

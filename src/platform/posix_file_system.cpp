@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,56 @@ bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std:
     error = extra < 0 ? ErrorText() : std::string("The file changed while it was read");
     return false;
   }
+  return true;
+}
+
+namespace {
+
+// A file mapped read-only, unmapped when its last holder lets go.
+struct MappedFile {
+  MappedFile(void* at, size_t length) : address(at), size(length), view(static_cast<const char*>(at), length) {}
+  ~MappedFile() { ::munmap(address, size); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  void* address;
+  size_t size;
+  std::string_view view;
+};
+
+// Below this a copy costs less than setting up a mapping.
+constexpr int64_t kSmallestMapped = int64_t{1} << 20;
+
+}  // namespace
+
+bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
+  struct stat info;
+  {
+    Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
+      error = ErrorText();
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size >= kSmallestMapped && info.st_size <= limit) {
+      // Mapped, the bytes are neither zeroed nor copied: the page cache's own pages are read.
+      const size_t size = static_cast<size_t>(info.st_size);
+      void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+      struct stat after;
+      if (address != MAP_FAILED && ::fstat(file.get(), &after) == 0 && after.st_size == info.st_size) {
+        auto mapped = std::make_shared<MappedFile>(address, size);
+        bytes = SharedBytes(mapped, &mapped->view);
+        return true;
+      }
+      if (address != MAP_FAILED) {
+        ::munmap(address, size);
+        error = "The file changed while it was read";
+        return false;
+      }
+      // A file system that cannot map files is read the plain way.
+    }
+  }
+  std::string data;
+  if (!ReadWholeUpTo(path, limit, data, error)) return false;
+  bytes = ShareBytes(std::move(data));
   return true;
 }
 

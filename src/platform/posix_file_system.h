@@ -12,6 +12,7 @@ class PosixFileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   bool ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) override;
+  bool ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
   std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                  std::string& error) override;

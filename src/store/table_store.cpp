@@ -67,7 +67,7 @@ TextSpan TableStore::Own(const Text& value) {
     bytes += static_cast<char>(unit & 0xFF);
     bytes += static_cast<char>(unit >> 8);
   }
-  SharedBytes owned = std::make_shared<const std::string>(std::move(bytes));
+  SharedBytes owned = ShareBytes(std::move(bytes));
   retained_.push_back(owned);
   return TextSpan::Wide(owned->data(), static_cast<uint32_t>(value.size()));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared_bytes.h"
 #include "store/first_match_index.h"
 #include "store/text_span.h"
 
@@ -28,8 +29,6 @@ struct TTable {
   int32_t Count = 0;
   FirstMatchIndex index;
 };
-
-using SharedBytes = std::shared_ptr<const std::string>;
 
 class TableStore {
  public:

@@ -98,5 +98,30 @@ TEST_F(PosixFileSystemTest, ReadOnlyCopyReplaceAndFolders) {
   EXPECT_FALSE(error.empty());
 }
 
+// Large files are mapped, small ones read; holders see the same bytes either way, the bytes
+// stay readable after the file is replaced (as a save does), and the limit holds for both.
+TEST_F(PosixFileSystemTest, SharedReadsOfSmallAndLargeFiles) {
+  std::string large(3 << 20, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
+  Put("small.gxt", "small bytes");
+  Put("large.gxt", large);
+  std::string error;
+  SharedBytes small, mapped;
+  ASSERT_TRUE(fs.ReadSharedUpTo(root + "/small.gxt", 100, small, error)) << error;
+  EXPECT_EQ(*small, "small bytes");
+  ASSERT_TRUE(fs.ReadSharedUpTo(root + "/large.gxt", kMaxFileBytes, mapped, error)) << error;
+  ASSERT_TRUE(fs.WriteWhole(root + "/new.gxt", "replaced", error));
+  ASSERT_TRUE(fs.Replace(root + "/new.gxt", root + "/large.gxt", error)) << error;
+  EXPECT_TRUE(*mapped == large);
+
+  SharedBytes refused;
+  EXPECT_FALSE(fs.ReadSharedUpTo(root + "/small.gxt", 5, refused, error));
+  EXPECT_NE(error.find("larger than 5 bytes"), std::string::npos) << error;
+  EXPECT_FALSE(fs.ReadSharedUpTo(root + "/large.gxt", 4, refused, error));
+  EXPECT_FALSE(fs.ReadSharedUpTo(root + "/absent.gxt", 100, refused, error));
+  EXPECT_FALSE(fs.ReadSharedUpTo(root, 100, refused, error));
+  EXPECT_EQ(refused, nullptr);
+}
+
 }  // namespace
 }  // namespace lfx
