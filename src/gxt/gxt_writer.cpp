@@ -118,7 +118,13 @@ void PutKeyBlock(BufferedSink& out, const TTable& table) {
     offset += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
   }
   auto by_key = [](const Row& a, const Row& b) { return a.order < b.order; };
-  if (!std::is_sorted(rows.begin(), rows.end(), by_key)) std::stable_sort(rows.begin(), rows.end(), by_key);
+  // A patched table is its file's rows, in key order already, followed by the rows a list
+  // added, in key order too: merging the two runs gives what a stable sort would.
+  const auto added = std::is_sorted_until(rows.begin(), rows.end(), by_key);
+  if (added != rows.end()) {
+    if (std::is_sorted(added, rows.end(), by_key)) std::inplace_merge(rows.begin(), added, rows.end(), by_key);
+    else std::stable_sort(rows.begin(), rows.end(), by_key);
+  }
   out.Put("TKEY", 4);
   out.PutInt32(12 * static_cast<int64_t>(count));
   for (const Row& row : rows) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace lfx {
 
@@ -10,6 +11,17 @@ Status ListIndexError(int index) {
 }
 
 void PatchList::SetText(std::string text) { SetText(ShareBytes(std::move(text))); }
+
+namespace {
+
+// True when one of the eight bytes of `word` is CR or LF.
+bool HoldsLineEnd(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
+  return ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs) != 0;
+}
+
+}  // namespace
 
 void PatchList::SetText(SharedBytes text) {
   text_ = std::move(text);
@@ -20,6 +32,11 @@ void PatchList::SetText(SharedBytes text) {
   size_t start = 0;
   while (start < end) {
     size_t stop = start;
+    // Eight bytes at a time up to the word that holds the line's end: lines are long.
+    for (uint64_t word; stop + 8 <= end; stop += 8) {
+      std::memcpy(&word, all.data() + stop, 8);
+      if (HoldsLineEnd(word)) break;
+    }
     while (stop < end && all[stop] != '\r' && all[stop] != '\n') ++stop;
     lines_.emplace_back(all.data() + start, stop - start);
     if (stop == end) break;
