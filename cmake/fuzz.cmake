@@ -7,6 +7,11 @@ foreach(target gxt patch_list startup)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer)
 endforeach()
 
+# The writer's comparisons follow the store, and the store's compare hashes, not the bytes of
+# the input: guiding mutations by them only slows every run down.
+set_property(SOURCE src/gxt/gxt_writer.cpp src/store/table_store.cpp TARGET_DIRECTORY lingofix_core APPEND PROPERTY COMPILE_OPTIONS
+             -fno-sanitize-coverage=trace-cmp)
+
 # A change to what coverage leaves out rebuilds everything it applies to.
 get_target_property(core_sources lingofix_core SOURCES)
 set_source_files_properties(${core_sources} tests/fuzz/fuzz_targets.cpp TARGET_DIRECTORY lingofix_core
