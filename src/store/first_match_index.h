@@ -51,11 +51,12 @@ class FirstMatchIndex {
   template <class NameOf>
   int Find(std::string_view name, const NameOf& name_of) const {
     if (slots_.empty()) return -1;
-    size_t mask = slots_.size() - 1;
-    for (size_t i = HashName(name.data(), name.size(), seed_) & mask;; i = (i + 1) & mask) {
-      int32_t position = slots_[i];
-      if (position < 0) return -1;
-      if (std::string_view(name_of(position)) == name) return position;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t hash = HashName(name.data(), name.size(), seed_);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == kEmpty) return -1;
+      if (HashOf(slot) == hash && std::string_view(name_of(PositionOf(slot))) == name) return PositionOf(slot);
     }
   }
 
@@ -64,29 +65,30 @@ class FirstMatchIndex {
   void Reserve(size_t names, const NameOf& name_of) {
     size_t wanted = 16;
     while (wanted * 3 < names * 4 + 4) wanted *= 2;
-    if (wanted > slots_.size()) Rehash(wanted, name_of);
+    if (wanted > slots_.size()) Rehash(wanted, name_of, false);
   }
 
   // Records `position` for `name` unless a lower position already holds that name.
   template <class NameOf>
   void Add(std::string_view name, int32_t position, const NameOf& name_of) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(slots_.empty() ? 16 : slots_.size() * 2, name_of);
-    size_t mask = slots_.size() - 1;
+    if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(slots_.empty() ? 16 : slots_.size() * 2, name_of, false);
+    const size_t mask = slots_.size() - 1;
+    const uint32_t hash = HashName(name.data(), name.size(), seed_);
     size_t probes = 0;
-    for (size_t i = HashName(name.data(), name.size(), seed_) & mask;; i = (i + 1) & mask, ++probes) {
-      int32_t held = slots_[i];
-      if (held < 0) {
-        slots_[i] = position;
+    for (size_t i = hash & mask;; i = (i + 1) & mask, ++probes) {
+      const uint64_t slot = slots_[i];
+      if (slot == kEmpty) {
+        slots_[i] = Slot(hash, position);
         ++used_;
         // A long run of taken slots means names that collide under this seed: take another,
         // with room to spare so that chance alone rarely brings this back.
         if (probes > kMaxProbes) {
           seed_ = MixBits(seed_ + 0x9E3779B97F4A7C15ull);
-          Rehash(slots_.size() * 2, name_of);
+          Rehash(slots_.size() * 2, name_of, true);
         }
         return;
       }
-      if (std::string_view(name_of(held)) == name) return;
+      if (HashOf(slot) == hash && std::string_view(name_of(PositionOf(slot))) == name) return;
     }
   }
 
@@ -96,8 +98,8 @@ class FirstMatchIndex {
     size_t longest = 0;
     const size_t mask = slots_.size() - 1;
     for (size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i] < 0) continue;
-      const std::string& name = name_of(slots_[i]);
+      if (slots_[i] == kEmpty) continue;
+      const std::string& name = name_of(PositionOf(slots_[i]));
       const size_t distance = (i - (HashName(name.data(), name.size(), seed_) & mask)) & mask;
       if (distance > longest) longest = distance;
     }
@@ -106,23 +108,37 @@ class FirstMatchIndex {
 
  private:
   static constexpr size_t kMaxProbes = 128;
+  // A slot holds the name's hash beside its position, so a probe past another name compares
+  // numbers instead of fetching that name, and growing needs no names at all.
+  static constexpr uint64_t kEmpty = 0;
+  static uint64_t Slot(uint32_t hash, int32_t position) {
+    return static_cast<uint64_t>(hash) << 32 | (static_cast<uint32_t>(position) + 1u);
+  }
+  static uint32_t HashOf(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+  static int32_t PositionOf(uint64_t slot) { return static_cast<int32_t>(static_cast<uint32_t>(slot) - 1u); }
 
+  // With a new seed every name is hashed again; otherwise the held hashes place them.
   template <class NameOf>
-  void Rehash(size_t size, const NameOf& name_of) {
-    std::vector<int32_t> old;
+  void Rehash(size_t size, const NameOf& name_of, bool new_seed) {
+    std::vector<uint64_t> old;
     old.swap(slots_);
-    slots_.assign(size, -1);
-    size_t mask = slots_.size() - 1;
-    for (int32_t position : old) {
-      if (position < 0) continue;
-      const std::string& name = name_of(position);
-      size_t i = HashName(name.data(), name.size(), seed_) & mask;
-      while (slots_[i] >= 0) i = (i + 1) & mask;
-      slots_[i] = position;
+    slots_.assign(size, kEmpty);
+    const size_t mask = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == kEmpty) continue;
+      uint32_t hash = HashOf(slot);
+      if (new_seed) {
+        const std::string& name = name_of(PositionOf(slot));
+        hash = HashName(name.data(), name.size(), seed_);
+        slot = Slot(hash, PositionOf(slot));
+      }
+      size_t i = hash & mask;
+      while (slots_[i] != kEmpty) i = (i + 1) & mask;
+      slots_[i] = slot;
     }
   }
 
-  std::vector<int32_t> slots_;
+  std::vector<uint64_t> slots_;
   size_t used_ = 0;
   uint64_t seed_;
 };
