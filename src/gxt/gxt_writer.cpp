@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "gxt/gxt_format.h"
@@ -9,24 +10,34 @@
 namespace lfx {
 namespace {
 
+// Eight 8-bit characters as sixteen bytes of 16-bit units, low byte first, high byte 0.
+void Widen8(const unsigned char* in, char* out) {
+  uint64_t bytes = 0;
+  for (int i = 7; i >= 0; --i) bytes = bytes << 8 | in[i];
+  for (int half = 0; half < 2; ++half) {
+    // Four characters 16 bits apart, then each pair of them: character i ends up at byte 2i.
+    uint64_t v = half == 0 ? bytes & 0xFFFFFFFFu : bytes >> 32;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+    v = (v | v << 8) & 0x00FF00FF00FF00FFull;
+    for (int i = 0; i < 8; ++i) out[8 * half + i] = static_cast<char>(v >> (8 * i));
+  }
+}
+
 // Collects small pieces and hands them on in large ones.
 class BufferedSink {
  public:
-  explicit BufferedSink(ByteSink& out) : out_(out) { buffer_.reserve(kSize); }
+  explicit BufferedSink(ByteSink& out) : out_(out), buffer_(new char[kSize]) {}
   ~BufferedSink() { Flush(); }
+  BufferedSink(const BufferedSink&) = delete;
+  BufferedSink& operator=(const BufferedSink&) = delete;
   void Put(const char* data, size_t size) {
-    if (size <= 8 && buffer_.size() + size <= kSize) {  // the many rows' small fields
-      const size_t at = buffer_.size();
-      buffer_.resize(at + size);
-      std::memcpy(&buffer_[at], data, size);
-      return;
-    }
-    if (buffer_.size() + size > kSize) Flush();
+    if (used_ + size > kSize) Flush();
     if (size >= kSize) {
       out_.Put(data, size);
       return;
     }
-    buffer_.append(data, size);
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
   }
   void Put(const std::string& data) { Put(data.data(), data.size()); }
   void PutInt32(int64_t value) {
@@ -50,24 +61,25 @@ class BufferedSink {
     Put("\0\0", 2);
   }
   void Flush() {
-    if (!buffer_.empty()) out_.Put(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    if (used_ > 0) out_.Put(buffer_.get(), used_);
+    used_ = 0;
   }
 
  private:
   void PutUnits(const TextSpan& text, uint32_t from, uint32_t count) {
     const size_t size = 2 * static_cast<size_t>(count);
-    if (buffer_.size() + size > kSize) Flush();
-    const size_t at = buffer_.size();
-    buffer_.resize(at + size);
-    char* out = &buffer_[at];
+    if (used_ + size > kSize) Flush();
+    char* out = buffer_.get() + used_;
+    used_ += size;
     if (text.wide()) {
       std::memcpy(out, text.bytes() + 2 * static_cast<size_t>(from), size);
       return;
     }
     // Eight-bit texts of a patch list: each character's code, high byte 0.
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text.bytes()) + from;
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) Widen8(in + i, out + 2 * i);
+    for (; i < count; ++i) {
       out[2 * i] = static_cast<char>(in[i]);
       out[2 * i + 1] = 0;
     }
@@ -75,7 +87,8 @@ class BufferedSink {
 
   static constexpr size_t kSize = 1 << 20;
   ByteSink& out_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
 };
 
 class StringSink : public ByteSink {

@@ -89,6 +89,32 @@ TEST(GxtWriter, KeyRowsGoOutInKeyOrderWhileTextsKeepEntryOrder) {
   EXPECT_EQ(DescribeStore(back), "MAIN.AB=first\nMAIN.AB=dup\nMAIN.ABC=long\nMAIN.ZED=z\nMAIN.\xE9T=high\n");
 }
 
+// A patched table is its file's sorted rows followed by the sorted rows a list added; they
+// merge as a stable sort would put them, the file's row first among equal keys.
+TEST(GxtWriter, AddedRowsMergeIntoTheFileRowsAsAStableSortWould) {
+  TableStore store;
+  int t = store.AddTable("MAIN");
+  for (const char* key : {"A", "C", "E", "B", "C", "D"}) store.AppendEntry(t, key, T(std::string("t") + key));
+  std::string bytes = Write(store, false);
+  // Each text is two units and the zero unit: six bytes, in entry order.
+  std::string expected_rows = I32(0) + Name8("A") + I32(18) + Name8("B") + I32(6) + Name8("C") + I32(24) +
+                              Name8("C") + I32(30) + Name8("D") + I32(12) + Name8("E");
+  EXPECT_EQ(bytes.substr(8, 72), expected_rows);
+}
+
+// Texts from a list are 8-bit: each byte becomes a unit with high byte 0, at every length
+// and for bytes above 127.
+TEST(GxtWriter, EightBitTextsWidenToUnits) {
+  std::string list_text;
+  for (int i = 0; i < 37; ++i) list_text += static_cast<char>(0x41 + i * 5);
+  for (size_t length : {0, 1, 7, 8, 9, 16, 23, 37}) {
+    TableStore narrow, wide;
+    narrow.AppendEntry(narrow.AddTable("MAIN"), "K", TextSpan::Narrow(list_text.data(), static_cast<uint32_t>(length)));
+    wide.AppendEntry(wide.AddTable("MAIN"), "K", T(list_text.substr(0, length)));
+    EXPECT_EQ(Write(narrow, false), Write(wide, false)) << length;
+  }
+}
+
 TEST(GxtWriter, MainGoesFirstAndBareWhereverItStands) {
   TableStore store;
   store.AppendEntry(store.AddTable("T1"), "A", T("one"));
