@@ -53,9 +53,11 @@ class Reader {
     return static_cast<int32_t>(value);
   }
   // The games read a short name up to its first zero byte; what follows is padding.
-  std::string ShortNameAt(int64_t position) const {
+  std::string ShortNameAt(int64_t position) const { return std::string(ShortNameViewAt(position)); }
+  // In the file's bytes, where the store keeps the keys it reads.
+  std::string_view ShortNameViewAt(int64_t position) const {
     const char* name = reinterpret_cast<const char*>(data_ + position);
-    return std::string(name, strnlen(name, 8));
+    return std::string_view(name, strnlen(name, 8));
   }
 
   void ReadDirectory() {
@@ -114,7 +116,7 @@ class Reader {
     }
     // Room for a list's additions up front: growing a large table later moves all of it.
     store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
-    for (int64_t j = 0; j < count; ++j) store_.AppendEntry(t, ShortNameAt(rows + kRowSize * j + 4), spans_[j]);
+    for (int64_t j = 0; j < count; ++j) store_.AppendEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
     result_.key.clear();
   }
 

@@ -46,7 +46,7 @@ class BufferedSink {
                      static_cast<char>(v >> 24)};
     Put(bytes, 4);
   }
-  void PutShortName(const std::string& name) {
+  void PutShortName(std::string_view name) {
     char bytes[8] = {};
     std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
     Put(bytes, 8);
@@ -109,7 +109,7 @@ int64_t TextBytes(const TTable& table) {
 int64_t KeyBlockSize(const TTable& table) { return 16 + 12 * static_cast<int64_t>(table.Count) + TextBytes(table); }
 
 // The first 8 bytes of a key, zero-padded, as one number that orders like the bytes.
-uint64_t KeyOrder(const std::string& key) {
+uint64_t KeyOrder(std::string_view key) {
   uint64_t order = 0;
   for (size_t i = 0; i < 8; ++i) order = order << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   return order;

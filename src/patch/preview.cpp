@@ -49,7 +49,7 @@ bool PreviewSave(Context& context, const std::string& name) {
       const TData& entry = table.Entries[j];
       if (after.FindEntry(t, entry.Key) != j) continue;
       const int old_entry = old_table < 0 ? 0 : before.FindEntry(old_table, entry.Key);
-      const std::string row = table.Name + "\t" + entry.Key + "\t";
+      const std::string row = table.Name + "\t" + std::string(entry.Key) + "\t";
       if (old_entry == 0) {
         additions += row + DumpText(entry.Value) + "\n";
         ++added;

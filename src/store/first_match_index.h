@@ -99,7 +99,7 @@ class FirstMatchIndex {
     const size_t mask = slots_.size() - 1;
     for (size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i] == kEmpty) continue;
-      const std::string& name = name_of(PositionOf(slots_[i]));
+      const std::string_view name = name_of(PositionOf(slots_[i]));
       const size_t distance = (i - (HashName(name.data(), name.size(), seed_) & mask)) & mask;
       if (distance > longest) longest = distance;
     }
@@ -128,7 +128,7 @@ class FirstMatchIndex {
       if (slot == kEmpty) continue;
       uint32_t hash = HashOf(slot);
       if (new_seed) {
-        const std::string& name = name_of(PositionOf(slot));
+        const std::string_view name = name_of(PositionOf(slot));
         hash = HashName(name.data(), name.size(), seed_);
         slot = Slot(hash, PositionOf(slot));
       }

@@ -30,7 +30,7 @@ int TableStore::AddTable(std::string_view name) {
 
 int TableStore::FindEntry(int t, std::string_view key) const {
   const TTable& table = tables_[t];
-  int j = table.index.Find(key, [&table](int i) -> const std::string& { return table.Entries[i].Key; });
+  int j = table.index.Find(key, [&table](int i) { return table.Entries[i].Key; });
   return j < 0 ? 0 : j;
 }
 
@@ -39,10 +39,10 @@ void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   TTable& table = tables_[t];
   if (table.Count >= kMaxEntries) return false;
-  table.Entries.push_back(TData{std::string(key), value});
+  table.Entries.push_back(TData{KeepKey(key), value});
   ++table.Count;
   table.index.Add(table.Entries.back().Key, table.Count,
-                  [&table](int i) -> const std::string& { return table.Entries[i].Key; });
+                  [&table](int i) { return table.Entries[i].Key; });
   return true;
 }
 
@@ -50,14 +50,25 @@ void TableStore::Reserve(int t, size_t count) {
   TTable& table = tables_[t];
   table.Entries.reserve(table.Entries.size() + count);
   table.index.Reserve(static_cast<size_t>(table.Count) + count,
-                      [&table](int i) -> const std::string& { return table.Entries[i].Key; });
+                      [&table](int i) { return table.Entries[i].Key; });
 }
 
 void TableStore::Retain(const SharedBytes& buffer) {
-  for (const SharedBytes& held : retained_) {
+  for (const SharedBytes& held : key_sources_) {
     if (held == buffer) return;
   }
   retained_.push_back(buffer);
+  key_sources_.push_back(buffer);
+}
+
+std::string_view TableStore::KeepKey(std::string_view key) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(key.data());
+  for (const SharedBytes& source : key_sources_) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(source->data());
+    if (at >= begin && at - begin <= source->size() && key.size() <= source->size() - (at - begin)) return key;
+  }
+  owned_keys_.emplace_back(key);
+  return owned_keys_.back();
 }
 
 TextSpan TableStore::Own(const Text& value) {
@@ -83,6 +94,8 @@ void TableStore::Clear() {
     tables_[t].index.Clear();
   }
   retained_.clear();
+  key_sources_.clear();
+  owned_keys_.clear();
 }
 
 }  // namespace lfx

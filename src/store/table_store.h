@@ -1,6 +1,7 @@
 // The text tables of the one GXT file being patched.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@ constexpr int kMaxEntries = 16383;  // 16,384 slots less slot 0
 Text TextFromBytes(const std::string& bytes);
 
 struct TData {
-  std::string Key;
+  // Bytes of the file or the list that the store retains, or a copy of its own.
+  std::string_view Key;
   TextSpan Value;
 };
 
@@ -48,7 +50,8 @@ class TableStore {
   // Makes room for `count` more entries in table t without changing it.
   void Reserve(int t, size_t count);
 
-  // Keeps the buffer that texts point into alive as long as the tables.
+  // Keeps the buffer that texts point into alive as long as the tables. Keys that lie in
+  // such a buffer are kept where they lie; others are copied.
   void Retain(const SharedBytes& buffer);
   // A load overwrites the store from index 0 on.
   void Clear();
@@ -58,12 +61,15 @@ class TableStore {
 
  private:
   TextSpan Own(const Text& value);
+  std::string_view KeepKey(std::string_view key);
 
   std::vector<TTable> tables_;  // grows as tables come into use
   int32_t table_count_ = 0;
   int32_t loaded_count_ = 0;
   FirstMatchIndex table_index_;
   std::vector<SharedBytes> retained_;
+  std::vector<SharedBytes> key_sources_;  // the retained buffers that keys may lie in
+  std::deque<std::string> owned_keys_;    // a deque never moves what it holds
 };
 
 }  // namespace lfx

@@ -42,7 +42,7 @@ uint64_t Mix(uint64_t h, uint64_t value) {
   return h ^ (h >> 29);
 }
 
-uint64_t HashBytes(uint64_t h, const std::string& bytes) {
+uint64_t HashBytes(uint64_t h, std::string_view bytes) {
   for (unsigned char c : bytes) h = Mix(h, c);
   return Mix(h, bytes.size());
 }
@@ -192,7 +192,7 @@ std::map<std::pair<std::string, std::string>, Text> FirstMatches(const std::stri
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& table = store.Table(t);
     if (store.FindTable(table.Name) != t) continue;
-    for (int j = 1; j <= table.Count; ++j) found.emplace(std::make_pair(table.Name, table.Entries[j].Key), table.Entries[j].Value.ToText());
+    for (int j = 1; j <= table.Count; ++j) found.emplace(std::make_pair(table.Name, std::string(table.Entries[j].Key)), table.Entries[j].Value.ToText());
   }
   return found;
 }

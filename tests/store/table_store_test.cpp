@@ -92,5 +92,25 @@ TEST(TableStore, RefusesBeyondItsLimits) {
   EXPECT_EQ(store.FindEntry(t, "X"), 0);
 }
 
+// Keys that lie in a retained buffer stay there; any other key is copied, so the caller's
+// bytes may go away (the sanitizer build would catch a key read from them).
+TEST(TableStore, KeysOutsideRetainedBuffersAreCopied) {
+  TableStore store;
+  SharedBytes list = ShareBytes("MAIN.IN_LIST=x");
+  store.Retain(list);
+  const int t = store.AddTable("MAIN");
+  const std::string_view in_list = std::string_view(*list).substr(5, 7);
+  ASSERT_TRUE(store.AppendEntry(t, in_list, TextSpan()));
+  {
+    std::string passing = "PASSING";
+    ASSERT_TRUE(store.AppendEntry(t, passing, TextSpan()));
+    passing.assign("OVERWRITTEN BY THE CALLER");
+  }
+  EXPECT_EQ(store.Table(t).Entries[1].Key.data(), in_list.data());
+  EXPECT_EQ(store.Table(t).Entries[2].Key, "PASSING");
+  EXPECT_EQ(store.FindEntry(t, "PASSING"), 2);
+  EXPECT_EQ(store.FindEntry(t, "IN_LIST"), 1);
+}
+
 }  // namespace
 }  // namespace lfx
