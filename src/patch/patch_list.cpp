@@ -163,8 +163,10 @@ void PatchList::Sort() {
   for (std::string_view line : lines_) size += line.size();
   std::string sorted;
   sorted.reserve(size);
-  // The lines come from all over the text: ask for the ones a few steps ahead early.
+  // The lines come from all over the text: ask early for the views a few steps ahead, and
+  // for the lines behind the views already asked for.
   for (size_t i = 0; i < items.size(); ++i) {
+    if (i + 32 < items.size()) __builtin_prefetch(&lines_[items[i + 32].index]);
     if (i + 16 < items.size()) __builtin_prefetch(lines_[items[i + 16].index].data());
     sorted.append(lines_[items[i].index].data(), lines_[items[i].index].size());
   }
