@@ -14,11 +14,11 @@ void PatchList::SetText(std::string text) { SetText(ShareBytes(std::move(text)))
 
 namespace {
 
-// True when one of the eight bytes of `word` is CR or LF.
+// True when one of the eight bytes of `word` is CR, LF or zero.
 bool HoldsLineEnd(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   const uint64_t cr = word ^ (kOnes * '\r'), lf = word ^ (kOnes * '\n');
-  return ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs) != 0;
+  return ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf) | ((word - kOnes) & ~word)) & kHighs) != 0;
 }
 
 }  // namespace
@@ -28,7 +28,8 @@ void PatchList::SetText(SharedBytes text) {
   inserted_.clear();
   lines_.clear();
   const std::string_view all = *text_;
-  const size_t end = std::min(all.size(), all.find('\0'));
+  // The text ends at its first zero byte, which the scan for line ends finds on the way.
+  const size_t end = all.size();
   size_t start = 0;
   while (start < end) {
     size_t stop = start;
@@ -37,7 +38,11 @@ void PatchList::SetText(SharedBytes text) {
       std::memcpy(&word, all.data() + stop, 8);
       if (HoldsLineEnd(word)) break;
     }
-    while (stop < end && all[stop] != '\r' && all[stop] != '\n') ++stop;
+    while (stop < end && all[stop] != '\r' && all[stop] != '\n' && all[stop] != '\0') ++stop;
+    if (stop < end && all[stop] == '\0') {
+      if (stop > start) lines_.emplace_back(all.data() + start, stop - start);
+      break;
+    }
     lines_.emplace_back(all.data() + start, stop - start);
     if (stop == end) break;
     bool crlf = all[stop] == '\r' && stop + 1 < end && all[stop + 1] == '\n';
