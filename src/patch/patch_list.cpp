@@ -101,8 +101,8 @@ uint64_t OrderAt(std::string_view line, size_t at) {
 
 void PatchList::Sort() {
   // Ordinal order. The lines of a list share long beginnings (the file name, a table), so
-  // they are compared by sixteen bytes behind what all of them share, and in full only when
-  // those are equal. Equal lines are identical, so any stable order is the one order there is.
+  // they are compared by twelve bytes behind what all of them share (a table and a key
+  // mostly fit), and in full only when those are equal. Equal lines are identical, so any stable order is the one order there is.
   if (lines_.size() < 2) return;
   size_t shared = lines_[0].size();
   for (std::string_view line : lines_) {
@@ -111,28 +111,28 @@ void PatchList::Sort() {
     shared = i;
   }
   struct Item {
-    uint64_t first;  // sixteen bytes behind the shared beginning
-    uint64_t second;
+    uint64_t first;   // bytes 0 to 7 behind the shared beginning
+    uint32_t second;  // bytes 8 to 11
     uint32_t index;
   };
   std::vector<Item> items(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) {
-    items[i] = Item{OrderAt(lines_[i], shared), OrderAt(lines_[i], shared + 8), static_cast<uint32_t>(i)};
+    items[i] = Item{OrderAt(lines_[i], shared), static_cast<uint32_t>(OrderAt(lines_[i], shared + 8) >> 32),
+                    static_cast<uint32_t>(i)};
   }
-  // A radix sort by those sixteen bytes, least significant first; a byte that all lines
+  // A radix sort by those twelve bytes, least significant first; a byte that all lines
   // share needs no pass.
-  std::vector<uint32_t> counts(16 * 256, 0);
+  std::vector<uint32_t> counts(12 * 256, 0);
   for (const Item& item : items) {
-    for (int b = 0; b < 8; ++b) {
-      ++counts[b * 256 + ((item.second >> (8 * b)) & 0xFF)];
-      ++counts[(8 + b) * 256 + ((item.first >> (8 * b)) & 0xFF)];
-    }
+    for (int b = 0; b < 4; ++b) ++counts[b * 256 + ((item.second >> (8 * b)) & 0xFF)];
+    for (int b = 0; b < 8; ++b) ++counts[(4 + b) * 256 + ((item.first >> (8 * b)) & 0xFF)];
   }
+  auto digit = [](const Item& item, int pass) -> uint32_t {
+    return pass < 4 ? (item.second >> (8 * pass)) & 0xFF : (item.first >> (8 * (pass - 4))) & 0xFF;
+  };
   std::vector<Item> moved(items.size());
-  for (int pass = 0; pass < 16; ++pass) {
+  for (int pass = 0; pass < 12; ++pass) {
     uint32_t* count = &counts[static_cast<size_t>(pass) * 256];
-    const uint64_t Item::*word = pass < 8 ? &Item::second : &Item::first;
-    const int shift = 8 * (pass % 8);
     bool trivial = false;
     for (int v = 0; v < 256; ++v) trivial = trivial || count[v] == items.size();
     if (trivial) continue;
@@ -142,13 +142,13 @@ void PatchList::Sort() {
       count[v] = at;
       at += n;
     }
-    for (const Item& item : items) moved[count[((item.*word) >> shift) & 0xFF]++] = item;
+    for (const Item& item : items) moved[count[digit(item, pass)]++] = item;
     items.swap(moved);
   }
   std::vector<Item>().swap(moved);
   // Lines alike in those bytes are told apart by the rest of them, as rarely as that is.
   // Lines that compare equal are identical, so the order among them does not matter.
-  const size_t rest = shared + 16;
+  const size_t rest = shared + 12;
   for (size_t begin = 0; begin < items.size();) {
     size_t end = begin + 1;
     while (end < items.size() && items[end].first == items[begin].first && items[end].second == items[begin].second) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace lfx {
 namespace {
 
@@ -53,6 +56,31 @@ TEST(PatchList, IndexErrors) {
   EXPECT_FALSE(list.Insert(4, "far").ok());
   EXPECT_FALSE(list.Delete(3).ok());
   EXPECT_EQ(list.Lines(), (Lines{"a", "b", "end"}));
+}
+
+// The sort looks at a few bytes behind what all lines share and at the rest only on a tie, so
+// the cases are lines alike in that window and apart behind it, lines ending inside it,
+// bytes above 127, empty lines and duplicates; each must come out as a plain sort has it.
+TEST(PatchList, SortsInByteOrderWhateverTheLinesShare) {
+  std::mt19937 random(7);
+  const std::vector<std::string> parts = {"", "A", "AB", "MAIN", "T1", "T10", "\xE9", "\x80Z", "KEY_LONGER", "=",
+                                          ".", "x=y", "ABCDEFGHIJKL", "ABCDEFGHIJKLM", "ABCDEFGHIJKLN"};
+  for (const std::string prefix : {"", "american.", "american.MAIN."}) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+      std::string line = prefix;
+      const int count = static_cast<int>(random() % 4);
+      for (int p = 0; p < count; ++p) line += parts[random() % parts.size()];
+      lines.push_back(line);
+    }
+    PatchList list;
+    list.SetLines(lines);
+    // An empty line ends no list early: SetLines keeps them as lines.
+    ASSERT_EQ(list.Count(), static_cast<int>(lines.size()));
+    list.Sort();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(list.Lines(), lines) << "prefix " << prefix;
+  }
 }
 
 }  // namespace
