@@ -24,12 +24,27 @@ int TableStore::AddTable(std::string_view name) {
   table.Entries.emplace_back();  // slot 0
   table.Count = 0;
   table.index.Clear();
+  table.indexed = 0;
   table_index_.Add(table.Name, t, [this](int i) -> const std::string& { return tables_[i].Name; });
   return t;
 }
 
+namespace {
+
+void IndexNewEntries(const TTable& table) {
+  if (table.indexed == table.Count) return;
+  auto key_of = [&table](int i) { return table.Entries[i].Key; };
+  // As many as the table has room for, so the additions that follow never regrow it.
+  table.index.Reserve(table.Entries.capacity(), key_of);
+  for (int j = table.indexed + 1; j <= table.Count; ++j) table.index.Add(table.Entries[j].Key, j, key_of);
+  table.indexed = table.Count;
+}
+
+}  // namespace
+
 int TableStore::FindEntry(int t, std::string_view key) const {
   const TTable& table = tables_[t];
+  IndexNewEntries(table);
   int j = table.index.Find(key, [&table](int i) { return table.Entries[i].Key; });
   return j < 0 ? 0 : j;
 }
@@ -41,16 +56,12 @@ bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   if (table.Count >= kMaxEntries) return false;
   table.Entries.push_back(TData{KeepKey(key), value});
   ++table.Count;
-  table.index.Add(table.Entries.back().Key, table.Count,
-                  [&table](int i) { return table.Entries[i].Key; });
   return true;
 }
 
 void TableStore::Reserve(int t, size_t count) {
   TTable& table = tables_[t];
   table.Entries.reserve(table.Entries.size() + count);
-  table.index.Reserve(static_cast<size_t>(table.Count) + count,
-                      [&table](int i) { return table.Entries[i].Key; });
 }
 
 void TableStore::Retain(const SharedBytes& buffer) {
@@ -92,6 +103,7 @@ void TableStore::Clear() {
     tables_[t].Entries.clear();
     tables_[t].Entries.shrink_to_fit();
     tables_[t].index.Clear();
+    tables_[t].indexed = 0;
   }
   retained_.clear();
   key_sources_.clear();

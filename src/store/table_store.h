@@ -29,7 +29,10 @@ struct TTable {
   // Slot 0 never holds an entry; its empty Value gives the first entry offset 0.
   std::vector<TData> Entries;
   int32_t Count = 0;
-  FirstMatchIndex index;
+  // Built by the first lookup and brought up to date by each later one: a table that no line
+  // names costs no index.
+  mutable FirstMatchIndex index;
+  mutable int32_t indexed = 0;  // entries 1 to `indexed` are in the index
 };
 
 class TableStore {
