@@ -12,15 +12,23 @@ namespace {
 
 // Eight 8-bit characters as sixteen bytes of 16-bit units, low byte first, high byte 0.
 void Widen8(const unsigned char* in, char* out) {
-  uint64_t bytes = 0;
-  for (int i = 7; i >= 0; --i) bytes = bytes << 8 | in[i];
+  uint64_t bytes;
+  std::memcpy(&bytes, in, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  bytes = __builtin_bswap64(bytes);
+#endif
+  uint64_t halves[2];
   for (int half = 0; half < 2; ++half) {
     // Four characters 16 bits apart, then each pair of them: character i ends up at byte 2i.
     uint64_t v = half == 0 ? bytes & 0xFFFFFFFFu : bytes >> 32;
     v = (v | v << 16) & 0x0000FFFF0000FFFFull;
     v = (v | v << 8) & 0x00FF00FF00FF00FFull;
-    for (int i = 0; i < 8; ++i) out[8 * half + i] = static_cast<char>(v >> (8 * i));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    halves[half] = v;
   }
+  std::memcpy(out, halves, 16);
 }
 
 // Collects small pieces and hands them on in large ones.
