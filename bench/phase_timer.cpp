@@ -79,19 +79,20 @@ int main(int argc, char** argv) {
   std::string error;
 
   Clock::time_point start = Clock::now();
-  std::string bytes;
-  fs.ReadWhole(std::string(argv[1]) + "/text/american.gxt", bytes, error);
+  // Read as a run reads them: mapped where the platform maps.
+  lfx::SharedBytes bytes;
+  fs.ReadSharedUpTo(std::string(argv[1]) + "/text/american.gxt", lfx::kMaxFileBytes, bytes, error);
   double read = Seconds(start);
   start = Clock::now();
-  lfx::GxtReadResult loaded = lfx::ReadGxt(lfx::ShareBytes(std::move(bytes)), state.Store);
+  lfx::GxtReadResult loaded = lfx::ReadGxt(bytes, state.Store);
   double parse = Seconds(start);
   if (loaded.error != lfx::GxtError::kNone) {
     std::fprintf(stderr, "the GXT file does not load\n");
     return 1;
   }
   start = Clock::now();
-  std::string text;
-  fs.ReadWhole(argv[2], text, error);
+  lfx::SharedBytes text;
+  fs.ReadSharedUpTo(argv[2], lfx::kMaxListBytes, text, error);
   state.Prepared.SetText(std::move(text));
   double list = Seconds(start);
   std::vector<std::string> reference_lines;
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
   std::printf("patch %.4f\n", sort + check + apply);
   if (reference) {
     lfx::TableStore fresh;
-    fs.ReadWhole(std::string(argv[1]) + "/text/american.gxt", bytes, error);
-    lfx::ReadGxt(lfx::ShareBytes(std::move(bytes)), fresh);
+    fs.ReadSharedUpTo(std::string(argv[1]) + "/text/american.gxt", lfx::kMaxFileBytes, bytes, error);
+    lfx::ReadGxt(bytes, fresh);
     std::printf("reference %.4f\n", Reference(reference_lines, fresh));
   }
   return 0;

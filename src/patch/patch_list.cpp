@@ -92,6 +92,14 @@ namespace {
 // Eight bytes of a line from `at` on as one number that orders like the bytes; zero stands
 // behind the end, which sorts first as lines hold no zero byte.
 uint64_t OrderAt(std::string_view line, size_t at) {
+  if (at + 8 <= line.size()) {
+    uint64_t order;
+    std::memcpy(&order, line.data() + at, 8);
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    order = __builtin_bswap64(order);
+#endif
+    return order;
+  }
   uint64_t order = 0;
   for (size_t i = at; i < at + 8; ++i) order = order << 8 | (i < line.size() ? static_cast<unsigned char>(line[i]) : 0u);
   return order;
@@ -170,20 +178,21 @@ void PatchList::Sort() {
   sorted.reserve(size);
   // The lines come from all over the text: ask early for the views a few steps ahead, and
   // for the lines behind the views already asked for.
+  // The order bytes are done with: `second` keeps the line's length for the views below.
   for (size_t i = 0; i < items.size(); ++i) {
     if (i + 32 < items.size()) __builtin_prefetch(&lines_[items[i + 32].index]);
     if (i + 16 < items.size()) __builtin_prefetch(lines_[items[i + 16].index].data());
-    sorted.append(lines_[items[i].index].data(), lines_[items[i].index].size());
+    const std::string_view line = lines_[items[i].index];
+    sorted.append(line.data(), line.size());
+    items[i].second = static_cast<uint32_t>(line.size());
   }
   SharedBytes text = ShareBytes(std::move(sorted));
-  std::vector<std::string_view> placed(lines_.size());
+  // The old views are not needed any more either: the new ones take their places in order.
   size_t at = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    const size_t length = lines_[items[i].index].size();
-    placed[i] = std::string_view(text->data() + at, length);
-    at += length;
+    lines_[i] = std::string_view(text->data() + at, items[i].second);
+    at += items[i].second;
   }
-  lines_.swap(placed);
   text_ = std::move(text);
   inserted_.clear();
 }
