@@ -72,12 +72,25 @@ int ExitAfterRun(int code) {
 #endif
 }
 
+// Large files are read mapped; when another program cuts one short while a run reads it, the
+// system raises SIGBUS. The file being written has not replaced anything yet, so say what
+// happened and stop instead of dying without a word.
+void OnMappedFileCut(int) {
+  static const char kText[] =
+      "lingofix: a file that this run was reading was cut short by another program; the run stopped, and the "
+      "file it was writing did not replace anything. Run again once the other program is done.\n";
+  ssize_t ignored = ::write(2, kText, sizeof kText - 1);
+  (void)ignored;
+  ::_exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A file size limit then fails the write, which is reported, instead of ending the program
   // in the middle of a save.
   ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGBUS, OnMappedFileCut);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
   lfx::ConsoleUi ui;

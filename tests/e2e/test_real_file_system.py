@@ -1,7 +1,9 @@
 """Saves on a real file system: concurrent runs, planted links, size limits, huge inputs, modes."""
 import os
+import pty
 import resource
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -109,6 +111,31 @@ class RealFileSystemTest(TempFolderTest):
                 self.assertIn(b"size limit", result.stdout + result.stderr)
                 self.assertEqual(self.read("game/text/american.gxt"), BIG_VC)
                 self.assert_no_stray_files()
+
+    def test_a_mapped_file_cut_short_stops_the_run_with_a_message(self):
+        # Cutting a mapped file short under a run raises SIGBUS in it; the run waiting for its
+        # game folder (asked on a terminal) gets the same signal here, at a moment a test can
+        # choose.
+        self.write("list.skr", b"950\r\nVC\r\namerican.MAIN.A=x\r\n")
+        before = snapshot(self.path("game"))
+        terminal, answer_side = pty.openpty()
+        run = subprocess.Popen([program("lingofix"), "-FILE=list.skr", "-PATH=game", "-ASK=1"], cwd=self.dir,
+                               stdin=answer_side, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            asked = b""
+            while b"empty to cancel" not in asked:
+                chunk = run.stdout.read1(4096)
+                self.assertTrue(chunk, "the run ended before it asked for the folder")
+                asked += chunk
+            run.send_signal(signal.SIGBUS)
+            _, errors = run.communicate(timeout=30)
+        finally:
+            run.kill()
+            os.close(terminal)
+            os.close(answer_side)
+        self.assertEqual(run.returncode, 1, errors)
+        self.assertIn(b"cut short by another program", errors)
+        self.assertEqual(snapshot(self.path("game")), before)
 
     def test_a_huge_list_is_refused_with_a_message(self):
         huge = self.path("huge.skr")
