@@ -7,17 +7,25 @@
 
 namespace lfx {
 
-using SharedBytes = std::shared_ptr<const std::string_view>;
+class ByteView : public std::string_view {
+ public:
+  explicit ByteView(std::string_view bytes) : std::string_view(bytes) {}
+  virtual ~ByteView() = default;
+  // Lets the system take back the memory the bytes occupy while nobody reads them; they read
+  // the same when next read. Only mapped files have such memory: the page cache holds them.
+  virtual void Unload() const {}
+};
+
+using SharedBytes = std::shared_ptr<const ByteView>;
 
 inline SharedBytes ShareBytes(std::string bytes) {
-  struct Held {
+  struct Held : ByteView {
+    explicit Held(std::string&& text) : ByteView(std::string_view()), bytes(std::move(text)) {
+      static_cast<std::string_view&>(*this) = bytes;
+    }
     std::string bytes;
-    std::string_view view;
   };
-  auto held = std::make_shared<Held>();
-  held->bytes = std::move(bytes);
-  held->view = held->bytes;
-  return SharedBytes(held, &held->view);
+  return std::make_shared<const Held>(std::move(bytes));
 }
 
 }  // namespace lfx

@@ -91,6 +91,9 @@ class Reader {
       if (!Has(tag, 4)) return Fail(GxtError::kTruncated);
       if (!HasTag(tag, "TKEY")) return Fail(GxtError::kTkeyExpected);
       ReadKeyBlock(store_.AddTable(name), tag);
+      // The rest of a run reads a table's bytes again only where it patches or writes that
+      // table: a large file need not stay in memory whole meanwhile.
+      store_.UnloadRetained();
     }
   }
 

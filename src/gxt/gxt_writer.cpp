@@ -247,6 +247,8 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
     const TTable& table = store.Table(t);
     if (table.Name != "MAIN") out.PutShortName(table.Name);
     PutKeyBlock(out, table);
+    // Its texts are in the output's buffer or written by now.
+    store.UnloadRetained();
   }
   return true;
 }

@@ -7,6 +7,8 @@ namespace lfx {
 bool EntryApplier::Apply(const CarriedFields& fields, std::string_view text) {
   TableStore& store = context_.state.Store;
   if (table_index_ < 0 || fields.table != table_) {
+    // The lines come table by table: what the last table's lookups read of the file is done.
+    store.UnloadRetained();
     table_ = fields.table;
     table_index_ = store.FindTable(table_);
     if (table_index_ < 0) table_index_ = store.AddTable(table_);

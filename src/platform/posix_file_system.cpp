@@ -204,15 +204,18 @@ bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std:
 
 namespace {
 
-// A file mapped read-only, unmapped when its last holder lets go.
-struct MappedFile {
-  MappedFile(void* at, size_t length) : address(at), size(length), view(static_cast<const char*>(at), length) {}
-  ~MappedFile() { ::munmap(address, size); }
+// A file mapped read-only, unmapped when its last holder lets go. Its pages are the page
+// cache's: letting them go costs nothing but the mapping, and reading maps them again.
+class MappedFile : public ByteView {
+ public:
+  MappedFile(void* at, size_t length) : ByteView(std::string_view(static_cast<const char*>(at), length)), address_(at) {}
+  ~MappedFile() override { ::munmap(address_, size()); }
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
-  void* address;
-  size_t size;
-  std::string_view view;
+  void Unload() const override { ::madvise(address_, size(), MADV_DONTNEED); }
+
+ private:
+  void* address_;
 };
 
 // Below this a copy costs less than setting up a mapping.
@@ -231,11 +234,10 @@ bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, Sha
     if (S_ISREG(info.st_mode) && info.st_size >= kSmallestMapped && info.st_size <= limit) {
       // Mapped, the bytes are neither zeroed nor copied: the page cache's own pages are read.
       const size_t size = static_cast<size_t>(info.st_size);
-      void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+      void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
       struct stat after;
       if (address != MAP_FAILED && ::fstat(file.get(), &after) == 0 && after.st_size == info.st_size) {
-        auto mapped = std::make_shared<MappedFile>(address, size);
-        bytes = SharedBytes(mapped, &mapped->view);
+        bytes = std::make_shared<const MappedFile>(address, size);
         return true;
       }
       if (address != MAP_FAILED) {

@@ -72,6 +72,10 @@ void TableStore::Retain(const SharedBytes& buffer) {
   key_sources_.push_back(buffer);
 }
 
+void TableStore::UnloadRetained() const {
+  for (const SharedBytes& source : key_sources_) source->Unload();
+}
+
 std::string_view TableStore::KeepKey(std::string_view key) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(key.data());
   for (const SharedBytes& source : key_sources_) {

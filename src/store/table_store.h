@@ -56,6 +56,8 @@ class TableStore {
   // Keeps the buffer that texts point into alive as long as the tables. Keys that lie in
   // such a buffer are kept where they lie; others are copied.
   void Retain(const SharedBytes& buffer);
+  // Gives the memory of retained mapped buffers back to the system; their bytes stay readable.
+  void UnloadRetained() const;
   // A load overwrites the store from index 0 on.
   void Clear();
   // Tables from this index on were added after the file was read.

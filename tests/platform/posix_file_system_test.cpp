@@ -99,7 +99,8 @@ TEST_F(PosixFileSystemTest, ReadOnlyCopyReplaceAndFolders) {
 }
 
 // Large files are mapped, small ones read; holders see the same bytes either way, the bytes
-// stay readable after the file is replaced (as a save does), and the limit holds for both.
+// stay readable after the file is replaced (as a save does) and after their memory is given
+// back, and the limit holds for both.
 TEST_F(PosixFileSystemTest, SharedReadsOfSmallAndLargeFiles) {
   std::string large(3 << 20, '\0');
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
@@ -112,6 +113,10 @@ TEST_F(PosixFileSystemTest, SharedReadsOfSmallAndLargeFiles) {
   ASSERT_TRUE(fs.ReadSharedUpTo(root + "/large.gxt", kMaxFileBytes, mapped, error)) << error;
   ASSERT_TRUE(fs.WriteWhole(root + "/new.gxt", "replaced", error));
   ASSERT_TRUE(fs.Replace(root + "/new.gxt", root + "/large.gxt", error)) << error;
+  EXPECT_TRUE(*mapped == large);
+  // Giving the pages back loses nothing: they are read again from the (replaced) file's own
+  // pages, not from the file now at that path.
+  mapped->Unload();
   EXPECT_TRUE(*mapped == large);
 
   SharedBytes refused;
