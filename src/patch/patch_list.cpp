@@ -30,6 +30,8 @@ void PatchList::SetText(SharedBytes text) {
   const std::string_view all = *text_;
   // The text ends at its first zero byte, which the scan for line ends finds on the way.
   const size_t end = all.size();
+  // Lines of lists run to dozens of bytes: room up front spares a large list its regrowing.
+  lines_.reserve(end / 48 + 4);
   size_t start = 0;
   while (start < end) {
     size_t stop = start;
