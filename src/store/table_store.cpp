@@ -65,20 +65,19 @@ void TableStore::Reserve(int t, size_t count) {
 }
 
 void TableStore::Retain(const SharedBytes& buffer) {
-  for (const SharedBytes& held : key_sources_) {
+  for (const SharedBytes& held : retained_) {
     if (held == buffer) return;
   }
   retained_.push_back(buffer);
-  key_sources_.push_back(buffer);
 }
 
 void TableStore::UnloadRetained() const {
-  for (const SharedBytes& source : key_sources_) source->Unload();
+  for (const SharedBytes& source : retained_) source->Unload();
 }
 
 std::string_view TableStore::KeepKey(std::string_view key) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(key.data());
-  for (const SharedBytes& source : key_sources_) {
+  for (const SharedBytes& source : retained_) {
     const uintptr_t begin = reinterpret_cast<uintptr_t>(source->data());
     if (at >= begin && at - begin <= source->size() && key.size() <= source->size() - (at - begin)) return key;
   }
@@ -94,7 +93,7 @@ TextSpan TableStore::Own(const Text& value) {
     bytes += static_cast<char>(unit >> 8);
   }
   SharedBytes owned = ShareBytes(std::move(bytes));
-  retained_.push_back(owned);
+  owned_texts_.push_back(owned);
   return TextSpan::Wide(owned->data(), static_cast<uint32_t>(value.size()));
 }
 
@@ -110,7 +109,7 @@ void TableStore::Clear() {
     tables_[t].indexed = 0;
   }
   retained_.clear();
-  key_sources_.clear();
+  owned_texts_.clear();
   owned_keys_.clear();
 }
 

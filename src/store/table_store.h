@@ -72,8 +72,8 @@ class TableStore {
   int32_t table_count_ = 0;
   int32_t loaded_count_ = 0;
   FirstMatchIndex table_index_;
-  std::vector<SharedBytes> retained_;
-  std::vector<SharedBytes> key_sources_;  // the retained buffers that keys may lie in
+  std::vector<SharedBytes> retained_;     // given to Retain: keys may lie in them
+  std::vector<SharedBytes> owned_texts_;  // the store's own copies of texts
   std::deque<std::string> owned_keys_;    // a deque never moves what it holds
 };
 
