@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gxt/gxt_format.h"
+#include "store/byte_order.h"
 
 namespace lfx {
 namespace {
@@ -116,13 +117,6 @@ int64_t TextBytes(const TTable& table) {
 
 int64_t KeyBlockSize(const TTable& table) { return 16 + 12 * static_cast<int64_t>(table.Count) + TextBytes(table); }
 
-// The first 8 bytes of a key, zero-padded, as one number that orders like the bytes.
-uint64_t KeyOrder(std::string_view key) {
-  uint64_t order = 0;
-  for (size_t i = 0; i < 8; ++i) order = order << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-  return order;
-}
-
 // The games binary-search the key rows, so they go out in key order; the texts keep
 // entry order and the rows point into them.
 void PutKeyBlock(BufferedSink& out, const TTable& table) {
@@ -135,7 +129,7 @@ void PutKeyBlock(BufferedSink& out, const TTable& table) {
   std::vector<Row> rows(static_cast<size_t>(count));
   int64_t offset = 0;
   for (int j = 1; j <= count; ++j) {
-    rows[j - 1] = Row{KeyOrder(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
+    rows[j - 1] = Row{OrderOfEightBytes(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
     offset += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
   }
   auto by_key = [](const Row& a, const Row& b) { return a.order < b.order; };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/byte_order.h"
+
 namespace lfx {
 
 Status ListIndexError(int index) {
@@ -89,26 +91,6 @@ Status PatchList::Delete(int index) {
   return Status::Ok();
 }
 
-namespace {
-
-// Eight bytes of a line from `at` on as one number that orders like the bytes; zero stands
-// behind the end, which sorts first as lines hold no zero byte.
-uint64_t OrderAt(std::string_view line, size_t at) {
-  if (at + 8 <= line.size()) {
-    uint64_t order;
-    std::memcpy(&order, line.data() + at, 8);
-#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    order = __builtin_bswap64(order);
-#endif
-    return order;
-  }
-  uint64_t order = 0;
-  for (size_t i = at; i < at + 8; ++i) order = order << 8 | (i < line.size() ? static_cast<unsigned char>(line[i]) : 0u);
-  return order;
-}
-
-}  // namespace
-
 void PatchList::Sort() {
   // Ordinal order. The lines of a list share long beginnings (the file name, a table), so
   // they are compared by twelve bytes behind what all of them share (a table and a key
@@ -127,7 +109,7 @@ void PatchList::Sort() {
   };
   std::vector<Item> items(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) {
-    items[i] = Item{OrderAt(lines_[i], shared), static_cast<uint32_t>(OrderAt(lines_[i], shared + 8) >> 32),
+    items[i] = Item{OrderOfEightBytes(lines_[i], shared), static_cast<uint32_t>(OrderOfEightBytes(lines_[i], shared + 8) >> 32),
                     static_cast<uint32_t>(i)};
   }
   // A radix sort by those twelve bytes, least significant first; a byte that all lines
