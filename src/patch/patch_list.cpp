@@ -94,7 +94,8 @@ Status PatchList::Delete(int index) {
 void PatchList::Sort() {
   // Ordinal order. The lines of a list share long beginnings (the file name, a table), so
   // they are compared by twelve bytes behind what all of them share (a table and a key
-  // mostly fit), and in full only when those are equal. Equal lines are identical, so any stable order is the one order there is.
+  // mostly fit), and in full only when those are equal. Equal lines are identical, so any
+  // stable order is the one order there is.
   if (lines_.size() < 2) return;
   size_t shared = lines_[0].size();
   for (std::string_view line : lines_) {
@@ -161,8 +162,8 @@ void PatchList::Sort() {
   std::string sorted;
   sorted.reserve(size);
   // The lines come from all over the text: ask early for the views a few steps ahead, and
-  // for the lines behind the views already asked for.
-  // The order bytes are done with: `second` keeps the line's length for the views below.
+  // for the lines behind the views already asked for. The order bytes are done with, so
+  // `second` keeps each line's length for the views below.
   for (size_t i = 0; i < items.size(); ++i) {
     if (i + 32 < items.size()) __builtin_prefetch(&lines_[items[i + 32].index]);
     if (i + 16 < items.size()) __builtin_prefetch(lines_[items[i + 16].index].data());
