@@ -153,8 +153,10 @@ bool PosixFileSystem::IsReadOnly(const std::string& path) {
   return (info.st_mode & S_IWUSR) == 0 || ::access(resolved.c_str(), W_OK) != 0;
 }
 
-bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// A regular file of at most `limit` bytes, open for reading; `size` gets its size.
+bool Readable(const Descriptor& file, int64_t limit, size_t& size, std::string& error) {
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
     error = ErrorText();
@@ -168,7 +170,12 @@ bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std:
     error = "The file is larger than " + std::to_string(limit) + " bytes";
     return false;
   }
-  const size_t size = static_cast<size_t>(info.st_size);
+  size = static_cast<size_t>(info.st_size);
+  return true;
+}
+
+// Reads the `size` bytes of an open file into a buffer of that size.
+bool ReadOpened(const Descriptor& file, size_t size, std::string& data, std::string& error) {
   // An allocation that fails would end the program, so ask first.
   void* probe = std::malloc(size + 1);
   if (!probe) {
@@ -202,8 +209,6 @@ bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std:
   return true;
 }
 
-namespace {
-
 // A file mapped read-only, unmapped when its last holder lets go. Its pages are the page
 // cache's: letting them go costs nothing but the mapping, and reading maps them again.
 class MappedFile : public ByteView {
@@ -219,37 +224,37 @@ class MappedFile : public ByteView {
 };
 
 // Below this a copy costs less than setting up a mapping.
-constexpr int64_t kSmallestMapped = int64_t{1} << 20;
+constexpr size_t kSmallestMapped = size_t{1} << 20;
 
 }  // namespace
 
+bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  size_t size = 0;
+  return Readable(file, limit, size, error) && ReadOpened(file, size, data, error);
+}
+
 bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
-  struct stat info;
-  {
-    Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
-      error = ErrorText();
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  size_t size = 0;
+  if (!Readable(file, limit, size, error)) return false;
+  if (size >= kSmallestMapped) {
+    // Mapped, the bytes are neither zeroed nor copied: the page cache's own pages are read.
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    struct stat after;
+    if (address != MAP_FAILED && ::fstat(file.get(), &after) == 0 && static_cast<size_t>(after.st_size) == size) {
+      bytes = std::make_shared<const MappedFile>(address, size);
+      return true;
+    }
+    if (address != MAP_FAILED) {
+      ::munmap(address, size);
+      error = "The file changed while it was read";
       return false;
     }
-    if (S_ISREG(info.st_mode) && info.st_size >= kSmallestMapped && info.st_size <= limit) {
-      // Mapped, the bytes are neither zeroed nor copied: the page cache's own pages are read.
-      const size_t size = static_cast<size_t>(info.st_size);
-      void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
-      struct stat after;
-      if (address != MAP_FAILED && ::fstat(file.get(), &after) == 0 && after.st_size == info.st_size) {
-        bytes = std::make_shared<const MappedFile>(address, size);
-        return true;
-      }
-      if (address != MAP_FAILED) {
-        ::munmap(address, size);
-        error = "The file changed while it was read";
-        return false;
-      }
-      // A file system that cannot map files is read the plain way.
-    }
+    // A file system that cannot map files is read the plain way.
   }
   std::string data;
-  if (!ReadWholeUpTo(path, limit, data, error)) return false;
+  if (!ReadOpened(file, size, data, error)) return false;
   bytes = ShareBytes(std::move(data));
   return true;
 }
