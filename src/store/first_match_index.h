@@ -41,6 +41,9 @@ class FirstMatchIndex {
   explicit FirstMatchIndex(uint64_t seed) : seed_(seed) {}
   FirstMatchIndex(const FirstMatchIndex& other) = default;
   FirstMatchIndex& operator=(const FirstMatchIndex& other) = default;
+  // Without these a vector of tables would copy every table's entries each time it grows.
+  FirstMatchIndex(FirstMatchIndex&& other) noexcept = default;
+  FirstMatchIndex& operator=(FirstMatchIndex&& other) noexcept = default;
 
   void Clear() {
     slots_.clear();

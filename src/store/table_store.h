@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "shared_bytes.h"
@@ -34,6 +35,8 @@ struct TTable {
   mutable FirstMatchIndex index;
   mutable int32_t indexed = 0;  // entries 1 to `indexed` are in the index
 };
+// The store's vector of tables moves them when it grows; a copy would cost every entry.
+static_assert(std::is_nothrow_move_constructible<TTable>::value, "tables must move without copying");
 
 class TableStore {
  public:
