@@ -117,16 +117,19 @@ int64_t TextBytes(const TTable& table) {
 
 int64_t KeyBlockSize(const TTable& table) { return 16 + 12 * static_cast<int64_t>(table.Count) + TextBytes(table); }
 
+struct KeyRow {
+  uint64_t order;
+  uint32_t offset;
+  int entry;
+};
+
 // The games binary-search the key rows, so they go out in key order; the texts keep
-// entry order and the rows point into them.
-void PutKeyBlock(BufferedSink& out, const TTable& table) {
+// entry order and the rows point into them. `rows` is room the caller keeps from table to
+// table, so each table's rows need no fresh memory.
+void PutKeyBlock(BufferedSink& out, const TTable& table, std::vector<KeyRow>& rows) {
   const int count = table.Count;
-  struct Row {
-    uint64_t order;
-    uint32_t offset;
-    int entry;
-  };
-  std::vector<Row> rows(static_cast<size_t>(count));
+  using Row = KeyRow;
+  rows.resize(static_cast<size_t>(count));
   int64_t offset = 0;
   for (int j = 1; j <= count; ++j) {
     rows[j - 1] = Row{OrderOfEightBytes(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
@@ -214,12 +217,13 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
       return false;
     }
     BufferedSink out(sink);
+    std::vector<KeyRow> rows;
     if (store.TableCount() == 0) {
       TTable empty;
       empty.Entries.resize(1);
-      PutKeyBlock(out, empty);
+      PutKeyBlock(out, empty, rows);
     } else {
-      PutKeyBlock(out, store.Table(0));
+      PutKeyBlock(out, store.Table(0), rows);
     }
     return true;
   }
@@ -231,6 +235,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
     return false;
   }
   BufferedSink out(sink);
+  std::vector<KeyRow> rows;
   out.Put("TABL", 4);
   out.PutInt32(12 * static_cast<int64_t>(order.size()));
   for (size_t i = 0; i < order.size(); ++i) {
@@ -240,7 +245,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
   for (int t : order) {
     const TTable& table = store.Table(t);
     if (table.Name != "MAIN") out.PutShortName(table.Name);
-    PutKeyBlock(out, table);
+    PutKeyBlock(out, table, rows);
     // Its texts are in the output's buffer or written by now.
     store.UnloadRetained();
   }
