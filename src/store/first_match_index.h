@@ -49,6 +49,10 @@ class FirstMatchIndex {
     slots_.clear();
     used_ = 0;
   }
+  void Release() {
+    std::vector<uint64_t>().swap(slots_);
+    used_ = 0;
+  }
 
   // name_of(position) gives the name stored at that position.
   template <class NameOf>

@@ -49,6 +49,11 @@ int TableStore::FindEntry(int t, std::string_view key) const {
   return j < 0 ? 0 : j;
 }
 
+void TableStore::DropIndex(int t) {
+  tables_[t].index.Release();
+  tables_[t].indexed = 0;
+}
+
 void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].Value = value; }
 
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {

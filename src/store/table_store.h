@@ -47,6 +47,8 @@ class TableStore {
   // Index of the new table, or -1 when the store already holds kMaxTables tables.
   int AddTable(std::string_view name);
   int FindEntry(int t, std::string_view key) const;
+  // Frees table t's index; a later lookup builds it again.
+  void DropIndex(int t);
   // The span's bytes must live in a buffer given to Retain (or be a copy the store owns).
   void SetValue(int t, int j, TextSpan value);
   void SetValue(int t, int j, const Text& value) { SetValue(t, j, Own(value)); }
