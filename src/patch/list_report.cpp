@@ -162,7 +162,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   }
   PatchList list;
   list.SetText(std::move(bytes));
-  const std::vector<std::string_view>& lines = list.Views();
+  const LineViews lines = list.Views();
   if (lines.size() < 2) {
     report.Error(1, "a list begins with a version line and a type line");
     return 1;

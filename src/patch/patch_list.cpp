@@ -30,10 +30,14 @@ void PatchList::SetText(SharedBytes text) {
   inserted_.clear();
   lines_.clear();
   const std::string_view all = *text_;
+  // Room in front for the option lines a run inserts behind the header.
+  constexpr size_t kRoomInFront = 8;
+  lines_.resize(kRoomInFront);
+  first_ = kRoomInFront;
   // The text ends at its first zero byte, which the scan for line ends finds on the way.
   const size_t end = all.size();
   // Lines of lists run to dozens of bytes: room up front spares a large list its regrowing.
-  lines_.reserve(end / 48 + 4);
+  lines_.reserve(end / 48 + kRoomInFront + 4);
   size_t start = 0;
   while (start < end) {
     size_t stop = start;
@@ -62,10 +66,10 @@ void PatchList::SetLines(const std::vector<std::string>& lines) {
 
 std::string PatchList::Text() const {
   size_t size = 0;
-  for (std::string_view line : lines_) size += line.size() + 2;
+  for (std::string_view line : Views()) size += line.size() + 2;
   std::string text;
   text.reserve(size);
-  for (std::string_view line : lines_) {
+  for (std::string_view line : Views()) {
     text.append(line.data(), line.size());
     text += "\r\n";
   }
@@ -74,20 +78,35 @@ std::string PatchList::Text() const {
 
 Status PatchList::Get(int index, std::string& line) const {
   if (index < 0 || index >= Count()) return ListIndexError(index);
-  line.assign(lines_[index].data(), lines_[index].size());
+  const std::string_view held = Line(index);
+  line.assign(held.data(), held.size());
   return Status::Ok();
 }
 
 Status PatchList::Insert(int index, const std::string& line) {
   if (index < 0 || index > Count()) return ListIndexError(index);
   inserted_.push_back(ShareBytes(line));
-  lines_.insert(lines_.begin() + index, std::string_view(*inserted_.back()));
+  const std::string_view view(*inserted_.back());
+  const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first_ + static_cast<size_t>(index));
+  if (first_ > 0 && index <= Count() / 2) {
+    std::move(lines_.begin() + static_cast<std::ptrdiff_t>(first_), at, lines_.begin() + static_cast<std::ptrdiff_t>(first_ - 1));
+    --first_;
+    *(at - 1) = view;
+  } else {
+    lines_.insert(at, view);
+  }
   return Status::Ok();
 }
 
 Status PatchList::Delete(int index) {
   if (index < 0 || index >= Count()) return ListIndexError(index);
-  lines_.erase(lines_.begin() + index);
+  const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first_ + static_cast<size_t>(index));
+  if (index < Count() / 2) {
+    std::move_backward(lines_.begin() + static_cast<std::ptrdiff_t>(first_), at, at + 1);
+    ++first_;
+  } else {
+    lines_.erase(at);
+  }
   return Status::Ok();
 }
 
@@ -96,11 +115,13 @@ void PatchList::Sort() {
   // they are compared by twelve bytes behind what all of them share (a table and a key
   // mostly fit), and in full only when those are equal. Equal lines are identical, so any
   // stable order is the one order there is.
-  if (lines_.size() < 2) return;
-  size_t shared = lines_[0].size();
-  for (std::string_view line : lines_) {
+  std::string_view* const lines = lines_.data() + first_;
+  const size_t n = lines_.size() - first_;
+  if (n < 2) return;
+  size_t shared = lines[0].size();
+  for (std::string_view line : Views()) {
     size_t i = 0;
-    while (i < shared && i < line.size() && line[i] == lines_[0][i]) ++i;
+    while (i < shared && i < line.size() && line[i] == lines[0][i]) ++i;
     shared = i;
   }
   struct Item {
@@ -108,9 +129,9 @@ void PatchList::Sort() {
     uint32_t second;  // bytes 8 to 11
     uint32_t index;
   };
-  std::vector<Item> items(lines_.size());
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    items[i] = Item{OrderOfEightBytes(lines_[i], shared), static_cast<uint32_t>(OrderOfEightBytes(lines_[i], shared + 8) >> 32),
+  std::vector<Item> items(n);
+  for (size_t i = 0; i < n; ++i) {
+    items[i] = Item{OrderOfEightBytes(lines[i], shared), static_cast<uint32_t>(OrderOfEightBytes(lines[i], shared + 8) >> 32),
                     static_cast<uint32_t>(i)};
   }
   // A radix sort by those twelve bytes, least significant first; a byte that all lines
@@ -149,8 +170,8 @@ void PatchList::Sort() {
     }
     if (end - begin > 1) {
       std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
-                [this, rest](const Item& a, const Item& b) {
-                  std::string_view x = lines_[a.index], y = lines_[b.index];
+                [lines, rest](const Item& a, const Item& b) {
+                  std::string_view x = lines[a.index], y = lines[b.index];
                   return x.substr(std::min(rest, x.size())) < y.substr(std::min(rest, y.size()));
                 });
     }
@@ -158,16 +179,16 @@ void PatchList::Sort() {
   }
   // The sorted lines go into one text of their own, so a run reads them front to back.
   size_t size = 0;
-  for (std::string_view line : lines_) size += line.size();
+  for (std::string_view line : Views()) size += line.size();
   std::string sorted;
   sorted.reserve(size);
   // The lines come from all over the text: ask early for the views a few steps ahead, and
   // for the lines behind the views already asked for. The order bytes are done with, so
   // `second` keeps each line's length for the views below.
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i + 32 < items.size()) __builtin_prefetch(&lines_[items[i + 32].index]);
-    if (i + 16 < items.size()) __builtin_prefetch(lines_[items[i + 16].index].data());
-    const std::string_view line = lines_[items[i].index];
+    if (i + 32 < items.size()) __builtin_prefetch(&lines[items[i + 32].index]);
+    if (i + 16 < items.size()) __builtin_prefetch(lines[items[i + 16].index].data());
+    const std::string_view line = lines[items[i].index];
     sorted.append(line.data(), line.size());
     items[i].second = static_cast<uint32_t>(line.size());
   }
@@ -175,7 +196,7 @@ void PatchList::Sort() {
   // The old views are not needed any more either: the new ones take their places in order.
   size_t at = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    lines_[i] = std::string_view(text->data() + at, items[i].second);
+    lines[i] = std::string_view(text->data() + at, items[i].second);
     at += items[i].second;
   }
   text_ = std::move(text);

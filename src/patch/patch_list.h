@@ -16,6 +16,20 @@ namespace lfx {
 // Lists are text a person or a tool wrote; anything larger is refused before it is read.
 constexpr int64_t kMaxListBytes = int64_t{1} << 30;
 
+// The lines of a list in order, as views; valid until the list changes.
+class LineViews {
+ public:
+  LineViews(const std::string_view* begin, size_t size) : begin_(begin), size_(size) {}
+  const std::string_view* begin() const { return begin_; }
+  const std::string_view* end() const { return begin_ + size_; }
+  size_t size() const { return size_; }
+  std::string_view operator[](size_t index) const { return begin_[index]; }
+
+ private:
+  const std::string_view* begin_;
+  size_t size_;
+};
+
 class PatchList {
  public:
   // Splits at CR, LF and CR LF; the text ends at its first zero byte.
@@ -26,7 +40,7 @@ class PatchList {
   // Every line followed by CR LF.
   std::string Text() const;
 
-  int Count() const { return static_cast<int>(lines_.size()); }
+  int Count() const { return static_cast<int>(lines_.size() - first_); }
   // Reading outside 0..Count-1 is the list's index error.
   Status Get(int index, std::string& line) const;
   Status Insert(int index, const std::string& line);
@@ -34,14 +48,17 @@ class PatchList {
   // Sorts the lines into ascending ordinal order.
   void Sort();
 
-  std::string_view Line(int index) const { return lines_[static_cast<size_t>(index)]; }
-  const std::vector<std::string_view>& Views() const { return lines_; }
-  std::vector<std::string> Lines() const { return std::vector<std::string>(lines_.begin(), lines_.end()); }
+  std::string_view Line(int index) const { return lines_[first_ + static_cast<size_t>(index)]; }
+  LineViews Views() const { return LineViews(lines_.data() + first_, lines_.size() - first_); }
+  std::vector<std::string> Lines() const { return std::vector<std::string>(Views().begin(), Views().end()); }
   // The texts the lines point into, for holders of views that outlive the list.
   std::vector<SharedBytes> Buffers() const;
 
  private:
+  // The lines are lines_[first_] on. Lines near the front come and go (the header, the
+  // options), so those changes move the few lines before them instead of the many after.
   std::vector<std::string_view> lines_;
+  size_t first_ = 0;
   SharedBytes text_;
   std::vector<SharedBytes> inserted_;  // each line inserted, kept whole
 };

@@ -58,6 +58,37 @@ TEST(PatchList, IndexErrors) {
   EXPECT_EQ(list.Lines(), (Lines{"a", "b", "end"}));
 }
 
+// Changes near the front move the lines before them, changes further back the lines after
+// them; either way the list must read like a plain vector that was changed the same way,
+// sorted or not, and however often its room in front runs out.
+TEST(PatchList, InsertsAndDeletesAnywhereLikeAVector) {
+  std::mt19937 random(11);
+  PatchList list;
+  list.SetText("950\nVC\nf.T.b=2\nf.T.a=1\nf.T.c=3\nf.T.d=4");
+  Lines model = list.Lines();
+  for (int step = 0; step < 400; ++step) {
+    const int count = list.Count();
+    const int choice = static_cast<int>(random() % 8);
+    if (choice < 4 || count == 0) {
+      const int index = choice == 0 ? 0 : choice == 1 ? 2 : choice == 2 ? count : static_cast<int>(random() % (count + 1));
+      const std::string line = "n" + std::to_string(step);
+      ASSERT_TRUE(list.Insert(index, line).ok());
+      model.insert(model.begin() + index, line);
+    } else if (choice < 7) {
+      const int index = choice == 4 ? 0 : choice == 5 ? count - 1 : static_cast<int>(random() % count);
+      ASSERT_TRUE(list.Delete(index).ok());
+      model.erase(model.begin() + index);
+    } else {
+      list.Sort();
+      std::sort(model.begin(), model.end());
+    }
+    ASSERT_EQ(list.Lines(), model) << "step " << step;
+  }
+  std::string line;
+  ASSERT_TRUE(list.Get(list.Count() - 1, line).ok());
+  EXPECT_EQ(line, model.back());
+}
+
 // The sort looks at a few bytes behind what all lines share and at the rest only on a tie, so
 // the cases are lines alike in that window and apart behind it, lines ending inside it,
 // bytes above 127, empty lines and duplicates; each must come out as a plain sort has it.
