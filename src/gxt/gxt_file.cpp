@@ -54,11 +54,13 @@ bool LoadGXT(Context& context, const std::string& name) {
   }
   std::string error;
   // The player's only copy of the game's text is never changed without a backup. A run that
-  // comes back to a file it has patched already keeps the backup of the original.
+  // comes back to a file it has patched already keeps the backup of the original. A save
+  // replaces the file whole and never writes into it, so the backup may be the original file
+  // itself under a second name where the system allows.
   const std::string key = context.fs().FileKey(path);
   std::vector<std::string>& backed_up = state.BackedUp;
   if (!state.DryRun && std::find(backed_up.begin(), backed_up.end(), key) == backed_up.end()) {
-    if (!context.fs().CopyReplacing(path, BackupPath(state.GamePath, name), error)) {
+    if (!context.fs().KeepReplacing(path, BackupPath(state.GamePath, name), error)) {
       ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " +
                                     BackupPath(state.GamePath, name) + ":\r" + error);
       return false;

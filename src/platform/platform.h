@@ -80,6 +80,13 @@ class FileSystem {
   virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;
   // Copies, replacing the target; the target is never left as a partial copy.
   virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;
+  // Gives `to` the bytes `from` holds now, as CopyReplacing does. Where the system can, `to`
+  // becomes a second name of the very file `from` names instead of a copy: that is only
+  // right for a `from` that is never written in place, only ever replaced whole (Replace),
+  // as the game's files are, and it costs nothing however large the file.
+  virtual bool KeepReplacing(const std::string& from, const std::string& to, std::string& error) {
+    return CopyReplacing(from, to, error);
+  }
   virtual bool CreateFolder(const std::string& path) = 0;
   // The names of the files (not folders) in a folder, sorted; empty when it cannot be read.
   virtual std::vector<std::string> FileNames(const std::string& folder) = 0;

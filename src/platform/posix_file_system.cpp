@@ -407,6 +407,27 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
   return ok;
 }
 
+bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& to, std::string& error) {
+  // The file a link at `from` names, which is what Replace replaces.
+  const std::string source = LinkTarget(Resolve(from));
+  struct stat info;
+  if (::lstat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    const std::string target = Resolve(to);
+    const std::string partial = UniqueName(target, ".lfx-keep-");
+    // link() takes a link planted at `source` meanwhile as it is, and opening that fails.
+    if (::link(source.c_str(), partial.c_str()) == 0) {
+      // A file written moments ago may not be on the disk yet; mostly there is nothing to do.
+      Descriptor kept(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (kept.get() >= 0 && ::fsync(kept.get()) == 0 && kept.Close() && ::rename(partial.c_str(), target.c_str()) == 0) {
+        return true;
+      }
+      ::unlink(partial.c_str());
+    }
+  }
+  // Other file systems, other devices, links refused: a copy keeps the bytes just as well.
+  return CopyReplacing(from, to, error);
+}
+
 bool PosixFileSystem::CreateFolder(const std::string& path) { return ::mkdir(Resolve(path).c_str(), 0755) == 0; }
 
 std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) {

@@ -94,11 +94,44 @@ class RealFileSystemTest(TempFolderTest):
         self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), BIG_VC)
         self.assertFalse(os.path.islink(self.path("game/text/american.gxt")))
 
+    def backups_on_another_device(self):
+        """Makes the backup folder a link to a folder on another file system, where a backup
+        cannot be a second name of the game's file and is copied; returns that folder."""
+        game_device = os.stat(self.path("game/text")).st_dev
+        for base in ("/dev/shm", "/run", tempfile.gettempdir()):
+            if os.path.isdir(base) and os.access(base, os.W_OK) and os.stat(base).st_dev != game_device:
+                folder = tempfile.mkdtemp(prefix="lfx-backups-", dir=base)
+                self.addCleanup(shutil.rmtree, folder, True)
+                os.symlink(folder, self.path("game/text/gta Lingofix Backup"))
+                return folder
+        self.skipTest("no writable folder on another file system than " + self.dir)
+
+    def test_the_backup_is_the_original_file_or_a_copy_of_it(self):
+        original = os.stat(self.path("game/text/american.gxt"))
+        result = self.lingofix([b"american.MAIN.K1=patched"])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        backup = self.path("game/text/gta Lingofix Backup/american.gxt")
+        # The very file the game had, under a second name; the save gave the game a new one.
+        self.assertEqual(os.stat(backup).st_ino, original.st_ino)
+        self.assertEqual(os.stat(backup).st_nlink, 1)
+        self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), BIG_VC)
+        self.assertIn(b"MAIN\tK1\tpatched\n", self.dump("game/text/american.gxt"))
+
+        patched = self.read("game/text/american.gxt")
+        shutil.rmtree(self.path("game/text/gta Lingofix Backup"))
+        folder = self.backups_on_another_device()
+        result = self.lingofix([b"american.MAIN.K2=again"])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with open(os.path.join(folder, "american.gxt"), "rb") as f:
+            self.assertEqual(f.read(), patched)
+        self.assertEqual(os.listdir(folder), ["american.gxt"])
+        self.assertIn(b"MAIN\tK2\tagain\n", self.dump("game/text/american.gxt"))
+
     def test_a_file_size_limit_is_a_message(self):
         def limit_to(size):
             return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
         cases = [
-            # The backup copy is as large as the file; the patched file is larger.
+            # A backup that must be copied is as large as the file; the patched file is larger.
             ("during the backup", len(BIG_VC) // 2),
             ("during the save", len(BIG_VC) + 1000),
         ]
@@ -106,11 +139,15 @@ class RealFileSystemTest(TempFolderTest):
             with self.subTest(name):
                 shutil.rmtree(self.path("game/text"))
                 self.write("game/text/american.gxt", BIG_VC)
+                folder = self.backups_on_another_device() if name == "during the backup" else None
                 result = self.lingofix([b"american.MAIN.LONG=" + b"x" * 5000], preexec_fn=limit_to(limit))
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(b"size limit", result.stdout + result.stderr)
                 self.assertEqual(self.read("game/text/american.gxt"), BIG_VC)
                 self.assert_no_stray_files()
+                if folder:
+                    self.assertIn(b"Could not make the backup copy", result.stdout + result.stderr)
+                    self.assertEqual(os.listdir(folder), [])
 
     def test_a_mapped_file_cut_short_stops_the_run_with_a_message(self):
         # Cutting a mapped file short under a run raises SIGBUS in it; the run waiting for its

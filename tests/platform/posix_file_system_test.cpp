@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace lfx {
 namespace {
@@ -95,6 +96,40 @@ TEST_F(PosixFileSystemTest, ReadOnlyCopyReplaceAndFolders) {
   EXPECT_FALSE(fs.IsFile(root + "/b.new"));
   EXPECT_FALSE(fs.ReadWhole(root + "/backup", data, error));
   EXPECT_FALSE(fs.WriteWhole(root + "/missing/x", "x", error));
+  EXPECT_FALSE(error.empty());
+}
+
+// A kept file is the original under a second name: no bytes are copied, and replacing the
+// original whole (as a save does) leaves the kept bytes as they were. Through a link at the
+// original's name, it is the file the link names that is kept (what Replace replaces).
+TEST_F(PosixFileSystemTest, KeepingAFileGivesItASecondName) {
+  Put("text/a.gxt", "original");
+  Put("real/b.gxt", "linked");
+  ASSERT_EQ(symlink((root + "/real/b.gxt").c_str(), (root + "/text/b.gxt").c_str()), 0);
+  Put("backup/a.gxt", "older backup");
+  std::string error, data;
+  ASSERT_TRUE(fs.KeepReplacing(root + "/text/a.gxt", root + "/backup/a.gxt", error)) << error;
+  ASSERT_TRUE(fs.KeepReplacing(root + "/text/b.gxt", root + "/backup/b.gxt", error)) << error;
+  struct stat original, kept, linked, kept_linked;
+  ASSERT_EQ(stat((root + "/text/a.gxt").c_str(), &original), 0);
+  ASSERT_EQ(lstat((root + "/backup/a.gxt").c_str(), &kept), 0);
+  ASSERT_EQ(stat((root + "/real/b.gxt").c_str(), &linked), 0);
+  ASSERT_EQ(lstat((root + "/backup/b.gxt").c_str(), &kept_linked), 0);
+  EXPECT_EQ(kept.st_ino, original.st_ino);
+  EXPECT_EQ(kept_linked.st_ino, linked.st_ino);
+  EXPECT_TRUE(S_ISREG(kept_linked.st_mode));
+
+  ASSERT_TRUE(fs.WriteWhole(root + "/text/a.new", "patched", error));
+  ASSERT_TRUE(fs.Replace(root + "/text/a.new", root + "/text/a.gxt", error)) << error;
+  ASSERT_TRUE(fs.ReadWhole(root + "/backup/a.gxt", data, error));
+  EXPECT_EQ(data, "original");
+  ASSERT_TRUE(fs.ReadWhole(root + "/text/a.gxt", data, error));
+  EXPECT_EQ(data, "patched");
+  ASSERT_TRUE(fs.ReadWhole(root + "/backup/b.gxt", data, error));
+  EXPECT_EQ(data, "linked");
+  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt", "b.gxt"}));
+  // What cannot have a second name is copied; what cannot be read is an error.
+  EXPECT_FALSE(fs.KeepReplacing(root + "/text/absent.gxt", root + "/backup/c.gxt", error));
   EXPECT_FALSE(error.empty());
 }
 
