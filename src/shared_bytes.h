@@ -11,9 +11,14 @@ class ByteView : public std::string_view {
  public:
   explicit ByteView(std::string_view bytes) : std::string_view(bytes) {}
   virtual ~ByteView() = default;
-  // Lets the system take back the memory the bytes occupy while nobody reads them; they read
-  // the same when next read. Only mapped files have such memory: the page cache holds them.
-  virtual void Unload() const {}
+  // Lets the system take back the memory that `length` bytes from `offset` on occupy while
+  // nobody reads them; they read the same when next read. Only mapped files have such
+  // memory: the page cache holds them.
+  virtual void Unload(size_t offset, size_t length) const {
+    (void)offset;
+    (void)length;
+  }
+  void Unload() const { Unload(0, size()); }
 };
 
 using SharedBytes = std::shared_ptr<const ByteView>;

@@ -90,10 +90,14 @@ class Reader {
       }
       if (!Has(tag, 4)) return Fail(GxtError::kTruncated);
       if (!HasTag(tag, "TKEY")) return Fail(GxtError::kTkeyExpected);
-      ReadKeyBlock(store_.AddTable(name), tag);
+      const int t = store_.AddTable(name);
+      furthest_ = tag;
+      ReadKeyBlock(t, tag);
+      store_.SetFileBytes(t, std::string_view(reinterpret_cast<const char*>(data_) + block,
+                                              static_cast<size_t>(std::max(furthest_, block) - block)));
       // The rest of a run reads a table's bytes again only where it patches or writes that
       // table: a large file need not stay in memory whole meanwhile.
-      store_.UnloadRetained();
+      store_.UnloadTable(t);
     }
   }
 
@@ -178,6 +182,7 @@ class Reader {
       return false;
     }
     int64_t units = (end - start) / 2;
+    furthest_ = std::max(furthest_, end + 2);
     // Overlapping texts would let a crafted file decode far more than it holds.
     text_budget_ -= units;
     if (text_budget_ < 0) {
@@ -193,6 +198,7 @@ class Reader {
   TableStore& store_;
   GxtReadResult& result_;
   int64_t text_budget_ = size_;
+  int64_t furthest_ = 0;  // the end of the furthest text of the table being read
   std::vector<TextSpan> spans_;  // the texts of the table being read, by row
 };
 

@@ -247,7 +247,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
     if (table.Name != "MAIN") out.PutShortName(table.Name);
     PutKeyBlock(out, table, rows);
     // Its texts are in the output's buffer or written by now.
-    store.UnloadRetained();
+    store.UnloadTable(t);
   }
   return true;
 }

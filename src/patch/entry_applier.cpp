@@ -9,8 +9,10 @@ bool EntryApplier::Apply(const CarriedFields& fields, std::string_view text) {
   if (table_index_ < 0 || fields.table != table_) {
     // The lines come table by table: what the last table's lookups read of the file is done,
     // and its index can give its memory to the next table's.
-    store.UnloadRetained();
-    if (table_index_ >= 0) store.DropIndex(table_index_);
+    if (table_index_ >= 0) {
+      store.UnloadTable(table_index_);
+      store.DropIndex(table_index_);
+    }
     table_ = fields.table;
     table_index_ = store.FindTable(table_);
     if (table_index_ < 0) table_index_ = store.AddTable(table_);

@@ -217,7 +217,14 @@ class MappedFile : public ByteView {
   ~MappedFile() override { ::munmap(address_, size()); }
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
-  void Unload() const override { ::madvise(address_, size(), MADV_DONTNEED); }
+  void Unload(size_t offset, size_t length) const override {
+    // Whole pages only, the ones the range touches: a neighbour's bytes read back the same.
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    if (offset >= size()) return;
+    const size_t end = offset + std::min(length, size() - offset);
+    const size_t first = offset / page * page;
+    ::madvise(static_cast<char*>(address_) + first, end - first, MADV_DONTNEED);
+  }
 
  private:
   void* address_;

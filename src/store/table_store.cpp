@@ -25,6 +25,7 @@ int TableStore::AddTable(std::string_view name) {
   table.Count = 0;
   table.index.Clear();
   table.indexed = 0;
+  table.FileBytes = std::string_view();
   table_index_.Add(table.Name, t, [this](int i) -> const std::string& { return tables_[i].Name; });
   return t;
 }
@@ -76,15 +77,30 @@ void TableStore::Retain(const SharedBytes& buffer) {
   retained_.push_back(buffer);
 }
 
-void TableStore::UnloadRetained() const {
-  for (const SharedBytes& source : retained_) source->Unload();
+namespace {
+
+// Where `part` begins in `whole`, or npos when it does not lie in it.
+size_t OffsetIn(const ByteView& whole, std::string_view part) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(part.data());
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(whole.data());
+  if (at < begin || at - begin > whole.size() || part.size() > whole.size() - (at - begin)) return std::string_view::npos;
+  return at - begin;
+}
+
+}  // namespace
+
+void TableStore::UnloadTable(int t) const {
+  const std::string_view bytes = tables_[t].FileBytes;
+  if (bytes.empty()) return;
+  for (const SharedBytes& source : retained_) {
+    const size_t offset = OffsetIn(*source, bytes);
+    if (offset != std::string_view::npos) source->Unload(offset, bytes.size());
+  }
 }
 
 std::string_view TableStore::KeepKey(std::string_view key) {
-  const uintptr_t at = reinterpret_cast<uintptr_t>(key.data());
   for (const SharedBytes& source : retained_) {
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(source->data());
-    if (at >= begin && at - begin <= source->size() && key.size() <= source->size() - (at - begin)) return key;
+    if (OffsetIn(*source, key) != std::string_view::npos) return key;
   }
   owned_keys_.emplace_back(key);
   return owned_keys_.back();

@@ -34,6 +34,8 @@ struct TTable {
   // names costs no index.
   mutable FirstMatchIndex index;
   mutable int32_t indexed = 0;  // entries 1 to `indexed` are in the index
+  // Where the table lies in the file it was read from; empty for a table a list added.
+  std::string_view FileBytes;
 };
 // The store's vector of tables moves them when it grows; a copy would cost every entry.
 static_assert(std::is_nothrow_move_constructible<TTable>::value, "tables must move without copying");
@@ -61,8 +63,11 @@ class TableStore {
   // Keeps the buffer that texts point into alive as long as the tables. Keys that lie in
   // such a buffer are kept where they lie; others are copied.
   void Retain(const SharedBytes& buffer);
-  // Gives the memory of retained mapped buffers back to the system; their bytes stay readable.
-  void UnloadRetained() const;
+  // Where table t lies in a retained buffer (set by the reader).
+  void SetFileBytes(int t, std::string_view bytes) { tables_[t].FileBytes = bytes; }
+  // Gives the memory of table t's bytes in a retained mapped buffer back to the system; they
+  // stay readable. A run does so once it is done with a table for a while.
+  void UnloadTable(int t) const;
   // A load overwrites the store from index 0 on.
   void Clear();
   // Tables from this index on were added after the file was read.

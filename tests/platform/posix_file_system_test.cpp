@@ -153,6 +153,11 @@ TEST_F(PosixFileSystemTest, SharedReadsOfSmallAndLargeFiles) {
   // pages, not from the file now at that path.
   mapped->Unload();
   EXPECT_TRUE(*mapped == large);
+  // So does giving back a part that begins and ends inside pages, or runs past the end.
+  for (const auto& part : {std::pair<size_t, size_t>{5000, 9000}, {1, 1}, {large.size() - 3, 100}, {large.size() + 8, 1}}) {
+    mapped->Unload(part.first, part.second);
+    EXPECT_TRUE(*mapped == large) << part.first;
+  }
 
   SharedBytes refused;
   EXPECT_FALSE(fs.ReadSharedUpTo(root + "/small.gxt", 5, refused, error));
