@@ -1,5 +1,6 @@
 // The console program: the same start-up as the Windows program, with boxes and the log
 // pane on the terminal.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -91,6 +92,13 @@ int main(int argc, char** argv) {
   // in the middle of a save.
   ::signal(SIGXFSZ, SIG_IGN);
   ::signal(SIGBUS, OnMappedFileCut);
+#if defined(__GLIBC__)
+  // A large run frees blocks of many megabytes (the sort's work) before it needs as many
+  // again (the tables): memory kept in the process is used again without the system having
+  // to hand out and clear fresh pages, which costs about as much as filling them.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
   lfx::ConsoleUi ui;
