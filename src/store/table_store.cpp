@@ -23,6 +23,8 @@ int TableStore::AddTable(std::string_view name) {
   table.Entries.clear();
   table.Entries.emplace_back();  // slot 0
   table.Count = 0;
+  table.sorted.Release();
+  table.sorted_built = false;
   table.index.Clear();
   table.indexed = 0;
   table.FileBytes = std::string_view();
@@ -33,10 +35,15 @@ int TableStore::AddTable(std::string_view name) {
 namespace {
 
 void IndexNewEntries(const TTable& table) {
-  if (table.indexed == table.Count) return;
   auto key_of = [&table](int i) { return table.Entries[i].Key; };
+  if (!table.sorted_built) {
+    table.sorted.Build(table.Count, key_of);
+    table.sorted_built = true;
+    table.indexed = table.sorted.Length();
+  }
+  if (table.indexed == table.Count) return;
   // As many as the table has room for, so the additions that follow never regrow it.
-  table.index.Reserve(table.Entries.capacity(), key_of);
+  table.index.Reserve(table.Entries.capacity() - static_cast<size_t>(table.sorted.Length()), key_of);
   for (int j = table.indexed + 1; j <= table.Count; ++j) table.index.Add(table.Entries[j].Key, j, key_of);
   table.indexed = table.Count;
 }
@@ -46,11 +53,15 @@ void IndexNewEntries(const TTable& table) {
 int TableStore::FindEntry(int t, std::string_view key) const {
   const TTable& table = tables_[t];
   IndexNewEntries(table);
+  // The sorted run holds the lowest positions: a key found there is the first match.
+  if (int j = table.sorted.Find(key)) return j;
   int j = table.index.Find(key, [&table](int i) { return table.Entries[i].Key; });
   return j < 0 ? 0 : j;
 }
 
 void TableStore::DropIndex(int t) {
+  tables_[t].sorted.Release();
+  tables_[t].sorted_built = false;
   tables_[t].index.Release();
   tables_[t].indexed = 0;
 }
@@ -126,6 +137,8 @@ void TableStore::Clear() {
   for (int t = 0; t < static_cast<int>(tables_.size()); ++t) {
     tables_[t].Entries.clear();
     tables_[t].Entries.shrink_to_fit();
+    tables_[t].sorted.Release();
+    tables_[t].sorted_built = false;
     tables_[t].index.Clear();
     tables_[t].indexed = 0;
   }

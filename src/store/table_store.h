@@ -10,6 +10,7 @@
 
 #include "shared_bytes.h"
 #include "store/first_match_index.h"
+#include "store/sorted_key_run.h"
 #include "store/text_span.h"
 
 namespace lfx {
@@ -31,9 +32,12 @@ struct TTable {
   std::vector<TData> Entries;
   int32_t Count = 0;
   // Built by the first lookup and brought up to date by each later one: a table that no line
-  // names costs no index.
+  // names costs nothing. The entries in key order at the front (all of a file the games read)
+  // are searched in `sorted`; the hash index holds the rest.
+  mutable SortedKeyRun sorted;
+  mutable bool sorted_built = false;
   mutable FirstMatchIndex index;
-  mutable int32_t indexed = 0;  // entries 1 to `indexed` are in the index
+  mutable int32_t indexed = 0;  // entries 1 to `indexed` are in `sorted` or the index
   // Where the table lies in the file it was read from; empty for a table a list added.
   std::string_view FileBytes;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace lfx {
 namespace {
 
@@ -110,6 +115,44 @@ TEST(TableStore, KeysOutsideRetainedBuffersAreCopied) {
   EXPECT_EQ(store.Table(t).Entries[2].Key, "PASSING");
   EXPECT_EQ(store.FindEntry(t, "PASSING"), 2);
   EXPECT_EQ(store.FindEntry(t, "IN_LIST"), 1);
+}
+
+// A table's sorted front is searched and the rest hashed; whatever the keys, a lookup must
+// give what a scan from the front gives: the first position holding the key. The tables
+// here are sorted, sorted with an unsorted tail, or unsorted from the start, with repeated
+// keys, keys that do not fit eight bytes or hold a zero byte, and lookups in key order, in
+// reverse and at random, with additions between them.
+TEST(TableStore, LookupsGiveTheFirstMatchWhateverTheOrderOfTheKeys) {
+  std::mt19937 random(5);
+  const std::vector<std::string> pool = {"", "A", "A0", "AB", "ABC", "B", "K1", "K10", "K1_", "ZZZZZZZZ",
+                                         "LONGKEY12", std::string("A\0B", 3), "\xE9T", "k1"};
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> keys;
+    const int count = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) keys.push_back(pool[random() % pool.size()]);
+    const int sorted_front = static_cast<int>(random() % (count + 1));
+    std::sort(keys.begin(), keys.begin() + sorted_front, [](const std::string& a, const std::string& b) {
+      return OrderOfEightBytes(a) < OrderOfEightBytes(b) || (OrderOfEightBytes(a) == OrderOfEightBytes(b) && a < b);
+    });
+    TableStore store;
+    const int t = store.AddTable("T");
+    for (const std::string& key : keys) ASSERT_TRUE(store.AppendEntry(t, key, T("x")));
+    std::vector<std::string> asked = pool;
+    if (round % 3 == 1) std::reverse(asked.begin(), asked.end());
+    if (round % 3 == 2) std::shuffle(asked.begin(), asked.end(), random);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& key : asked) {
+        int first = 0;
+        for (int j = 1; j <= store.Table(t).Count && first == 0; ++j) {
+          if (store.Table(t).Entries[j].Key == key) first = j;
+        }
+        ASSERT_EQ(store.FindEntry(t, key), first) << "round " << round << " key " << key;
+      }
+      // Additions land behind the sorted front and must be found as well.
+      ASSERT_TRUE(store.AppendEntry(t, pool[random() % pool.size()], T("added")));
+      if (pass == 0) store.DropIndex(t);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The entries at the front of a table whose keys are in ascending order, as a file the games
+// read has them, looked up by search instead of hashing. The lines of a sorted list ask for
+// keys in nearly that order, so each search starts where the last one ended and mostly takes
+// a step or two in a small array of numbers.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "store/byte_order.h"
+
+namespace lfx {
+
+class SortedKeyRun {
+ public:
+  // Up to eight bytes and no zero byte: such keys order and compare like their numbers.
+  static bool Fits(std::string_view key) {
+    return key.size() <= 8 && (key.empty() || std::memchr(key.data(), 0, key.size()) == nullptr);
+  }
+
+  // Takes positions 1 to `count` for as long as their keys fit and do not descend; key_of(j)
+  // gives the key at position j.
+  template <class KeyOf>
+  void Build(int count, const KeyOf& key_of) {
+    orders_.clear();
+    finger_ = 0;
+    orders_.reserve(static_cast<size_t>(count));
+    for (int j = 1; j <= count; ++j) {
+      const std::string_view key = key_of(j);
+      if (!Fits(key)) break;
+      const uint64_t order = OrderOfEightBytes(key);
+      if (!orders_.empty() && order < orders_.back()) break;
+      orders_.push_back(order);
+    }
+  }
+
+  // How many positions from 1 on the run holds.
+  int Length() const { return static_cast<int>(orders_.size()); }
+
+  // The lowest position of the run that holds `key`, or 0.
+  int Find(std::string_view key) const {
+    if (orders_.empty() || !Fits(key)) return 0;
+    const uint64_t order = OrderOfEightBytes(key);
+    const size_t at = LowerBoundNear(order);
+    finger_ = at;
+    return at < orders_.size() && orders_[at] == order ? static_cast<int>(at) + 1 : 0;
+  }
+
+  void Release() {
+    std::vector<uint64_t>().swap(orders_);
+    finger_ = 0;
+  }
+
+ private:
+  // The first index whose number is not below `order`, searched outward from the finger in
+  // steps that double.
+  size_t LowerBoundNear(uint64_t order) const {
+    const size_t n = orders_.size();
+    size_t low, high;
+    if (finger_ < n && orders_[finger_] < order) {
+      // Everything below `low` is smaller; `high` is n or not smaller.
+      low = finger_ + 1;
+      high = low;
+      for (size_t step = 1; high < n && orders_[high] < order; step *= 2) {
+        low = high + 1;
+        high = low + step;
+      }
+      high = std::min(high, n);
+    } else {
+      // `high` is n or not smaller; everything below `low` is smaller once the loop ends.
+      high = std::min(finger_, n);
+      low = high;
+      for (size_t step = 1; low > 0 && orders_[low - 1] >= order; step *= 2) {
+        high = low - 1;
+        low = high > step ? high - step : 0;
+      }
+    }
+    return static_cast<size_t>(std::lower_bound(orders_.begin() + static_cast<std::ptrdiff_t>(low),
+                                                orders_.begin() + static_cast<std::ptrdiff_t>(high), order) -
+                               orders_.begin());
+  }
+
+  std::vector<uint64_t> orders_;
+  mutable size_t finger_ = 0;
+};
+
+}  // namespace lfx
