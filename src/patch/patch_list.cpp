@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "store/byte_order.h"
+#include "patch/line_order.h"
 
 namespace lfx {
 
@@ -111,93 +111,31 @@ Status PatchList::Delete(int index) {
 }
 
 void PatchList::Sort() {
-  // Ordinal order. The lines of a list share long beginnings (the file name, a table), so
-  // they are compared by twelve bytes behind what all of them share (a table and a key
-  // mostly fit), and in full only when those are equal. Equal lines are identical, so any
-  // stable order is the one order there is.
   std::string_view* const lines = lines_.data() + first_;
   const size_t n = lines_.size() - first_;
   if (n < 2) return;
-  size_t shared = lines[0].size();
-  for (std::string_view line : Views()) {
-    size_t i = 0;
-    while (i < shared && i < line.size() && line[i] == lines[0][i]) ++i;
-    shared = i;
-  }
-  struct Item {
-    uint64_t first;   // bytes 0 to 7 behind the shared beginning
-    uint32_t second;  // bytes 8 to 11
-    uint32_t index;
-  };
-  std::vector<Item> items(n);
-  for (size_t i = 0; i < n; ++i) {
-    items[i] = Item{OrderOfEightBytes(lines[i], shared), static_cast<uint32_t>(OrderOfEightBytes(lines[i], shared + 8) >> 32),
-                    static_cast<uint32_t>(i)};
-  }
-  // A radix sort by those twelve bytes, least significant first; a byte that all lines
-  // share needs no pass.
-  std::vector<uint32_t> counts(12 * 256, 0);
-  for (const Item& item : items) {
-    for (int b = 0; b < 4; ++b) ++counts[b * 256 + ((item.second >> (8 * b)) & 0xFF)];
-    for (int b = 0; b < 8; ++b) ++counts[(4 + b) * 256 + ((item.first >> (8 * b)) & 0xFF)];
-  }
-  auto digit = [](const Item& item, int pass) -> uint32_t {
-    return pass < 4 ? (item.second >> (8 * pass)) & 0xFF : (item.first >> (8 * (pass - 4))) & 0xFF;
-  };
-  std::vector<Item> moved(items.size());
-  for (int pass = 0; pass < 12; ++pass) {
-    uint32_t* count = &counts[static_cast<size_t>(pass) * 256];
-    bool trivial = false;
-    for (int v = 0; v < 256; ++v) trivial = trivial || count[v] == items.size();
-    if (trivial) continue;
-    uint32_t at = 0;
-    for (int v = 0; v < 256; ++v) {
-      const uint32_t n = count[v];
-      count[v] = at;
-      at += n;
-    }
-    for (const Item& item : items) moved[count[digit(item, pass)]++] = item;
-    items.swap(moved);
-  }
-  std::vector<Item>().swap(moved);
-  // Lines alike in those bytes are told apart by the rest of them, as rarely as that is.
-  // Lines that compare equal are identical, so the order among them does not matter.
-  const size_t rest = shared + 12;
-  for (size_t begin = 0; begin < items.size();) {
-    size_t end = begin + 1;
-    while (end < items.size() && items[end].first == items[begin].first && items[end].second == items[begin].second) {
-      ++end;
-    }
-    if (end - begin > 1) {
-      std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
-                [lines, rest](const Item& a, const Item& b) {
-                  std::string_view x = lines[a.index], y = lines[b.index];
-                  return x.substr(std::min(rest, x.size())) < y.substr(std::min(rest, y.size()));
-                });
-    }
-    begin = end;
-  }
+  std::vector<uint32_t> order = OrdinalOrder(lines, n);
   // The sorted lines go into one text of their own, so a run reads them front to back.
   size_t size = 0;
   for (std::string_view line : Views()) size += line.size();
   std::string sorted;
   sorted.reserve(size);
   // The lines come from all over the text: ask early for the views a few steps ahead, and
-  // for the lines behind the views already asked for. The order bytes are done with, so
-  // `second` keeps each line's length for the views below.
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i + 32 < items.size()) __builtin_prefetch(&lines[items[i + 32].index]);
-    if (i + 16 < items.size()) __builtin_prefetch(lines[items[i + 16].index].data());
-    const std::string_view line = lines[items[i].index];
+  // for the lines behind the views already asked for. Each place in `order` then keeps the
+  // length of its line for the views below.
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 32 < n) __builtin_prefetch(&lines[order[i + 32]]);
+    if (i + 16 < n) __builtin_prefetch(lines[order[i + 16]].data());
+    const std::string_view line = lines[order[i]];
     sorted.append(line.data(), line.size());
-    items[i].second = static_cast<uint32_t>(line.size());
+    order[i] = static_cast<uint32_t>(line.size());
   }
   SharedBytes text = ShareBytes(std::move(sorted));
   // The old views are not needed any more either: the new ones take their places in order.
   size_t at = 0;
-  for (size_t i = 0; i < items.size(); ++i) {
-    lines[i] = std::string_view(text->data() + at, items[i].second);
-    at += items[i].second;
+  for (size_t i = 0; i < n; ++i) {
+    lines[i] = std::string_view(text->data() + at, order[i]);
+    at += order[i];
   }
   text_ = std::move(text);
   inserted_.clear();
