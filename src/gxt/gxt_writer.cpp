@@ -4,6 +4,9 @@
 #include <limits>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gxt/gxt_format.h"
 #include "store/byte_order.h"
@@ -49,6 +52,14 @@ class BufferedSink {
     used_ += size;
   }
   void Put(const std::string& data) { Put(data.data(), data.size()); }
+  // Room for `size` bytes (at most kSize) in the buffer, which the caller fills.
+  char* Room(size_t size) {
+    if (used_ + size > kSize) Flush();
+    char* room = buffer_.get() + used_;
+    used_ += size;
+    return room;
+  }
+  static constexpr size_t kSize = 1 << 20;
   void PutInt32(int64_t value) {
     uint32_t v = static_cast<uint32_t>(value);
     char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -87,6 +98,14 @@ class BufferedSink {
     // Eight-bit texts of a patch list: each character's code, high byte 0.
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text.bytes()) + from;
     uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(chars, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(chars, zero));
+    }
+#endif
     for (; i + 8 <= count; i += 8) Widen8(in + i, out + 2 * i);
     for (; i < count; ++i) {
       out[2 * i] = static_cast<char>(in[i]);
@@ -94,7 +113,6 @@ class BufferedSink {
     }
   }
 
-  static constexpr size_t kSize = 1 << 20;
   ByteSink& out_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
@@ -145,13 +163,37 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, std::vector<KeyRow>& ro
   }
   out.Put("TKEY", 4);
   out.PutInt32(12 * static_cast<int64_t>(count));
-  for (const Row& row : rows) {
-    out.PutInt32(row.offset);
-    out.PutShortName(table.Entries[row.entry].Key);
+  // A row is its text's offset and the key's eight bytes, which its order number holds.
+  constexpr size_t kRowsAtOnce = BufferedSink::kSize / 12;
+  for (size_t done = 0; done < rows.size();) {
+    const size_t now = std::min(kRowsAtOnce, rows.size() - done);
+    char* at = out.Room(12 * now);
+    for (size_t i = done; i < done + now; ++i, at += 12) {
+      const uint32_t text_offset = rows[i].offset;
+      for (int b = 0; b < 4; ++b) at[b] = static_cast<char>(text_offset >> (8 * b));
+      BytesOfOrder(rows[i].order, at + 4);
+    }
+    done += now;
   }
   out.Put("TDAT", 4);
   out.PutInt32(offset);
-  for (int j = 1; j <= count; ++j) out.PutText(table.Entries[j].Value);
+  for (int j = 1; j <= count;) {
+    const TextSpan& text = table.Entries[j].Value;
+    // Texts of the file that lie one behind the other there, terminators and all, go out in
+    // one piece: most of a patched table's texts are its file's.
+    int next = j + 1;
+    const char* end = text.bytes() + 2 * static_cast<size_t>(text.size()) + 2;
+    if (text.wide()) {
+      for (; next <= count; ++next) {
+        const TextSpan& following = table.Entries[next].Value;
+        if (!following.wide() || following.bytes() != end) break;
+        end += 2 * static_cast<size_t>(following.size()) + 2;
+      }
+    }
+    if (next > j + 1) out.Put(text.bytes(), static_cast<size_t>(end - text.bytes()));
+    else out.PutText(text);
+    j = next;
+  }
 }
 
 }  // namespace

@@ -17,9 +17,32 @@ inline uint64_t OrderOfEightBytes(std::string_view bytes, size_t at = 0) {
 #endif
     return order;
   }
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Fewer than eight bytes (most keys): two reads that overlap, or three single bytes, and
+  // nothing read past them. Byte i lands at bits 8i, as a read of eight would put it.
+  const size_t left = at < bytes.size() ? bytes.size() - at : 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+  uint64_t word = 0;
+  if (left >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + left - 4, 4);
+    word = low | static_cast<uint64_t>(high) << (8 * (left - 4));
+  } else if (left > 0) {
+    word = p[0] | static_cast<uint64_t>(p[left / 2]) << (8 * (left / 2)) | static_cast<uint64_t>(p[left - 1]) << (8 * (left - 1));
+  }
+  return __builtin_bswap64(word);
+#else
   uint64_t order = 0;
   for (size_t i = at; i < at + 8; ++i) order = order << 8 | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
   return order;
+#endif
+}
+
+// The eight bytes whose order number `order` is (a name shorter than eight bytes ends in
+// zeros).
+inline void BytesOfOrder(uint64_t order, char* bytes) {
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(order >> (56 - 8 * i));
 }
 
 }  // namespace lfx
