@@ -3,6 +3,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gxt/gxt_format.h"
 
@@ -169,6 +172,19 @@ class Reader {
 
   bool ReadText(int64_t start, TextSpan& value) {
     int64_t end = start;
+#if defined(__SSE2__)
+    // Eight units at a time up to the eight that hold a zero unit, then right onto it.
+    const __m128i zero = _mm_setzero_si128();
+    while (end + 16 <= size_) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + end));
+      const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero));
+      if (zeros != 0) {
+        end += __builtin_ctz(static_cast<unsigned>(zeros));
+        break;
+      }
+      end += 16;
+    }
+#endif
     // Four units at a time while no zero unit is among them.
     while (end + 8 < size_) {
       uint64_t units;

@@ -6,6 +6,10 @@
 
 #include "patch/line_order.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lfx {
 
 Status ListIndexError(int index) {
@@ -41,6 +45,20 @@ void PatchList::SetText(SharedBytes text) {
   size_t start = 0;
   while (start < end) {
     size_t stop = start;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the ones that hold the line's end, then right onto it.
+    for (; stop + 16 <= end; stop += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + stop));
+      const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                        _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+      const int found = _mm_movemask_epi8(ends);
+      if (found != 0) {
+        stop += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+        break;
+      }
+    }
+#endif
     // Eight bytes at a time up to the word that holds the line's end: lines are long.
     for (uint64_t word; stop + 8 <= end; stop += 8) {
       std::memcpy(&word, all.data() + stop, 8);

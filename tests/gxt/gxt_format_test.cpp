@@ -106,8 +106,8 @@ TEST(GxtWriter, AddedRowsMergeIntoTheFileRowsAsAStableSortWould) {
 // and for bytes above 127.
 TEST(GxtWriter, EightBitTextsWidenToUnits) {
   std::string list_text;
-  for (int i = 0; i < 37; ++i) list_text += static_cast<char>(0x41 + i * 5);
-  for (size_t length : {0, 1, 7, 8, 9, 16, 23, 37}) {
+  for (int i = 0; i < 41; ++i) list_text += static_cast<char>(0x41 + i * 5);
+  for (size_t length = 0; length <= list_text.size(); ++length) {
     TableStore narrow, wide;
     narrow.AppendEntry(narrow.AddTable("MAIN"), "K", TextSpan::Narrow(list_text.data(), static_cast<uint32_t>(length)));
     wide.AppendEntry(wide.AddTable("MAIN"), "K", T(list_text.substr(0, length)));
@@ -194,6 +194,25 @@ TEST(GxtReader, TextsEndOnlyAtTheZeroUnit) {
   TableStore store;
   ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
   EXPECT_EQ(store.Table(0).Entries[1].Value, (Text{u'A', 0x0100, 0x7F42}));
+}
+
+// A text's end is found several units at a time: texts of every length, with units whose low
+// or high byte is zero, each read back exactly, and the next text not taken for part of it.
+TEST(GxtReader, TextsOfEveryLengthEndAtTheirZeroUnit) {
+  TableStore written;
+  const int t = written.AddTable("MAIN");
+  std::vector<Text> texts;
+  for (int length = 0; length <= 40; ++length) {
+    Text text;
+    for (int i = 0; i < length; ++i) text += static_cast<char16_t>(i % 3 == 0 ? 0x0100 : i % 3 == 1 ? 0x0041 : 0x7F00 + i);
+    texts.push_back(text);
+    ASSERT_TRUE(written.AppendEntry(t, "K" + std::to_string(100 + length), text));
+  }
+  TableStore read;
+  ASSERT_EQ(ReadGxt(Write(written, false), read).error, GxtError::kNone);
+  for (int length = 0; length <= 40; ++length) {
+    EXPECT_EQ(read.Table(0).Entries[read.FindEntry(0, "K" + std::to_string(100 + length))].Value, texts[length]) << length;
+  }
 }
 
 TEST(GxtReader, IgnoresTheDataLengthAndTrailingBytes) {

@@ -33,6 +33,32 @@ TEST(PatchList, SplitsAtEveryKindOfLineEnd) {
   }
 }
 
+// Line ends are looked for many bytes at a time: lines of every length end where they end,
+// whichever end they have, and a zero byte ends the list wherever it stands.
+TEST(PatchList, LinesOfEveryLengthSplitAtTheirEnd) {
+  auto line_of = [](int length) {
+    std::string line;
+    for (int i = 0; i < length; ++i) line += static_cast<char>('a' + (i * 7 + length) % 26);
+    return line;
+  };
+  for (const std::string end : {std::string("\r"), std::string("\n"), std::string("\r\n")}) {
+    Lines lines;
+    std::string text;
+    for (int length = 0; length <= 40; ++length) {
+      lines.push_back(line_of(length));
+      text += lines.back() + end;
+    }
+    PatchList list;
+    list.SetText(text);
+    EXPECT_EQ(list.Lines(), lines) << end.size();
+  }
+  for (int length = 0; length <= 40; ++length) {
+    PatchList list;
+    list.SetText(line_of(length) + std::string(1, '\0') + "after\r\n");
+    EXPECT_EQ(list.Lines(), length == 0 ? Lines{} : Lines{line_of(length)}) << length;
+  }
+}
+
 TEST(PatchList, TextEndsEveryLineWithCrLf) {
   PatchList list;
   list.SetText("950\nVC\rf.t.k=x");
