@@ -42,7 +42,10 @@ inline uint64_t OrderOfEightBytes(std::string_view bytes, size_t at = 0) {
 // The eight bytes whose order number `order` is (a name shorter than eight bytes ends in
 // zeros).
 inline void BytesOfOrder(uint64_t order, char* bytes) {
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(order >> (56 - 8 * i));
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  order = __builtin_bswap64(order);
+#endif
+  std::memcpy(bytes, &order, 8);
 }
 
 }  // namespace lfx
