@@ -7,9 +7,9 @@ time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the 
 the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST > /dev/null` (the
 backup, the save and the list). Reports the medians, their ratio, and the peak resident
 memory against the size of the GXT file plus the list. Then, on the W2 GXT file, whole quiet
-runs of lists of 1, 100,000 and 1,000,000 lines (the time per line of the whole process);
-crafted keys that collided in the store's former index against as many ordinary keys on
-W1; and on W1 the patch step against a reference implementation of the naive algorithm
+runs of lists of 1, 100,000 and 1,000,000 lines, taking turns in every round, with twice
+the runs (the time per line of the whole process); crafted keys that collided in the
+store's former index against as many ordinary keys on W1, taking turns too; and on W1 the patch step against a reference implementation of the naive algorithm
 (linear scans and the exchange sort), timed in one process by bench-phases. Workloads are
 generated once from a fixed seed under build/bench/.
 """
@@ -73,22 +73,35 @@ def quiet_run(lingofix, list_path, target):
 
 
 def whole_process(name, runs, list_path=None):
+    return side_by_side(name, runs, [list_path])[0]
+
+
+def side_by_side(name, runs, list_paths):
+    """Quiet runs of each list on the workload's game folder, and the floor beside each, the
+    lists taking turns within every round so that a machine that speeds up or slows down
+    meanwhile shifts them all alike."""
     source = workload(name)
-    list_path = list_path or os.path.join(source, "list.skr")
+    list_paths = [path or os.path.join(source, "list.skr") for path in list_paths]
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
-    run_times, floor_times, peak = [], [], 0
+    run_times = [[] for _ in list_paths]
+    floor_times = [[] for _ in list_paths]
+    peaks = [0 for _ in list_paths]
     for _ in range(runs):
-        fresh_copy(source, target)
-        elapsed, rss = quiet_run(lingofix, list_path, target)
-        run_times.append(elapsed)
-        peak = max(peak, rss)
-        fresh_copy(source, target)
-        floor_times.append(floor(target, list_path))
-    size = os.path.getsize(os.path.join(source, "text", "american.gxt")) + os.path.getsize(list_path)
-    run, io = statistics.median(run_times), statistics.median(floor_times)
-    return {"name": name, "run": run, "floor": io, "ratio": run / io, "peak": peak, "inputs": size,
-            "memory": peak / size}
+        for i, list_path in enumerate(list_paths):
+            fresh_copy(source, target)
+            elapsed, rss = quiet_run(lingofix, list_path, target)
+            run_times[i].append(elapsed)
+            peaks[i] = max(peaks[i], rss)
+            fresh_copy(source, target)
+            floor_times[i].append(floor(target, list_path))
+    results = []
+    for i, list_path in enumerate(list_paths):
+        size = os.path.getsize(os.path.join(source, "text", "american.gxt")) + os.path.getsize(list_path)
+        run, io = statistics.median(run_times[i]), statistics.median(floor_times[i])
+        results.append({"name": name, "run": run, "floor": io, "ratio": run / io, "peak": peaks[i], "inputs": size,
+                        "memory": peaks[i] / size})
+    return results
 
 
 def list_of(count):
@@ -109,7 +122,7 @@ def colliding(runs):
     ordinary = os.path.join(WORK, "ordinary-keys.skr")
     if not os.path.exists(crafted):
         subprocess.run([os.path.join(BUILD, "bench-colliding-keys"), "8000", crafted, ordinary], check=True)
-    return whole_process("w1-vc", runs, crafted), whole_process("w1-vc", runs, ordinary)
+    return tuple(side_by_side("w1-vc", runs, [crafted, ordinary]))
 
 
 def phases(folder, list_path, reference=False):
@@ -119,7 +132,9 @@ def phases(folder, list_path, reference=False):
 
 
 def scaling(runs):
-    return [(count, whole_process("w2-vc", runs, list_of(count))) for count in (1, 100_000, 1_000_000)]
+    # The differences between the lengths are a few hundredths of a second: twice the runs.
+    counts = (1, 100_000, 1_000_000)
+    return list(zip(counts, side_by_side("w2-vc", 2 * runs, [list_of(count) for count in counts])))
 
 
 def main():
