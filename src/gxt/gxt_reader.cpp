@@ -126,6 +126,7 @@ class Reader {
     }
     // Room for a list's additions up front: growing a large table later moves all of it.
     store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
+    store_.PrepareToAppend(t, static_cast<size_t>(count));
     for (int64_t j = 0; j < count; ++j) store_.AppendEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
     result_.key.clear();
   }

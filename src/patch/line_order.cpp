@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/memory_hint.h"
 #include "store/byte_order.h"
 
 namespace lfx {
@@ -35,7 +36,10 @@ void RadixSort(std::vector<Item>& items) {
   auto digit = [](const Item& item, int pass) -> uint32_t {
     return pass < 4 ? (item.second >> (8 * pass)) & 0xFF : (item.first >> (8 * (pass - 4))) & 0xFF;
   };
-  std::vector<Item> moved(items.size());
+  std::vector<Item> moved;
+  moved.reserve(items.size());
+  PrepareToWrite(moved.data(), items.size() * sizeof(Item));
+  moved.resize(items.size());
   for (int pass = 0; pass < 12; ++pass) {
     uint32_t* count = &counts[static_cast<size_t>(pass) * 256];
     bool trivial = false;
@@ -75,7 +79,10 @@ std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) 
     while (same < shared && same < lines[i].size() && lines[i][same] == lines[0][same]) ++same;
     shared = same;
   }
-  std::vector<Item> items(count);
+  std::vector<Item> items;
+  items.reserve(count);
+  PrepareToWrite(items.data(), count * sizeof(Item));
+  items.resize(count);
   for (size_t i = 0; i < count; ++i) items[i] = ItemAt(lines[i], shared, static_cast<uint32_t>(i));
   RadixSort(items);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "patch/line_order.h"
+#include "platform/memory_hint.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,6 +139,7 @@ void PatchList::Sort() {
   for (std::string_view line : Views()) size += line.size();
   std::string sorted;
   sorted.reserve(size);
+  PrepareToWrite(&sorted[0], size);
   // The lines come from all over the text: ask early for the views a few steps ahead, and
   // for the lines behind the views already asked for. Each place in `order` then keeps the
   // length of its line for the views below.

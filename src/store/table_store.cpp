@@ -1,6 +1,9 @@
 #include "store/table_store.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/memory_hint.h"
 
 namespace lfx {
 
@@ -79,6 +82,12 @@ bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
 void TableStore::Reserve(int t, size_t count) {
   TTable& table = tables_[t];
   table.Entries.reserve(table.Entries.size() + count);
+}
+
+void TableStore::PrepareToAppend(int t, size_t count) {
+  std::vector<TData>& entries = tables_[t].Entries;
+  const size_t fits = std::min(count, entries.capacity() - entries.size());
+  PrepareToWrite(entries.data() + entries.size(), fits * sizeof(TData));
 }
 
 void TableStore::Retain(const SharedBytes& buffer) {

@@ -63,6 +63,8 @@ class TableStore {
   bool AppendEntry(int t, std::string_view key, const Text& value) { return AppendEntry(t, key, Own(value)); }
   // Makes room for `count` more entries in table t without changing it.
   void Reserve(int t, size_t count);
+  // Table t is about to get `count` more entries, within the room it has.
+  void PrepareToAppend(int t, size_t count);
 
   // Keeps the buffer that texts point into alive as long as the tables. Keys that lie in
   // such a buffer are kept where they lie; others are copied.

@@ -1,0 +1,30 @@
+// Large blocks that are about to be written whole get their memory in one step. The system
+// hands out a block's pages one fault at a time when they are first touched, which on Linux
+// costs about as much again as filling them; asking for them all at once costs less.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace lfx {
+
+// A hint only: nothing changes if the system cannot or will not.
+inline void PrepareToWrite(void* data, size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr uintptr_t kPage = 4096;
+  constexpr size_t kWorthIt = size_t{1} << 20;
+  if (size < kWorthIt) return;
+  // The system takes whole pages; the two at the block's edges are left to their first touch.
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+}  // namespace lfx
