@@ -122,6 +122,7 @@ class StringSink : public ByteSink {
  public:
   explicit StringSink(std::string& bytes) : bytes_(bytes) {}
   void Put(const char* data, size_t size) override { bytes_.append(data, size); }
+  void Expect(int64_t size) override { bytes_.reserve(bytes_.size() + static_cast<size_t>(size)); }
 
  private:
   std::string& bytes_;
@@ -254,10 +255,12 @@ int64_t GxtFileSize(const TableStore& store, bool is_vc) {
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   if (!is_vc) {
-    if (SingleTableSize(store) > kLimit) {
+    const int64_t size = SingleTableSize(store);
+    if (size > kLimit) {
       error = "The file would grow beyond 2 GB.";
       return false;
     }
+    sink.Expect(size);
     BufferedSink out(sink);
     std::vector<KeyRow> rows;
     if (store.TableCount() == 0) {
@@ -276,6 +279,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
     error = "The file would grow beyond 2 GB.";
     return false;
   }
+  sink.Expect(positions.back());
   BufferedSink out(sink);
   std::vector<KeyRow> rows;
   out.Put("TABL", 4);

@@ -16,6 +16,9 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Put(const char* data, size_t size) = 0;
+  // How much will be put in all, when that is known before the first byte: a file can set
+  // its room on the disk aside in one step. Only a hint.
+  virtual void Expect(int64_t size) { (void)size; }
 };
 
 // A file being written. A failed Put is remembered and reported by Commit.

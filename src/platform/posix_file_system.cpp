@@ -274,6 +274,15 @@ class PosixOutputFile : public OutputFile {
   void Put(const char* data, size_t size) override {
     if (error_.empty()) WriteAll(file_.get(), data, size, error_);
   }
+  void Expect(int64_t size) override {
+#if defined(__linux__)
+    // The blocks at once instead of page by page as the writes come; the file's length stays
+    // what is written. A disk that is too full says so on the writes that follow.
+    if (size > 0) (void)::fallocate(file_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+#else
+    (void)size;
+#endif
+  }
   bool Commit(std::string& error) override {
     if (error_.empty() && (::fsync(file_.get()) != 0 || !file_.Close())) error_ = ErrorText();
     error = error_;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,19 @@ TEST_F(PosixFileSystemTest, KeepingAFileGivesItASecondName) {
   // What cannot have a second name is copied; what cannot be read is an error.
   EXPECT_FALSE(fs.KeepReplacing(root + "/text/absent.gxt", root + "/backup/c.gxt", error));
   EXPECT_FALSE(error.empty());
+}
+
+// A file told how much will come sets that room aside, but its length is what was written:
+// a save that was told too much must not end in zeros.
+TEST_F(PosixFileSystemTest, ExpectedSizeLeavesTheLengthToTheWrites) {
+  std::string error, data;
+  std::unique_ptr<OutputFile> file = fs.CreateOutput(root + "/out.gxt", error);
+  ASSERT_NE(file, nullptr) << error;
+  file->Expect(1 << 20);
+  file->Put("abc", 3);
+  ASSERT_TRUE(file->Commit(error)) << error;
+  ASSERT_TRUE(fs.ReadWhole(root + "/out.gxt", data, error));
+  EXPECT_EQ(data, "abc");
 }
 
 // Large files are mapped, small ones read; holders see the same bytes either way, the bytes
