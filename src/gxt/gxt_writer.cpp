@@ -42,14 +42,17 @@ class BufferedSink {
   ~BufferedSink() { Flush(); }
   BufferedSink(const BufferedSink&) = delete;
   BufferedSink& operator=(const BufferedSink&) = delete;
+  // Large pieces (a table's texts that a list left alone) fill the buffer in turn like the
+  // small ones: writes of the buffer's size, never one huge write.
   void Put(const char* data, size_t size) {
-    if (used_ + size > kSize) Flush();
-    if (size >= kSize) {
-      out_.Put(data, size);
-      return;
+    while (size > 0) {
+      if (used_ == kSize) Flush();
+      const size_t now = std::min(size, kSize - used_);
+      std::memcpy(buffer_.get() + used_, data, now);
+      used_ += now;
+      data += now;
+      size -= now;
     }
-    std::memcpy(buffer_.get() + used_, data, size);
-    used_ += size;
   }
   void Put(const std::string& data) { Put(data.data(), data.size()); }
   // Room for `size` bytes (at most kSize) in the buffer, which the caller fills.
