@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "store/byte_order.h"
+
 namespace lfx {
 
 bool EntryApplier::Apply(const CarriedFields& fields, std::string_view text) {
   TableStore& store = context_.state.Store;
-  if (table_index_ < 0 || fields.table != table_) {
+  if (table_index_ < 0 || !SameName(fields.table, table_)) {
     // The lines come table by table: what the last table's lookups read of the file is done,
     // and its index can give its memory to the next table's.
     if (table_index_ >= 0) {

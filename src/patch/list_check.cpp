@@ -1,6 +1,7 @@
 #include "patch/list_check.h"
 
 #include "patch/entry_line.h"
+#include "store/byte_order.h"
 
 namespace lfx {
 namespace {
@@ -43,10 +44,11 @@ std::string EntryLineProblem(const CarriedFields& fields, bool is_vc, bool plain
   if (!plain_file) return "\"" + std::string(fields.file) + "\" is not a plain GXT file name.";
   if (table.empty() || table.size() > 7) return "A table name has 1 to 7 characters.";
   if (fields.key.size() > 7) return "A key has at most 7 characters.";
-  if (!is_vc && table != "MAIN") return "A gta 3 list can only change the table MAIN.";
+  const bool main_table = SameName(table, "MAIN");
+  if (!is_vc && !main_table) return "A gta 3 list can only change the table MAIN.";
   // The game finds a table by the first row whose name begins the wanted name, and MAIN
   // stands first.
-  if (is_vc && table != "MAIN" && table.compare(0, 4, "MAIN") == 0) {
+  if (is_vc && !main_table && table.size() > 4 && SameName(table.substr(0, 4), "MAIN")) {
     return "gta vice city never finds a table whose name begins with MAIN.";
   }
   return std::string();
@@ -57,7 +59,7 @@ bool CheckPatchList(Context& context, const PatchList& list) {
   bool plain = false;
   for (std::string_view line : list.Views()) {
     EntryLine entry = SplitEntryLine(line);
-    bool new_file = entry.has_file && (!fields.file_named() || entry.file != fields.file);
+    bool new_file = entry.has_file && (!fields.file_named() || !SameName(entry.file, fields.file));
     if (!fields.Take(entry)) continue;
     if (new_file) plain = IsPlainFileName(fields.file);
     const std::string reason = EntryLineProblem(fields, context.state.IsVC, plain);

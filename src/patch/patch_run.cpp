@@ -6,6 +6,7 @@
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
 #include "patch/preview.h"
+#include "store/byte_order.h"
 
 namespace lfx {
 namespace {
@@ -73,7 +74,7 @@ RunEnd RunPatch(Context& context) {
     EntryLine entry = SplitEntryLine(line);
     if (!fields.Take(entry)) continue;
 
-    if (fields.file != loaded) {
+    if (!SameName(fields.file, loaded)) {
       if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
       loaded.assign(fields.file.data(), fields.file.size());
       if (!LockGameFolderOnce(context, lock)) return RunEnd::kFailed;
@@ -89,7 +90,7 @@ RunEnd RunPatch(Context& context) {
         return RunEnd::kFailed;
       }
     }
-    if (fields.table != logged_table) {
+    if (!SameName(fields.table, logged_table)) {
       logged_table.assign(fields.table.data(), fields.table.size());
       ui.LogLine("Patching table " + logged_table);
     }

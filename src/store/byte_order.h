@@ -39,6 +39,12 @@ inline uint64_t OrderOfEightBytes(std::string_view bytes, size_t at = 0) {
 #endif
 }
 
+// Equal bytes; names of up to eight bytes (most) compare as two numbers, without a call.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return a.size() <= 8 ? OrderOfEightBytes(a) == OrderOfEightBytes(b) : a == b;
+}
+
 // The eight bytes whose order number `order` is (a name shorter than eight bytes ends in
 // zeros).
 inline void BytesOfOrder(uint64_t order, char* bytes) {

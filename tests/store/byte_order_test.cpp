@@ -29,5 +29,13 @@ TEST(ByteOrder, EightBytesOfEveryLengthAndPlace) {
   EXPECT_EQ(std::string(written, 8), std::string("KEY\0\0\0\0\0", 8));
 }
 
+TEST(ByteOrder, SameNameIsEqualBytes) {
+  const std::string names[] = {"", "A", "a", "MAIN", "MAIN2", "MAIX", std::string("A\0", 2), std::string("A\0\0", 3),
+                               "ABCDEFGH", "ABCDEFGI", "ABCDEFGHI", "ABCDEFGHJ", "\xFF"};
+  for (const std::string& a : names) {
+    for (const std::string& b : names) EXPECT_EQ(SameName(a, b), a == b) << a << " / " << b;
+  }
+}
+
 }  // namespace
 }  // namespace lfx
