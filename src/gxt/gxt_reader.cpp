@@ -58,9 +58,18 @@ class Reader {
   // The games read a short name up to its first zero byte; what follows is padding.
   std::string ShortNameAt(int64_t position) const { return std::string(ShortNameViewAt(position)); }
   // In the file's bytes, where the store keeps the keys it reads.
+  // The caller has checked that the eight bytes lie in the file.
   std::string_view ShortNameViewAt(int64_t position) const {
     const char* name = reinterpret_cast<const char*>(data_ + position);
-    return std::string_view(name, strnlen(name, 8));
+    uint64_t bytes;
+    std::memcpy(&bytes, name, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bytes = __builtin_bswap64(bytes);
+#endif
+    // A high bit for each zero byte (and maybe for bytes after the first zero, which the
+    // lowest one set ignores).
+    const uint64_t zeros = (bytes - 0x0101010101010101ull) & ~bytes & 0x8080808080808080ull;
+    return std::string_view(name, zeros == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zeros)) / 8);
   }
 
   void ReadDirectory() {
@@ -127,7 +136,7 @@ class Reader {
     // Room for a list's additions up front: growing a large table later moves all of it.
     store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
     store_.PrepareToAppend(t, static_cast<size_t>(count));
-    for (int64_t j = 0; j < count; ++j) store_.AppendEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
+    for (int64_t j = 0; j < count; ++j) store_.AppendRetainedEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
     result_.key.clear();
   }
 

@@ -61,6 +61,15 @@ class TableStore {
   // False, and nothing changed, when the table already holds kMaxEntries entries.
   bool AppendEntry(int t, std::string_view key, TextSpan value);
   bool AppendEntry(int t, std::string_view key, const Text& value) { return AppendEntry(t, key, Own(value)); }
+  // The same for a reader whose keys lie in a buffer it gave to Retain, many in a row: the
+  // key is kept where it lies without looking.
+  bool AppendRetainedEntry(int t, std::string_view key, TextSpan value) {
+    TTable& table = tables_[t];
+    if (table.Count >= kMaxEntries) return false;
+    table.Entries.push_back(TData{key, value});
+    ++table.Count;
+    return true;
+  }
   // Makes room for `count` more entries in table t without changing it.
   void Reserve(int t, size_t count);
   // Table t is about to get `count` more entries, within the room it has.

@@ -180,11 +180,22 @@ TEST(GxtRoundTrip, BothLayoutsKeepEveryTableAndUnit) {
 }
 
 TEST(GxtReader, KeysEndAtTheirFirstZeroByte) {
-  std::string bytes = "TKEY" + I32(12) + I32(0) + std::string("AB\0junk\0", 8) + "TDAT" + I32(4) + Units("x");
-  TableStore store;
-  ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
-  EXPECT_EQ(store.Table(0).Entries[1].Key, "AB");
-  EXPECT_EQ(store.FindEntry(0, "AB"), 1);
+  // The zero at every place, bytes after it that are not zero, bytes above 127 before it.
+  const struct {
+    std::string row_name;
+    std::string key;
+  } cases[] = {
+      {std::string("AB\0junk\0", 8), "AB"},         {std::string("\0ABCDEFG", 8), ""},
+      {std::string("\x80\xFF\x01\0\x01\x01\x01\x01", 8), "\x80\xFF\x01"}, {"ABCDEFGH", "ABCDEFGH"},
+      {std::string("ABCDEFG\0", 8), "ABCDEFG"},     {std::string("A\0\0\0\0\0\0\0", 8), "A"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "TKEY" + I32(12) + I32(0) + c.row_name + "TDAT" + I32(4) + Units("x");
+    TableStore store;
+    ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone) << c.key;
+    EXPECT_EQ(store.Table(0).Entries[1].Key, c.key);
+    EXPECT_EQ(store.FindEntry(0, c.key), 1) << c.key;
+  }
 }
 
 TEST(GxtReader, TextsEndOnlyAtTheZeroUnit) {
