@@ -5,7 +5,8 @@
 For every workload, alternating in one run and on a fresh copy of the game folder each
 time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
 the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST > /dev/null` (the
-backup, the save and the list). Reports the medians, their ratio, and the peak resident
+backup, the save and the list), and the save floor without the backup's copy (`cp GXT b &&
+cat LIST > /dev/null`), since on Linux the program's backup is a second name of the file. Reports the medians, their ratio, and the peak resident
 memory against the size of the GXT file plus the list. Then, on the W2 GXT file, whole quiet
 runs of lists of 1, 100,000 and 1,000,000 lines, taking turns in every round, with twice
 the runs (the time per line of the whole process); crafted keys that collided in the
@@ -57,13 +58,15 @@ def timed_process(args):
     return elapsed, usage.ru_maxrss * 1024
 
 
-def floor(folder, list_path):
+def floor(folder, list_path, backup=True):
+    """The copy floor; without `backup` only the save and the list (`cp GXT b && cat LIST`)."""
     gxt = os.path.join(folder, "text", "american.gxt")
+    script = ('cp "$0" "$0.a" && ' if backup else "") + 'cp "$0" "$0.b" && cat "$1" > /dev/null'
     start = time.perf_counter()
-    subprocess.run(["sh", "-c", 'cp "$0" "$0.a" && cp "$0" "$0.b" && cat "$1" > /dev/null', gxt, list_path],
-                   check=True)
+    subprocess.run(["sh", "-c", script, gxt, list_path], check=True)
     elapsed = time.perf_counter() - start
-    os.remove(gxt + ".a")
+    if backup:
+        os.remove(gxt + ".a")
     os.remove(gxt + ".b")
     return elapsed
 
@@ -86,6 +89,7 @@ def side_by_side(name, runs, list_paths):
     lingofix = os.path.join(BUILD, "lingofix")
     run_times = [[] for _ in list_paths]
     floor_times = [[] for _ in list_paths]
+    save_floor_times = [[] for _ in list_paths]
     peaks = [0 for _ in list_paths]
     for _ in range(runs):
         for i, list_path in enumerate(list_paths):
@@ -95,12 +99,15 @@ def side_by_side(name, runs, list_paths):
             peaks[i] = max(peaks[i], rss)
             fresh_copy(source, target)
             floor_times[i].append(floor(target, list_path))
+            fresh_copy(source, target)
+            save_floor_times[i].append(floor(target, list_path, backup=False))
     results = []
     for i, list_path in enumerate(list_paths):
         size = os.path.getsize(os.path.join(source, "text", "american.gxt")) + os.path.getsize(list_path)
         run, io = statistics.median(run_times[i]), statistics.median(floor_times[i])
-        results.append({"name": name, "run": run, "floor": io, "ratio": run / io, "peak": peaks[i], "inputs": size,
-                        "memory": peaks[i] / size})
+        save_io = statistics.median(save_floor_times[i])
+        results.append({"name": name, "run": run, "floor": io, "ratio": run / io, "save_floor": save_io,
+                        "save_ratio": run / save_io, "peak": peaks[i], "inputs": size, "memory": peaks[i] / size})
     return results
 
 
@@ -148,12 +155,14 @@ def main():
                     "bench-colliding-keys"], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
 
-    out = ["| workload | quiet run (median) | I/O floor (median) | ratio | peak memory | GXT + list | memory ratio |",
-           "|---|---|---|---|---|---|---|"]
+    out = ["| workload | quiet run (median) | I/O floor (median) | ratio | save floor | ratio | peak memory | GXT + list |"
+           " memory ratio |",
+           "|---|---|---|---|---|---|---|---|---|"]
     for name in args.workloads.split(","):
         r = whole_process(name, args.runs)
-        out.append(f"| {name} | {r['run']:.3f} s | {r['floor']:.3f} s | {r['ratio']:.2f} x | "
-                   f"{r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | {r['memory']:.2f} x |")
+        out.append(f"| {name} | {r['run']:.3f} s | {r['floor']:.3f} s | {r['ratio']:.2f} x | {r['save_floor']:.3f} s | "
+                   f"{r['save_ratio']:.2f} x | {r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | "
+                   f"{r['memory']:.2f} x |")
         print(out[-1], flush=True)
 
     out += ["", "| W2 GXT, list lines | quiet run (median) | copy floor | ratio | whole process per line |",
