@@ -101,17 +101,15 @@ std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) 
     item = ItemAt(lines[item.index], next, item.index);
   }
   const size_t rest = next + 12;
-  auto rest_before = [lines, rest](const Item& a, const Item& b) {
+  // By those twelve bytes, and by the rest of the line where they are alike too.
+  auto before = [lines, rest](const Item& a, const Item& b) {
+    if (!SameBytes(a, b)) return BytesBefore(a, b);
     std::string_view x = lines[a.index], y = lines[b.index];
     return x.substr(std::min(rest, x.size())) < y.substr(std::min(rest, y.size()));
   };
   for (const auto& tie : ties) {
-    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(tie.first);
-    std::sort(begin, items.begin() + static_cast<std::ptrdiff_t>(tie.second), BytesBefore);
-    for (const auto& still : Ties(items, tie.first, tie.second)) {
-      std::sort(items.begin() + static_cast<std::ptrdiff_t>(still.first),
-                items.begin() + static_cast<std::ptrdiff_t>(still.second), rest_before);
-    }
+    std::sort(items.begin() + static_cast<std::ptrdiff_t>(tie.first), items.begin() + static_cast<std::ptrdiff_t>(tie.second),
+              before);
   }
 
   std::vector<uint32_t> order(count);
