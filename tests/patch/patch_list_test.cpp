@@ -140,5 +140,31 @@ TEST(PatchList, SortsInByteOrderWhateverTheLinesShare) {
   }
 }
 
+// Lists as they mostly are: numbered tables and keys at fixed places, one key changed more
+// than once (ties in the bytes the sort looks at first), a few lines of another shape.
+TEST(PatchList, SortsNumberedTablesAndKeys) {
+  std::mt19937 random(13);
+  auto digits = [](unsigned value, int width) {
+    std::string text = std::to_string(value);
+    return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(text.size()))), '0') + text;
+  };
+  for (int values : {2, 10, 40}) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5000; ++i) {
+      // Fixed places, as numbered tables and keys have them; a few lines of another shape.
+      std::string line = i % 50 == 0 ? "american.MAIN.X" + std::to_string(random() % 7) + "="
+                                     : "american.T" + digits(random() % values, 3) + "." + (random() % 2 ? "K" : "N") +
+                                           digits(random() % (values * 50), 5) + "=";
+      for (int c = static_cast<int>(random() % 4); c > 0; --c) line += static_cast<char>('a' + random() % values % 26);
+      lines.push_back(line);
+    }
+    PatchList list;
+    list.SetLines(lines);
+    list.Sort();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(list.Lines(), lines) << values;
+  }
+}
+
 }  // namespace
 }  // namespace lfx
