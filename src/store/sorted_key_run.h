@@ -5,7 +5,6 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +14,16 @@ namespace lfx {
 
 class SortedKeyRun {
  public:
-  // Up to eight bytes and no zero byte: such keys order and compare like their numbers.
-  static bool Fits(std::string_view key) {
-    return key.size() <= 8 && (key.empty() || std::memchr(key.data(), 0, key.size()) == nullptr);
+  // Keys of up to eight bytes and no zero byte order and compare like their numbers: false
+  // for any other key, else its number.
+  static bool OrderIfFits(std::string_view key, uint64_t& order) {
+    if (key.size() > 8) return false;
+    order = OrderOfEightBytes(key);
+    if (key.empty()) return true;
+    // The bytes behind the key's end are zeros of the number's own: set them, then look for
+    // a zero byte (the high bit of each byte that was zero).
+    const uint64_t padded = order | ((uint64_t{1} << (8 * (8 - key.size()))) - 1);
+    return ((padded - 0x0101010101010101ull) & ~padded & 0x8080808080808080ull) == 0;
   }
 
   // Takes positions 1 to `count` for as long as their keys fit and do not descend; key_of(j)
@@ -28,9 +34,8 @@ class SortedKeyRun {
     finger_ = 0;
     orders_.reserve(static_cast<size_t>(count));
     for (int j = 1; j <= count; ++j) {
-      const std::string_view key = key_of(j);
-      if (!Fits(key)) break;
-      const uint64_t order = OrderOfEightBytes(key);
+      uint64_t order;
+      if (!OrderIfFits(key_of(j), order)) break;
       if (!orders_.empty() && order < orders_.back()) break;
       orders_.push_back(order);
     }
@@ -41,8 +46,8 @@ class SortedKeyRun {
 
   // The lowest position of the run that holds `key`, or 0.
   int Find(std::string_view key) const {
-    if (orders_.empty() || !Fits(key)) return 0;
-    const uint64_t order = OrderOfEightBytes(key);
+    uint64_t order;
+    if (orders_.empty() || !OrderIfFits(key, order)) return 0;
     const size_t at = LowerBoundNear(order);
     finger_ = at;
     return at < orders_.size() && orders_[at] == order ? static_cast<int>(at) + 1 : 0;

@@ -125,7 +125,7 @@ TEST(TableStore, KeysOutsideRetainedBuffersAreCopied) {
 TEST(TableStore, LookupsGiveTheFirstMatchWhateverTheOrderOfTheKeys) {
   std::mt19937 random(5);
   const std::vector<std::string> pool = {"", "A", "A0", "AB", "ABC", "B", "K1", "K10", "K1_", "ZZZZZZZZ",
-                                         "LONGKEY12", std::string("A\0B", 3), "\xE9T", "k1"};
+                                         "LONGKEY12", std::string("A\0B", 3), std::string("A\0", 2), "\xE9T", "k1"};
   for (int round = 0; round < 60; ++round) {
     std::vector<std::string> keys;
     const int count = 1 + static_cast<int>(random() % 40);
