@@ -1,7 +1,8 @@
 // The entries at the front of a table whose keys are in ascending order, as a file the games
-// read has them, looked up by search instead of hashing. The lines of a sorted list ask for
-// keys in nearly that order, so each search starts where the last one ended and mostly takes
-// a step or two in a small array of numbers.
+// read has them (and the entries a sorted list adds behind them, as long as those keep the
+// order), looked up by search instead of hashing. The lines of a sorted list ask for keys in
+// nearly that order, so each search starts where the last one ended and mostly takes a step
+// or two in a small array of numbers.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +40,14 @@ class SortedKeyRun {
       if (!orders_.empty() && order < orders_.back()) break;
       orders_.push_back(order);
     }
+  }
+
+  // Takes the next position too, if its key fits and does not descend.
+  bool Extend(std::string_view key) {
+    uint64_t order;
+    if (!OrderIfFits(key, order) || (!orders_.empty() && order < orders_.back())) return false;
+    orders_.push_back(order);
+    return true;
   }
 
   // How many positions from 1 on the run holds.

@@ -44,6 +44,12 @@ void IndexNewEntries(const TTable& table) {
     table.sorted_built = true;
     table.indexed = table.sorted.Length();
   }
+  // Entries added since (a sorted list adds keys in nearly ascending order) lengthen the
+  // run while they keep its order; the first that does not, and all behind it, are hashed.
+  while (table.indexed < table.Count && table.indexed == table.sorted.Length() &&
+         table.sorted.Extend(table.Entries[table.indexed + 1].Key)) {
+    ++table.indexed;
+  }
   if (table.indexed == table.Count) return;
   // As many as the table has room for, so the additions that follow never regrow it.
   table.index.Reserve(table.Entries.capacity() - static_cast<size_t>(table.sorted.Length()), key_of);
