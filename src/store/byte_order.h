@@ -6,9 +6,18 @@
 #include <cstring>
 #include <string_view>
 
+// The console program's per-line and per-entry loops call these millions of times, also
+// from files built for size, where a call costs more than the few instructions inside. The
+// Windows program, built for size throughout, keeps the calls and its bytes.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define LFX_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define LFX_ALWAYS_INLINE
+#endif
+
 namespace lfx {
 
-inline uint64_t OrderOfEightBytes(std::string_view bytes, size_t at = 0) {
+LFX_ALWAYS_INLINE inline uint64_t OrderOfEightBytes(std::string_view bytes, size_t at = 0) {
   if (at + 8 <= bytes.size()) {
     uint64_t order;
     std::memcpy(&order, bytes.data() + at, 8);
@@ -40,7 +49,7 @@ inline uint64_t OrderOfEightBytes(std::string_view bytes, size_t at = 0) {
 }
 
 // Equal bytes; names of up to eight bytes (most) compare as two numbers, without a call.
-inline bool SameName(std::string_view a, std::string_view b) {
+LFX_ALWAYS_INLINE inline bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   return a.size() <= 8 ? OrderOfEightBytes(a) == OrderOfEightBytes(b) : a == b;
 }
