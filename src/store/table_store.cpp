@@ -134,11 +134,14 @@ std::string_view TableStore::KeepKey(std::string_view key) {
 
 TextSpan TableStore::Own(const Text& value) {
   std::string bytes;
-  bytes.reserve(value.size() * 2);
+  bytes.reserve(value.size() * 2 + 2);
   for (char16_t unit : value) {
     bytes += static_cast<char>(unit & 0xFF);
     bytes += static_cast<char>(unit >> 8);
   }
+  // Ended by a zero unit like the texts of a file: the writer copies texts that lie one
+  // behind the other in one piece, terminators and all.
+  bytes.append(2, '\0');
   SharedBytes owned = ShareBytes(std::move(bytes));
   owned_texts_.push_back(owned);
   return TextSpan::Wide(owned->data(), static_cast<uint32_t>(value.size()));

@@ -1,6 +1,7 @@
 // A text of the store: 16-bit units, read in place from a buffer the store keeps alive.
 // Texts of a loaded file stay in the file's bytes (two bytes a unit, low byte first); texts
-// from a patch list stay in the list (one byte a unit, high byte 0). Nothing is copied.
+// from a patch list stay in the list (one byte a unit, high byte 0). Nothing is copied. The
+// bytes of a wide text are always followed by a zero unit.
 #pragma once
 #include <cstdint>
 #include <cstring>
