@@ -150,14 +150,13 @@ struct KeyRow {
 // table, so each table's rows need no fresh memory.
 void PutKeyBlock(BufferedSink& out, const TTable& table, std::vector<KeyRow>& rows) {
   const int count = table.Count;
-  using Row = KeyRow;
   rows.resize(static_cast<size_t>(count));
   int64_t offset = 0;
   for (int j = 1; j <= count; ++j) {
-    rows[j - 1] = Row{OrderOfEightBytes(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
+    rows[j - 1] = KeyRow{OrderOfEightBytes(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
     offset += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
   }
-  auto by_key = [](const Row& a, const Row& b) { return a.order < b.order; };
+  auto by_key = [](const KeyRow& a, const KeyRow& b) { return a.order < b.order; };
   // A patched table is its file's rows, in key order already, followed by the rows a list
   // added, in key order too: merging the two runs gives what a stable sort would.
   const auto added = std::is_sorted_until(rows.begin(), rows.end(), by_key);

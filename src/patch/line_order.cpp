@@ -57,11 +57,11 @@ void RadixSort(std::vector<Item>& items) {
 }
 
 // Where runs of items with the same twelve bytes begin and end, in order.
-std::vector<std::pair<size_t, size_t>> Ties(const std::vector<Item>& items, size_t begin, size_t end) {
+std::vector<std::pair<size_t, size_t>> Ties(const std::vector<Item>& items) {
   std::vector<std::pair<size_t, size_t>> ties;
-  for (size_t i = begin; i < end;) {
+  for (size_t i = 0; i < items.size();) {
     size_t j = i + 1;
-    while (j < end && SameBytes(items[j], items[i])) ++j;
+    while (j < items.size() && SameBytes(items[j], items[i])) ++j;
     if (j - i > 1) ties.emplace_back(i, j);
     i = j;
   }
@@ -90,7 +90,7 @@ std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) 
   // after them: each such line is read once, and asked for early, for they lie all over the
   // text. What is still alike then is compared in full.
   const size_t next = shared + 12;
-  const std::vector<std::pair<size_t, size_t>> ties = Ties(items, 0, items.size());
+  const std::vector<std::pair<size_t, size_t>> ties = Ties(items);
   std::vector<uint32_t> tied;
   for (const auto& tie : ties) {
     for (size_t i = tie.first; i < tie.second; ++i) tied.push_back(static_cast<uint32_t>(i));

@@ -35,10 +35,7 @@ class SortedKeyRun {
     finger_ = 0;
     orders_.reserve(static_cast<size_t>(count));
     for (int j = 1; j <= count; ++j) {
-      uint64_t order;
-      if (!OrderIfFits(key_of(j), order)) break;
-      if (!orders_.empty() && order < orders_.back()) break;
-      orders_.push_back(order);
+      if (!Extend(key_of(j))) break;
     }
   }
 

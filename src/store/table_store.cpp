@@ -78,11 +78,9 @@ void TableStore::DropIndex(int t) {
 void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].Value = value; }
 
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
-  TTable& table = tables_[t];
-  if (table.Count >= kMaxEntries) return false;
-  table.Entries.push_back(TData{KeepKey(key), value});
-  ++table.Count;
-  return true;
+  // A full table takes no copy of the key either.
+  if (tables_[t].Count >= kMaxEntries) return false;
+  return AppendRetainedEntry(t, KeepKey(key), value);
 }
 
 void TableStore::Reserve(int t, size_t count) {
