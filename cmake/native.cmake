@@ -1,6 +1,9 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
 add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/console_ui.cpp)
+# The core calls the page hint, so each program takes it as an object of its own: in the
+# archive it would stand before the core that needs it.
+target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_memory_hint.cpp)
 target_link_libraries(lingofix_posix PUBLIC lingofix_core)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
@@ -13,10 +16,10 @@ endif()
 lfx_pad_executable(lingofix)
 
 add_executable(gxt-dump src/tools/gxt_dump.cpp)
-target_link_libraries(gxt-dump PRIVATE lingofix_core)
+target_link_libraries(gxt-dump PRIVATE lingofix_posix)
 target_compile_options(gxt-dump PRIVATE ${LFX_CORE_FLAGS})
 add_executable(gxt-make src/tools/gxt_make.cpp)
-target_link_libraries(gxt-make PRIVATE lingofix_core)
+target_link_libraries(gxt-make PRIVATE lingofix_posix)
 target_compile_options(gxt-make PRIVATE ${LFX_CORE_FLAGS})
 
 enable_testing()
@@ -26,7 +29,7 @@ add_executable(unit_tests ${LFX_UNIT_TESTS})
 target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cpp)
 target_include_directories(unit_tests PRIVATE tests)
 target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs")
-target_link_libraries(unit_tests PRIVATE lingofix_posix GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted GTest::gtest GTest::gtest_main)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
@@ -40,10 +43,10 @@ endforeach()
 
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp)
-target_link_libraries(bench-phases PRIVATE lingofix_posix)
+target_link_libraries(bench-phases PRIVATE lingofix_posix lingofix_scripted)
 add_executable(bench-colliding-keys bench/colliding_keys.cpp)
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(micro-benchmarks bench/micro_benchmarks.cpp)
-  target_link_libraries(micro-benchmarks PRIVATE lingofix_core benchmark::benchmark)
+  target_link_libraries(micro-benchmarks PRIVATE lingofix_posix benchmark::benchmark)
 endif()

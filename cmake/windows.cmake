@@ -10,6 +10,7 @@ add_executable(lingofix WIN32
   src/platform/win32_standalone_dialog.cpp
   src/platform/win32_ui.cpp
   src/platform/lean_runtime.cpp
+  src/platform/win32_memory_hint.cpp
   res/lingofix.rc
 )
 set_source_files_properties(res/lingofix.rc PROPERTIES OBJECT_DEPENDS

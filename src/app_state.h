@@ -6,7 +6,7 @@
 #include "gxt/game_limits.h"
 
 #include "patch/patch_list.h"
-#include "platform/platform.h"
+#include "system/system.h"
 #include "store/table_store.h"
 
 namespace lfx {

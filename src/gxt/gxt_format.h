@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "system/system.h"
 #include "store/table_store.h"
 
 namespace lfx {

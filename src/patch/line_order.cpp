@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/memory_hint.h"
+#include "system/memory_hint.h"
 #include "store/byte_order.h"
 
 namespace lfx {

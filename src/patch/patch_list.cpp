@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "patch/line_order.h"
-#include "platform/memory_hint.h"
+#include "system/memory_hint.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

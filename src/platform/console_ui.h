@@ -1,7 +1,7 @@
 // Boxes as lines on the terminal, the log pane on standard output, the folder question
 // asked on an interactive terminal.
 #pragma once
-#include "platform/platform.h"
+#include "system/system.h"
 
 namespace lfx {
 

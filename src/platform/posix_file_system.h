@@ -2,7 +2,7 @@
 // missing exactly is looked for without regard to case, since Linux game folders often hold
 // TEXT/AMERICAN.GXT.
 #pragma once
-#include "platform/platform.h"
+#include "system/system.h"
 
 namespace lfx {
 

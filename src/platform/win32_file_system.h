@@ -1,6 +1,6 @@
 // Files on Windows, through the ANSI file API.
 #pragma once
-#include "platform/platform.h"
+#include "system/system.h"
 
 namespace lfx {
 

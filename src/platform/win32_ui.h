@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "system/system.h"
 
 namespace lfx {
 

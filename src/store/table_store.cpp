@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/memory_hint.h"
+#include "system/memory_hint.h"
 
 namespace lfx {
 

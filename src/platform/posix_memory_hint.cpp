@@ -1,8 +1,5 @@
-// Large blocks that are about to be written whole get their memory in one step. The system
-// hands out a block's pages one fault at a time when they are first touched, which on Linux
-// costs about as much again as filling them; asking for them all at once costs less.
-#pragma once
-#include <cstddef>
+#include "system/memory_hint.h"
+
 #include <cstdint>
 
 #if defined(__linux__)
@@ -11,8 +8,7 @@
 
 namespace lfx {
 
-// A hint only: nothing changes if the system cannot or will not.
-inline void PrepareToWrite(void* data, size_t size) {
+void PrepareToWrite(void* data, size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   constexpr uintptr_t kPage = 4096;
   constexpr size_t kWorthIt = size_t{1} << 20;
