@@ -14,18 +14,13 @@ const char kDiffUsage[] =
     "usage: lingofix --diff ORIGINAL.gxt EDITED.gxt [--name=NAME] [OUTPUT.skr]\n"
     "       lingofix --diff -PATH=gamefolder [NAME...]\n"
     "\n"
-    "Writes the SKR list that makes ORIGINAL into EDITED, whatever tool wrote EDITED: a\n"
-    "line for each entry whose text EDITED changes and for each entry it adds, in the\n"
-    "games' codes, sorted as a run sorts them. The lines name the GXT file NAME (by\n"
-    "default EDITED's name without extension, in lower case). The list goes to OUTPUT.skr,\n"
-    "or to standard output. An entry that EDITED removes cannot be a list line: it is a\n"
-    "warning, and the list leaves it out. A text that a list line cannot carry (a line\n"
-    "end, a zero unit, a unit beyond 0xFF) is an error, and no list is written.\n"
-    "\n"
-    "With -PATH= the game's GXT files (all, or the named ones) are compared with the\n"
-    "originals the backup keeps in text/gta Lingofix Backup/Original/, and what was\n"
-    "changed since is printed as one list on standard output.\n"
-    "\n"
+    "Writes the SKR list that makes ORIGINAL into EDITED, whoever wrote it: a line for\n"
+    "each entry whose text EDITED changes or adds, in the games' codes, for the GXT file\n"
+    "NAME (EDITED's name in lower case), to OUTPUT.skr or standard output. Entries that\n"
+    "EDITED removes are warnings and left out; a text that a line cannot carry (a line\n"
+    "end, a zero unit, a unit beyond 0xFF) is an error, and nothing is written.\n"
+    "With -PATH= the game's GXT files are compared with the originals the backup keeps\n"
+    "in text/gta Lingofix Backup/Original/, and the list goes to standard output.\n"
     "Exit 0 when the list was written, 1 on an error, 2 on a usage error.\n";
 
 namespace {
@@ -52,26 +47,23 @@ bool PutOnStandardOutput(const std::string& text) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
+int Said(const char* text, int status) {
+  std::fprintf(stderr, "lingofix: %s\n", text);
+  return status;
+}
+
 int Finish(Context& context, const ListDiff& diff, const std::string& output) {
   for (const std::string& warning : diff.warnings) Say("warning: ", warning);
   for (const std::string& error : diff.errors) Say("error: ", error);
-  if (!diff.errors.empty()) {
-    Say("", "no list was written.");
-    return 1;
-  }
-  if (diff.lines.empty()) Say("", "no entry differs: the list holds no entries.");
+  if (!diff.errors.empty()) return Said("no list was written.", 1);
+  if (diff.lines.empty()) Said("no entry differs: the list holds no entries.", 0);
   const std::string text = ListText(diff);
-  if (output.empty()) {
-    if (PutOnStandardOutput(text)) return 0;
-    Say("error: ", "the list could not be written to standard output.");
+  std::string error = "standard output is closed or full";
+  if (output.empty() ? !PutOnStandardOutput(text) : !context.fs().WriteWhole(output, text, error)) {
+    Say("error: ", "the list could not be written: " + error);
     return 1;
   }
-  std::string error;
-  if (!context.fs().WriteWhole(output, text, error)) {
-    Say("error: ", output + ": the list could not be written: " + error);
-    return 1;
-  }
-  Say("", "wrote " + std::to_string(diff.lines.size()) + " entry lines to " + output + ".");
+  if (!output.empty()) Say("", "wrote " + std::to_string(diff.lines.size()) + " entry lines to " + output + ".");
   return 0;
 }
 

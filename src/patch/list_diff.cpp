@@ -21,6 +21,10 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+void Note(std::vector<std::string>& messages, std::initializer_list<std::string_view> parts) {
+  messages.push_back(Cat(parts));
+}
+
 std::string LowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -44,14 +48,14 @@ bool SameText(const TextSpan& a, const TextSpan& b) {
 }
 
 // The fields a run splits a line into end at these characters, and a line at a line end.
-std::string FieldProblem(std::string_view table, std::string_view key) {
+const char* FieldProblem(std::string_view table, std::string_view key) {
   if (table.find_first_of(".\r\n") != std::string_view::npos) {
     return "The table name holds \".\" or a line end; a list line cannot carry it.";
   }
   if (key.find_first_of("=\r\n") != std::string_view::npos) {
     return "The key holds \"=\" or a line end; a list line cannot carry it.";
   }
-  return std::string();
+  return "";
 }
 
 const char* LayoutName(bool is_vc) { return is_vc ? "gta vice city (tables)" : "gta 3 (one key block)"; }
@@ -70,13 +74,13 @@ bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, boo
   SharedBytes bytes;
   std::string error;
   if (!fs.ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
-    diff.errors.push_back(Cat({path, ": the file cannot be read: ", error}));
+    Note(diff.errors, {path, ": the file cannot be read: ", error});
     return false;
   }
   const GxtReadResult read = ReadGxt(bytes, store);
   if (read.error != GxtError::kNone) {
     const std::string reason = GxtErrorText(read, path);
-    diff.errors.push_back(Cat({path, ": the file does not load: ", reason.empty() ? "a table without entries" : OneLine(reason)}));
+    Note(diff.errors, {path, ": the file does not load: ", reason.empty() ? "a table without entries" : OneLine(reason)});
     return false;
   }
   is_vc = read.is_vc;
@@ -93,8 +97,8 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
                        : unit > 0xFF                   ? "a unit beyond one byte"
                                                        : nullptr;
     if (what) {
-      problem = Cat({"The text holds ", what, " (", Hex4(unit), ") at unit ", std::to_string(i + 1), " of ",
-                     std::to_string(text.size()), "; a list line cannot carry it."});
+      problem = Cat({"The text holds ", what, " (", Hex4(unit), ") at unit ", std::to_string(size_t{i} + 1), " of ",
+                     std::to_string(size_t{text.size()}), "; a list line cannot carry it."});
       return false;
     }
     line += static_cast<char>(unit);
@@ -105,12 +109,11 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
 void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name,
                 const std::string& label, const ListTextForm& form, ListDiff& diff) {
   if (!IsPlainFileName(name) || name.find('.') != std::string::npos) {
-    diff.errors.push_back(Cat({label, ": \"", name, "\" cannot name a GXT file in a list line (give another with --name=)."}));
+    Note(diff.errors, {label, ": \"", name, "\" cannot name a GXT file in a list line (give another with --name=)."});
     return;
   }
-  auto where = [&label](const std::string& table, std::string_view key, const char* what) {
-    return Cat({label, ": table ", table, ", key ", key, ": ", what});
-  };
+  auto note = [&label](std::vector<std::string>& messages, const std::string& table, std::string_view key,
+                        std::string_view what) { Note(messages, {label, ": table ", table, ", key ", key, ": ", what}); };
   // What EDITED no longer holds stays in the file a run patches.
   for (int t = 0; t < original.TableCount(); ++t) {
     const TTable& table = original.Table(t);
@@ -119,7 +122,7 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
     for (int j = 1; j <= table.Count; ++j) {
       const std::string_view key = table.Entries[j].Key;
       if (original.FindEntry(t, key) != j || (et >= 0 && edited.FindEntry(et, key) != 0)) continue;
-      diff.warnings.push_back(where(table.Name, key, "removed; a list cannot remove an entry, so a run leaves it."));
+      note(diff.warnings, table.Name, key, "removed; a list cannot remove an entry, so a run leaves it.");
     }
   }
 
@@ -127,19 +130,15 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
   fields.file = name;
   for (int t = 0; t < edited.TableCount(); ++t) {
     const TTable& table = edited.Table(t);
+    // Runs and games alike find the first table of a name, and in it the first entry of a key.
     const int first = edited.FindTable(table.Name);
-    if (first != t) {
-      // Runs and games alike find the first table of a name.
-      diff.warnings.push_back(Cat({label, ": table ", table.Name, " stands twice; the list leaves the second out."}));
-      continue;
-    }
     const int ot = original.FindTable(table.Name);
     for (int j = 1; j <= table.Count; ++j) {
       const TData& entry = table.Entries[j];
-      const int first_entry = edited.FindEntry(t, entry.Key);
-      if (first_entry != j) {
-        if (!SameText(table.Entries[first_entry].Value, entry.Value)) {
-          diff.warnings.push_back(where(table.Name, entry.Key, "stands twice; the list carries the first text."));
+      const int found = edited.FindEntry(first, entry.Key);
+      if (first != t || found != j) {
+        if (found == 0 || !SameText(edited.Table(first).Entries[found].Value, entry.Value)) {
+          note(diff.warnings, table.Name, entry.Key, "stands behind another of its name; the list leaves it out.");
         }
         continue;
       }
@@ -153,7 +152,7 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
       if (problem.empty() && form.Append(entry.Value, line, problem)) {
         diff.lines.push_back(std::move(line));
       } else {
-        diff.errors.push_back(where(table.Name, entry.Key, problem.c_str()));
+        note(diff.errors, table.Name, entry.Key, problem);
       }
     }
   }
@@ -167,13 +166,13 @@ void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::s
   const bool original_read = LoadForDiff(fs, original_path, original, original_vc, diff);
   if (!LoadForDiff(fs, edited_path, edited, edited_vc, diff) || !original_read) return;
   if (original_vc != edited_vc) {
-    diff.errors.push_back(Cat({edited_path, " has the layout of ", LayoutName(edited_vc), ", ", original_path, " that of ",
-                               LayoutName(original_vc), "; a list changes files of one layout."}));
+    Note(diff.errors, {edited_path, " has the layout of ", LayoutName(edited_vc), ", ", original_path, " that of ",
+                               LayoutName(original_vc), "; a list changes files of one layout."});
     return;
   }
   if (diff.layout_known && diff.is_vc != edited_vc) {
-    diff.errors.push_back(Cat({edited_path, " has the layout of ", LayoutName(edited_vc), ", the files before it that of ",
-                               LayoutName(diff.is_vc), "; one list is for one game."}));
+    Note(diff.errors, {edited_path, " has the layout of ", LayoutName(edited_vc), ", the files before it that of ",
+                               LayoutName(diff.is_vc), "; one list is for one game."});
     return;
   }
   diff.layout_known = true;
@@ -190,38 +189,23 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
                     const ListTextForm& form, ListDiff& diff) {
   if (game_path.empty() || game_path.back() != '\\') game_path += '\\';
   fs.SetGameFolder(game_path);
-  auto stem_of = [](const std::string& file) {
-    const bool gxt = file.size() > 4 && LowerCase(file.substr(file.size() - 4)) == ".gxt";
-    return gxt ? file.substr(0, file.size() - 4) : std::string();
-  };
   const bool swept = names.empty();
-  std::vector<std::string> stems;
-  for (const std::string& file : swept ? fs.FileNames(game_path + "text") : names) {
-    const std::string stem = stem_of(file);
-    if (!stem.empty() || !swept) stems.push_back(stem.empty() ? file : stem);
-  }
-  if (stems.empty()) {
-    diff.errors.push_back(Cat({"There is no GXT file in ", game_path, "text."}));
-    return;
-  }
-  std::vector<std::string> listed;
-  for (const std::string& stem : stems) {
+  for (std::string stem : swept ? fs.FileNames(game_path + "text") : names) {
+    const size_t end = stem.size() > 4 ? stem.size() - 4 : 0;
+    if (end > 0 && LowerCase(stem.substr(end)) == ".gxt") stem.resize(end);
+    else if (swept) continue;
     const std::string path = GxtPath(game_path, stem);
     const std::string kept = KeptOriginalPath(game_path, stem);
-    const std::string name = LowerCase(stem);
     if (!fs.IsFile(path)) {
-      diff.errors.push_back(Cat({"There is no ", path, "."}));
+      Note(diff.errors, {"There is no ", path, "."});
     } else if (!fs.IsFile(kept)) {
-      (swept ? diff.warnings : diff.errors).push_back(Cat({"No original is kept for ", path, " (", kept, ")."}));
-    } else if (std::find(listed.begin(), listed.end(), name) != listed.end()) {
-      diff.errors.push_back(Cat({path, " and another file are one GXT file \"", name, "\" to a list."}));
+      Note(swept ? diff.warnings : diff.errors, {"No original is kept for ", path, " (", kept, ")."});
     } else {
-      listed.push_back(name);
-      DiffGxtFiles(fs, kept, path, name, form, diff);
+      DiffGxtFiles(fs, kept, path, LowerCase(stem), form, diff);
     }
   }
   if (diff.files == 0 && diff.errors.empty()) {
-    diff.errors.push_back(Cat({"No original is kept for any GXT file in ", game_path, "text; nothing to compare."}));
+    Note(diff.errors, {"No GXT file in ", game_path, "text has a kept original; nothing to compare."});
   }
 }
 

@@ -183,7 +183,8 @@ TEST(ListDiffTest, AKeyTwiceInEditedCarriesItsFirstText) {
   edited[0].entries.push_back({"B", U("beta")});    // the same text twice says nothing
   const Diffed out = DiffBytes(GxtBytes(kVc, true), GxtBytes(edited, true));
   EXPECT_EQ(out.text, "950\r\nVC\r\n");
-  EXPECT_EQ(out.diff.warnings, Lines{"edited.gxt: table MAIN, key A: stands twice; the list carries the first text."});
+  EXPECT_EQ(out.diff.warnings,
+            Lines{"edited.gxt: table MAIN, key A: stands behind another of its name; the list leaves it out."});
 }
 
 TEST(ListDiffTest, GameCodesCarryEveryByteButLineEnds) {
@@ -243,13 +244,13 @@ TEST_F(GameFolderDiffTest, NothingToCompare) {
   fs.RemoveFile("C:\\game\\text\\gta Lingofix Backup\\Original\\american.gxt");
   const ListDiff none = Diff({});
   EXPECT_EQ(none.warnings.size(), 2u);
-  EXPECT_EQ(none.errors, Lines{"No original is kept for any GXT file in C:\\game\\text; nothing to compare."});
+  EXPECT_EQ(none.errors, Lines{"No GXT file in C:\\game\\text has a kept original; nothing to compare."});
 
   MemoryFileSystem empty;
   empty.PutFolder("C:\\game\\text");
   ListDiff diff;
   DiffGameFolder(empty, "C:\\game\\", {}, GameCodeForm(), diff);
-  EXPECT_EQ(diff.errors, Lines{"There is no GXT file in C:\\game\\text."});
+  EXPECT_EQ(diff.errors, Lines{"No GXT file in C:\\game\\text has a kept original; nothing to compare."});
 }
 
 // Random edits of small files of both layouts, as any editor might make them: the list
