@@ -58,6 +58,17 @@ const char* FieldProblem(std::string_view table, std::string_view key) {
   return "";
 }
 
+// Whether some table of that name holds the entry, also behind another of its key.
+bool HoldsEntry(const TableStore& store, const std::string& table, std::string_view key, const TextSpan& text) {
+  for (int t = 0; t < store.TableCount(); ++t) {
+    const TTable& held = store.Table(t);
+    for (int j = 1; held.Name == table && j <= held.Count; ++j) {
+      if (held.Entries[j].Key == key && SameText(held.Entries[j].Value, text)) return true;
+    }
+  }
+  return false;
+}
+
 const char* LayoutName(bool is_vc) { return is_vc ? "gta vice city (tables)" : "gta 3 (one key block)"; }
 
 // A reader's message, which breaks its lines with "\r", on one line.
@@ -108,7 +119,9 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
 
 void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name,
                 const std::string& label, const ListTextForm& form, ListDiff& diff) {
-  if (!IsPlainFileName(name) || name.find('.') != std::string::npos) {
+  // A run ends the file name at its first "."; a name such as "PATH=x" would make the first
+  // line of the list an option line.
+  if (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos) {
     Note(diff.errors, {label, ": \"", name, "\" cannot name a GXT file in a list line (give another with --name=)."});
     return;
   }
@@ -137,7 +150,9 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
       const TData& entry = table.Entries[j];
       const int found = edited.FindEntry(first, entry.Key);
       if (first != t || found != j) {
-        if (found == 0 || !SameText(edited.Table(first).Entries[found].Value, entry.Value)) {
+        // Unless ORIGINAL hides it too, or it says what the entry in front of it says.
+        if ((found == 0 || !SameText(edited.Table(first).Entries[found].Value, entry.Value)) &&
+            !HoldsEntry(original, table.Name, entry.Key, entry.Value)) {
           note(diff.warnings, table.Name, entry.Key, "stands behind another of its name; the list leaves it out.");
         }
         continue;

@@ -1,6 +1,8 @@
 """lingofix --diff: the list between two GXT files, and a game folder against its kept originals."""
 import os
+import pty
 import shutil
+import subprocess
 import unittest
 
 from gxt_files import multi_file, single_file
@@ -54,6 +56,28 @@ class DiffTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, b"950\r\nG3\r\nnew.MAIN.B=b\r\nnew.MAIN.C=\xc0\r\n")
         self.assertEqual(result.stderr, b"")
+
+    def test_on_a_terminal_control_bytes_are_shown_escaped(self):
+        self.write("orig.gxt", single_file([(b"A", "alpha")]))
+        self.write("esc.gxt", single_file([(b"A", "\x1b[31mred")]))
+        master, slave = pty.openpty()
+        try:
+            result = subprocess.run([program("lingofix"), "--diff", "orig.gxt", "esc.gxt"], cwd=self.dir,
+                                    stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.PIPE, timeout=60)
+            os.close(slave)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # the terminal's other side is closed and read
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(shown.replace(b"\r\n", b"\n"), b"950\nG3\nesc.MAIN.A=\\x1B[31mred\n")
 
     def test_errors_write_no_list(self):
         self.write("orig.gxt", ORIGINAL)

@@ -149,6 +149,8 @@ TEST(ListDiffTest, WhatAListLineCannotCarryIsAnErrorNamingTheEntry) {
        "edited.gxt: table MAINX, key K: gta vice city never finds a table whose name begins with MAIN."},
       {"file name with .", with("MAIN", "A", U("changed")), true, "my.file",
        "edited.gxt: \"my.file\" cannot name a GXT file in a list line (give another with --name=)."},
+      {"file name that would be an option line", with("MAIN", "A", U("changed")), true, "PATH=x",
+       "edited.gxt: \"PATH=x\" cannot name a GXT file in a list line (give another with --name=)."},
       {"layouts differ", {{"MAIN", {{"A", U("alpha")}}}}, false, "american",
        "edited.gxt has the layout of gta 3 (one key block), orig.gxt that of gta vice city (tables); a list changes "
        "files of one layout."},
@@ -185,6 +187,8 @@ TEST(ListDiffTest, AKeyTwiceInEditedCarriesItsFirstText) {
   EXPECT_EQ(out.text, "950\r\nVC\r\n");
   EXPECT_EQ(out.diff.warnings,
             Lines{"edited.gxt: table MAIN, key A: stands behind another of its name; the list leaves it out."});
+  // What ORIGINAL hides already is no news.
+  EXPECT_EQ(DiffBytes(GxtBytes(edited, true), GxtBytes(edited, true)).diff.warnings, Lines{});
 }
 
 TEST(ListDiffTest, GameCodesCarryEveryByteButLineEnds) {
