@@ -63,7 +63,8 @@ int Finish(Context& context, const ListDiff& diff, const std::string& output) {
     Say("error: ", "the list could not be written: " + error);
     return 1;
   }
-  if (!output.empty()) Say("", "wrote " + std::to_string(diff.lines.size()) + " entry lines to " + output + ".");
+  if (!output.empty()) Say("", "wrote " + std::to_string(diff.lines.size()) + (diff.lines.size() == 1 ? " entry line to " : " entry lines to ") +
+                                  output + ".");
   return 0;
 }
 
