@@ -63,8 +63,10 @@ int Finish(Context& context, const ListDiff& diff, const std::string& output) {
     Say("error: ", "the list could not be written: " + error);
     return 1;
   }
-  if (!output.empty()) Say("", "wrote " + std::to_string(diff.lines.size()) + (diff.lines.size() == 1 ? " entry line to " : " entry lines to ") +
-                                  output + ".");
+  if (!output.empty()) {
+    Say("", "wrote " + std::to_string(diff.lines.size()) +
+                (diff.lines.size() == 1 ? " entry line to " : " entry lines to ") + output + ".");
+  }
   return 0;
 }
 
@@ -99,7 +101,9 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
     DiffGameFolder(context.fs(), game_path, plain, form, diff);
     return Finish(context, diff, std::string());
   }
-  if (plain.size() < 2 || plain.size() > 3) return UsageError("--diff takes ORIGINAL.gxt and EDITED.gxt, and at most an OUTPUT.skr behind them");
+  if (plain.size() < 2 || plain.size() > 3) {
+    return UsageError("--diff takes ORIGINAL.gxt and EDITED.gxt, and at most an OUTPUT.skr behind them");
+  }
   DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[1]), form, diff);
   return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string());
 }

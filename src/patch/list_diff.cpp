@@ -75,8 +75,11 @@ const char* LayoutName(bool is_vc) { return is_vc ? "gta vice city (tables)" : "
 std::string OneLine(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c != '\r') out += c;
-    else if (!out.empty() && out.back() != ' ') out += ' ';
+    if (c != '\r') {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
   }
   return out;
 }
@@ -91,7 +94,8 @@ bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, boo
   const GxtReadResult read = ReadGxt(bytes, store);
   if (read.error != GxtError::kNone) {
     const std::string reason = GxtErrorText(read, path);
-    Note(diff.errors, {path, ": the file does not load: ", reason.empty() ? "a table without entries" : OneLine(reason)});
+    Note(diff.errors,
+         {path, ": the file does not load: ", reason.empty() ? "a table without entries" : OneLine(reason)});
     return false;
   }
   is_vc = read.is_vc;
@@ -104,9 +108,9 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
   for (uint32_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     const char* what = unit == u'\r' || unit == u'\n' ? "a line end"
-                       : unit == 0                     ? "a zero unit"
-                       : unit > 0xFF                   ? "a unit beyond one byte"
-                                                       : nullptr;
+                       : unit == 0                    ? "a zero unit"
+                       : unit > 0xFF                  ? "a unit beyond one byte"
+                                                      : nullptr;
     if (what) {
       problem = Cat({"The text holds ", what, " (", Hex4(unit), ") at unit ", std::to_string(size_t{i} + 1), " of ",
                      std::to_string(size_t{text.size()}), "; a list line cannot carry it."});
@@ -117,8 +121,8 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
   return true;
 }
 
-void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name,
-                const std::string& label, const ListTextForm& form, ListDiff& diff) {
+void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name, const std::string& label,
+                const ListTextForm& form, ListDiff& diff) {
   // A run ends the file name at its first "."; a name such as "PATH=x" would make the first
   // line of the list an option line.
   if (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos) {
@@ -126,7 +130,9 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
     return;
   }
   auto note = [&label](std::vector<std::string>& messages, const std::string& table, std::string_view key,
-                        std::string_view what) { Note(messages, {label, ": table ", table, ", key ", key, ": ", what}); };
+                       std::string_view what) {
+    Note(messages, {label, ": table ", table, ", key ", key, ": ", what});
+  };
   // What EDITED no longer holds stays in the file a run patches.
   for (int t = 0; t < original.TableCount(); ++t) {
     const TTable& table = original.Table(t);
@@ -182,12 +188,12 @@ void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::s
   if (!LoadForDiff(fs, edited_path, edited, edited_vc, diff) || !original_read) return;
   if (original_vc != edited_vc) {
     Note(diff.errors, {edited_path, " has the layout of ", LayoutName(edited_vc), ", ", original_path, " that of ",
-                               LayoutName(original_vc), "; a list changes files of one layout."});
+                       LayoutName(original_vc), "; a list changes files of one layout."});
     return;
   }
   if (diff.layout_known && diff.is_vc != edited_vc) {
     Note(diff.errors, {edited_path, " has the layout of ", LayoutName(edited_vc), ", the files before it that of ",
-                               LayoutName(diff.is_vc), "; one list is for one game."});
+                       LayoutName(diff.is_vc), "; one list is for one game."});
     return;
   }
   diff.layout_known = true;
@@ -207,8 +213,11 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
   const bool swept = names.empty();
   for (std::string stem : swept ? fs.FileNames(game_path + "text") : names) {
     const size_t end = stem.size() > 4 ? stem.size() - 4 : 0;
-    if (end > 0 && LowerCase(stem.substr(end)) == ".gxt") stem.resize(end);
-    else if (swept) continue;
+    if (end > 0 && LowerCase(stem.substr(end)) == ".gxt") {
+      stem.resize(end);
+    } else if (swept) {
+      continue;
+    }
     const std::string path = GxtPath(game_path, stem);
     const std::string kept = KeptOriginalPath(game_path, stem);
     if (!fs.IsFile(path)) {

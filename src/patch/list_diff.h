@@ -36,8 +36,8 @@ struct ListDiff {
 
 // Adds the lines that make `original` into `edited` (both read from files of the layout
 // diff.is_vc) for the GXT file `name` of a game; `label` names EDITED in the messages.
-void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name,
-                const std::string& label, const ListTextForm& form, ListDiff& diff);
+void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name, const std::string& label,
+                const ListTextForm& form, ListDiff& diff);
 
 // Reads both files and compares them. A file that does not load, or a layout other than
 // the other file's (or than that of the files compared before), is an error.

@@ -133,9 +133,11 @@ TEST(ListDiffTest, WhatAListLineCannotCarryIsAnErrorNamingTheEntry) {
   };
   const Case cases[] = {
       {"line end", with("MAIN", "NL", U("a\nb")), true, "american",
-       "edited.gxt: table MAIN, key NL: The text holds a line end (0x000A) at unit 2 of 3; a list line cannot carry it."},
+       "edited.gxt: table MAIN, key NL: The text holds a line end (0x000A) at unit 2 of 3; a list line cannot carry "
+       "it."},
       {"carriage return", with("PIZZA", "CR", U("\r")), true, "american",
-       "edited.gxt: table PIZZA, key CR: The text holds a line end (0x000D) at unit 1 of 1; a list line cannot carry it."},
+       "edited.gxt: table PIZZA, key CR: The text holds a line end (0x000D) at unit 1 of 1; a list line cannot carry "
+       "it."},
       {"wide unit", with("MAIN", "W", Text(u"ok\u0100")), true, "american",
        "edited.gxt: table MAIN, key W: The text holds a unit beyond one byte (0x0100) at unit 3 of 3; a list line "
        "cannot carry it."},
@@ -151,7 +153,10 @@ TEST(ListDiffTest, WhatAListLineCannotCarryIsAnErrorNamingTheEntry) {
        "edited.gxt: \"my.file\" cannot name a GXT file in a list line (give another with --name=)."},
       {"file name that would be an option line", with("MAIN", "A", U("changed")), true, "PATH=x",
        "edited.gxt: \"PATH=x\" cannot name a GXT file in a list line (give another with --name=)."},
-      {"layouts differ", {{"MAIN", {{"A", U("alpha")}}}}, false, "american",
+      {"layouts differ",
+       {{"MAIN", {{"A", U("alpha")}}}},
+       false,
+       "american",
        "edited.gxt has the layout of gta 3 (one key block), orig.gxt that of gta vice city (tables); a list changes "
        "files of one layout."},
   };
@@ -175,7 +180,8 @@ TEST(ListDiffTest, FilesThatDoNotLoadAreErrors) {
   DiffGxtFiles(fs, "missing.gxt", "broken.gxt", "american", GameCodeForm(), diff);
   ASSERT_EQ(diff.errors.size(), 2u);
   EXPECT_EQ(diff.errors[0].rfind("missing.gxt: the file cannot be read: ", 0), 0u) << diff.errors[0];
-  EXPECT_EQ(diff.errors[1], "broken.gxt: the file does not load: broken.gxt Invalid GXT file! The file ends too early!");
+  EXPECT_EQ(diff.errors[1],
+            "broken.gxt: the file does not load: broken.gxt Invalid GXT file! The file ends too early!");
   EXPECT_EQ(diff.files, 0);
 }
 
@@ -191,7 +197,7 @@ TEST(ListDiffTest, AKeyTwiceInEditedCarriesItsFirstText) {
   EXPECT_EQ(DiffBytes(GxtBytes(edited, true), GxtBytes(edited, true)).diff.warnings, Lines{});
 }
 
-TEST(ListDiffTest, GameCodesCarryEveryByteButLineEnds) {
+TEST(ListDiffTest, GameCodesCarryEveryOneByteUnitButLineEndsAndZero) {
   GameCodeForm form;
   // Units as a file holds them, low byte first.
   const char units[] = {'a', 0, 0x01, 0, 0x7F, 0, '\xFF', 0, 0, 0, 'b', 0, 0, 0};
@@ -273,13 +279,15 @@ class RandomEdits {
     for (int i = 0; i < length; ++i) name += alphabet[Below(static_cast<int>(letters))];
     return name;
   }
-  // Texts of the games' codes, now and then with a unit a list cannot carry.
+  // Texts in the games' codes, dots and equals signs among them.
   Text GoodText() {
     Text text;
     const int length = Below(9);
-    for (int i = 0; i < length; ++i) text += static_cast<char16_t>(Below(8) == 0 ? u'.' : Below(8) == 0 ? u'=' : 0x20 + Below(0xE0));
+    for (int i = 0; i < length; ++i)
+      text += static_cast<char16_t>(Below(8) == 0 ? u'.' : Below(8) == 0 ? u'=' : 0x20 + Below(0xE0));
     return text;
   }
+  // The same with one unit that a list line cannot carry.
   Text BadText() {
     Text text = GoodText();
     const char16_t bad[] = {u'\r', u'\n', static_cast<char16_t>(0x100 + Below(0xFF00))};
@@ -323,9 +331,15 @@ class RandomEdits {
       ModelTable& table = model[static_cast<size_t>(Below(static_cast<int>(model.size())))];
       ModelEntry& entry = table.entries[static_cast<size_t>(Below(static_cast<int>(table.entries.size())))];
       switch (Below(6)) {
-        case 0: entry.text = GoodText(); break;
-        case 1: entry.text = BadText(); break;
-        case 2: AddEntry(table); break;
+        case 0:
+          entry.text = GoodText();
+          break;
+        case 1:
+          entry.text = BadText();
+          break;
+        case 2:
+          AddEntry(table);
+          break;
         case 3:
           if (is_vc) AddTable(model);
           break;
@@ -396,9 +410,9 @@ TEST(ListDiffPropertyTest, TheListMakesOriginalIntoEdited) {
       ASSERT_EQ(out.diff.errors.size(), cannot.size());
       for (const auto& key : cannot) {
         const std::string start = "edited.gxt: table " + key.first + ", key " + key.second + ": The text holds ";
-        EXPECT_TRUE(std::any_of(out.diff.errors.begin(), out.diff.errors.end(),
-                                [&](const std::string& error) { return error.rfind(start, 0) == 0; }))
-            << start;
+        EXPECT_TRUE(std::any_of(out.diff.errors.begin(), out.diff.errors.end(), [&](const std::string& error) {
+          return error.rfind(start, 0) == 0;
+        })) << start;
       }
       continue;
     }
@@ -424,7 +438,8 @@ TEST(ListDiffPropertyTest, TheListMakesOriginalIntoEdited) {
     ASSERT_EQ(ReadGxt(result, now).error, GxtError::kNone);
     for (int t = 0; is_vc && t < was.TableCount(); ++t) {
       const std::string& name = was.Table(t).Name;
-      const bool touched = std::any_of(changed.begin(), changed.end(), [&](const auto& key) { return key.first == name; });
+      const bool touched =
+          std::any_of(changed.begin(), changed.end(), [&](const auto& key) { return key.first == name; });
       if (!touched) EXPECT_EQ(now.Table(now.FindTable(name)).FileBytes, was.Table(t).FileBytes) << name;
     }
   }
