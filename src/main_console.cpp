@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console_diff.h"
 #include "console_standalone.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
@@ -41,6 +42,11 @@ const char kUsage[] =
     "       lingofix --restore [-PATH=gamefolder] [NAME...]\n"
     "  copies the backups in text/gta Lingofix Backup/ back over the GXT files (all, or\n"
     "  the named ones); the backups stay.\n"
+    "\n"
+    "       lingofix --diff ORIGINAL.gxt EDITED.gxt [--name=NAME] [OUTPUT.skr]\n"
+    "       lingofix --diff -PATH=gamefolder [NAME...]\n"
+    "  the list that makes ORIGINAL into EDITED, or what was changed in the game's files\n"
+    "  since the backup kept their originals (lingofix --diff --help).\n"
     "\n"
     "A copy of this program with an SKR list appended patches by itself.\n"
     "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
@@ -115,6 +121,9 @@ int main(int argc, char** argv) {
       }
     }
     return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
+  }
+  if (!arguments.empty() && arguments[0] == "--diff") {
+    return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
   bool check = false, restore = false, quiet = false;
   std::vector<std::string> game_arguments, names;
