@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console_from_utf8.h"
 #include "console_standalone.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
@@ -32,6 +33,8 @@ const char kUsage[] =
     "  -QUIET=1 no closing message\n"
     "  -ASK=1   ask for the game folder first\n"
     "  --dry-run  load and patch in memory, print what would change, write nothing\n"
+    "  --utf8     with --dry-run or --check: texts in UTF-8 through the game's glyph table\n"
+    "  --glyphs=FILE  the same through the table in FILE, for a release with a font of its own\n"
     "\n"
     "       lingofix --check LIST.skr [-PATH=gamefolder] [--quiet]\n"
     "  reads the list as a run would and prints LIST:LINE: error|warning: text, then a\n"
@@ -41,6 +44,9 @@ const char kUsage[] =
     "       lingofix --restore [-PATH=gamefolder] [NAME...]\n"
     "  copies the backups in text/gta Lingofix Backup/ back over the GXT files (all, or\n"
     "  the named ones); the backups stay.\n"
+    "\n"
+    "       lingofix --from-utf8 --vc|--g3 IN.txt [OUT.skr] [--glyphs=FILE]\n"
+    "  writes a list written in UTF-8 as an SKR list in the games' glyph codes (--help there).\n"
     "\n"
     "A copy of this program with an SKR list appended patches by itself.\n"
     "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
@@ -116,6 +122,10 @@ int main(int argc, char** argv) {
     }
     return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
   }
+  if (lfx::IsFromUtf8(arguments)) return lfx::FromUtf8FromCommandLine(context, arguments);
+  std::unique_ptr<lfx::GlyphPrinter> glyphs;
+  if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
+  services.texts = glyphs.get();
   bool check = false, restore = false, quiet = false;
   std::vector<std::string> game_arguments, names;
   std::string game_path = ".";
@@ -149,6 +159,10 @@ int main(int argc, char** argv) {
   if (check + restore + state.DryRun > 1 || (quiet && !check)) {
     std::fprintf(stderr, "lingofix: --check, --restore and --dry-run go alone; --quiet goes with --check\n\n%s",
                  kUsage);
+    return 2;
+  }
+  if (glyphs && !check && !state.DryRun) {
+    std::fprintf(stderr, "lingofix: --utf8 and --glyphs= go with --check or --dry-run\n\n%s", kUsage);
     return 2;
   }
   if (restore) {

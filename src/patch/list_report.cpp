@@ -10,6 +10,7 @@
 #include "gxt/gxt_format.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
+#include "patch/utf8_hint.h"
 #include "startup/command_line.h"
 #include "ui/file_selection.h"
 
@@ -167,16 +168,21 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     report.Error(1, "a list begins with a version line and a type line");
     return 1;
   }
+  const bool is_vc = lines[1] == "VC";
+  const TextPrinter* texts = context.services.texts;
+  auto quoted = [texts, is_vc](std::string_view text) {
+    return "\"" + (texts ? texts->Print(TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size())), is_vc)
+                         : std::string(text)) + "\"";
+  };
   if (!IsAcceptedVersionLine(std::string(lines[0]))) {
-    report.Error(1, "the version line \"" + std::string(lines[0]) + "\" is not one a patcher accepts (three characters, the first 9)");
+    report.Error(1, "the version line " + quoted(lines[0]) + " is not one a patcher accepts (three characters, the first 9)");
   } else {
     int32_t version = 0;
     if (!ConvertInteger(std::string(lines[0]), version) || !IsSupportedVersion(version)) {
       report.Warning(1, "the main window opens lists of versions 920 to 950 only");
     }
   }
-  const bool is_vc = lines[1] == "VC";
-  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line \"" + std::string(lines[1]) + "\" is read as gta 3");
+  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line " + quoted(lines[1]) + " is read as gta 3");
 
   // The option lines directly behind the header, as a run takes them.
   size_t first_entry = 2;
@@ -197,6 +203,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
 
   CarriedFields fields;
   bool plain = false;
+  int utf8_line = 0;  // the first line as written that looks UTF-8 encoded
   std::map<std::string, FileLines> files;
   std::set<std::pair<std::string, std::string>> tables;
   std::set<std::tuple<std::string, std::string, std::string>> keys;
@@ -227,6 +234,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
         break;
       }
     }
+    if (LooksUtf8Encoded(text) && (utf8_line == 0 || line.number < utf8_line)) utf8_line = line.number;
     if (text.size() > kMaxShownText) {
       report.Warning(line.number, "the text has " + std::to_string(text.size()) +
                                       " characters; the games show at most 255");
@@ -241,6 +249,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     last_line_of[where] = line.number;
     applied.emplace_back(line.number, where);
   }
+  if (utf8_line != 0) report.Warning(utf8_line, Utf8ListWarning(list_path, is_vc));
   for (const auto& line : applied) {
     const int last = last_line_of[line.second];
     if (last != line.first) {
