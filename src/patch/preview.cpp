@@ -41,6 +41,7 @@ bool PreviewSave(Context& context, const std::string& name) {
   int tables = 0, changed = 0, added = 0;
   const TableStore& after = state.Store;
   const TextPrinter* texts = context.services.texts;
+  auto shown = [texts, &state](const TextSpan& text) { return PrintText(texts, text, state.IsVC); };
   for (int t = 0; t < after.TableCount(); ++t) {
     const TTable& table = after.Table(t);
     if (after.FindTable(table.Name) != t) continue;  // a later twin is never patched
@@ -52,12 +53,11 @@ bool PreviewSave(Context& context, const std::string& name) {
       const int old_entry = old_table < 0 ? 0 : before.FindEntry(old_table, entry.Key);
       const std::string row = table.Name + "\t" + std::string(entry.Key) + "\t";
       if (old_entry == 0) {
-        additions += row + PrintText(texts, entry.Value, state.IsVC) + "\n";
+        additions += row + shown(entry.Value) + "\n";
         ++added;
         touched = true;
       } else if (!SameText(before.Table(old_table).Entries[old_entry].Value, entry.Value)) {
-        changes += row + PrintText(texts, before.Table(old_table).Entries[old_entry].Value, state.IsVC) + " -> " +
-                   PrintText(texts, entry.Value, state.IsVC) + "\n";
+        changes += row + shown(before.Table(old_table).Entries[old_entry].Value) + " -> " + shown(entry.Value) + "\n";
         ++changed;
         touched = true;
       }
