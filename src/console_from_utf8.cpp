@@ -9,12 +9,11 @@ namespace lfx {
 const char kFromUtf8Usage[] =
     "usage: lingofix --from-utf8 --vc|--g3 IN.txt [OUT.skr] [--glyphs=FILE]\n"
     "\n"
-    "Writes an SKR list in the games' glyph codes (to standard output without OUT) from a\n"
-    "list of the same shape written in UTF-8: header, options and entries alike, the line\n"
-    "ends as they are. --vc and --g3 choose the game's European font; --glyphs=FILE takes\n"
-    "a table of a release with a font of its own (CODE<TAB>CHARACTER<TAB>NAME a line).\n"
-    "A byte that is not UTF-8 or a character without a glyph is an error at IN:LINE:COLUMN,\n"
-    "and nothing is written.\n";
+    "Writes a list written in UTF-8 (every line, line ends kept) as an SKR list in the\n"
+    "game's glyph codes, to standard output without OUT. --glyphs=FILE: the table of a\n"
+    "release with a font of its own, CODE<TAB>CHARACTER<TAB>NAME a line. A byte that is\n"
+    "not UTF-8 or a character without a glyph is an error at IN:LINE:COLUMN; nothing is\n"
+    "written then.\n";
 
 namespace {
 

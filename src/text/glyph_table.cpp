@@ -78,8 +78,10 @@ Status GlyphTable::Parse(std::string_view text, const std::string& file, GlyphTa
       return RowError(file, line_number,
                       "expected CODE<TAB>CHARACTER<TAB>NAME, the code as 0x7F to 0xFFFF, the character in UTF-8");
     }
-    if (row.code < 0x7F || row.character <= 0x7F) {
-      return RowError(file, line_number, "codes below 0x7F and the characters U+0000 to U+007F stand for themselves");
+    // ASCII stands for itself; the controls beyond it are no letters to draw.
+    if (row.code < 0x7F || row.character <= 0x9F) {
+      return RowError(file, line_number, "codes below 0x7F stand for themselves, and characters up to U+009F "
+                                         "are ASCII or controls");
     }
     rows.push_back(row);
   }

@@ -98,7 +98,7 @@ TEST(GlyphTableTest, ParsesTheTabSeparatedForm) {
 TEST(GlyphTableTest, RefusesRowsItCannotUse) {
   const std::string kForm =
       ": expected CODE<TAB>CHARACTER<TAB>NAME, the code as 0x7F to 0xFFFF, the character in UTF-8";
-  const std::string kAscii = ": codes below 0x7F and the characters U+0000 to U+007F stand for themselves";
+  const std::string kAscii = ": codes below 0x7F stand for themselves, and characters up to U+009F are ASCII or controls";
   const struct {
     const char* name;
     std::string text;
@@ -115,6 +115,7 @@ TEST(GlyphTableTest, RefusesRowsItCannotUse) {
       {"an ASCII code", "0x41\t\xC3\x80\n", "t.tsv:1" + kAscii},
       {"an ASCII character", "0x80\tA\n", "t.tsv:1" + kAscii},
       {"a control character", "0x80\t\x01\n", "t.tsv:1" + kAscii},
+      {"a control character beyond ASCII", "0x80\t\xC2\x85\n", "t.tsv:1" + kAscii},
       {"a code twice", "0x80\t\xC3\x80\n0x81\t\xC3\x81\n0x80\t\xC3\x82\n", "t.tsv:3: the code 0x80 is on line 1 already"},
       {"a character twice", "0x80\t\xC3\x80\n0x9A\t\xC3\xA4\n0xE4\t\xC3\xA4\n",
        "t.tsv:3: the character U+00E4 has a code on line 2 already"},
