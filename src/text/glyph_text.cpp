@@ -5,17 +5,22 @@
 namespace lfx {
 namespace {
 
-// The unit of "\uXXXX" at bytes[at].
-bool ReadEscape(std::string_view bytes, size_t at, char16_t& unit) {
-  if (bytes.size() - at < 6 || bytes[at + 1] != 'u') return false;
+// The unit of "\uXXXX" at bytes[at]; empty, or what is wrong with the backslash.
+std::string ReadEscape(std::string_view bytes, size_t at, char16_t& unit) {
+  const std::string seen(bytes.substr(at, 6));
+  if (at + 1 == bytes.size()) return "the text ends in a backslash; write a backslash itself as \\u005C";
+  if (bytes[at + 1] != 'u') {
+    return "a backslash begins \\uXXXX, and \"" + seen.substr(0, 2) + "\" is none; write a backslash itself as \\u005C";
+  }
+  if (seen.size() < 6) return "\"" + seen + "\" is cut short: \\u takes four hexadecimal digits";
   int value = 0;
-  for (size_t k = at + 2; k < at + 6; ++k) {
-    const int digit = HexDigit(bytes[k]);
-    if (digit < 0) return false;
+  for (size_t k = 2; k < 6; ++k) {
+    const int digit = HexDigit(seen[k]);
+    if (digit < 0) return "\"" + seen + "\" is not \\u with four hexadecimal digits";
     value = value * 16 + digit;
   }
   unit = static_cast<char16_t>(value);
-  return true;
+  return std::string();
 }
 
 Utf8Result Failure(int line, int column, std::string message) {
@@ -65,7 +70,8 @@ Utf8Result ReadDumpedText(std::string_view field, const GlyphTable* glyphs, int 
     const unsigned char byte = static_cast<unsigned char>(field[at]);
     if (byte == '\\') {
       char16_t unit;
-      if (!ReadEscape(field, at, unit)) return Failure(1, column, "expected TABLE<TAB>KEY<TAB>TEXT, a backslash beginning \\uXXXX (four hex digits)");
+      std::string problem = ReadEscape(field, at, unit);
+      if (!problem.empty()) return Failure(1, column, std::move(problem));
       text += unit;
       at += 6;
       column += 5;

@@ -1,5 +1,4 @@
-// gxt-dump [--utf8] [--glyphs=FILE] FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the
-// order the reader gives.
+// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the order the reader gives.
 #include <cstdio>
 #include <string>
 
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\n");
+    std::fprintf(stderr, "usage: gxt-dump FILE\n");
     return 2;
   }
   std::string bytes;

@@ -1,6 +1,5 @@
-// gxt-make [--utf8] [--glyphs=FILE] --vc|--g3 INPUT OUTPUT: writes a GXT file from lines as
-// gxt-dump prints them, TABLE<TAB>KEY<TAB>TEXT with \uXXXX for units outside printable ASCII
-// (and, with --utf8, the characters of the game's glyphs in UTF-8).
+// gxt-make --vc|--g3 INPUT OUTPUT: writes a GXT file from lines as gxt-dump prints them,
+// TABLE<TAB>KEY<TAB>TEXT with \uXXXX for units outside printable ASCII.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,7 +12,7 @@ int main(int argc, char** argv) {
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 4 || (std::strcmp(argv[1], "--vc") != 0 && std::strcmp(argv[1], "--g3") != 0)) {
-    std::fprintf(stderr, "usage: gxt-make [--utf8] [--glyphs=FILE] --vc|--g3 INPUT OUTPUT\n");
+    std::fprintf(stderr, "usage: gxt-make --vc|--g3 INPUT OUTPUT\n");
     return 2;
   }
   const bool vc = std::strcmp(argv[1], "--vc") == 0;
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
     const lfx::Utf8Result read =
         lfx::ReadDumpedText(std::string_view(line).substr(tab2 + 1), glyphs.For(vc), static_cast<int>(tab2) + 2, text);
     if (!read.ok) {
-      std::fprintf(stderr, "%s:%d:%d: %s\n", argv[2], line_number, read.column,
+      std::fprintf(stderr, "%s:%d: column %d: %s\n", argv[2], line_number, read.column,
                    read.message.c_str());
       return 1;
     }

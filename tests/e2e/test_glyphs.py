@@ -52,13 +52,13 @@ class GlyphToolsTest(TempFolderTest):
         self.write("in.txt", "MAIN\tK\t¡Hola!\n".encode())
         made = self.tool("gxt-make", "--utf8", "--vc", self.path("in.txt"), self.path("out.gxt"))
         self.assertEqual(made.returncode, 1)
-        self.assertEqual(made.stderr.decode(), self.path("in.txt") + ":1:8: \"¡\" (U+00A1) has no glyph in gta vice "
+        self.assertEqual(made.stderr.decode(), self.path("in.txt") + ":1: column 8: \"¡\" (U+00A1) has no glyph in gta vice "
                                                "city's European font\n")
         self.assertFalse(os.path.exists(self.path("out.gxt")))
 
     def test_make_refuses_what_it_cannot_write(self):
-        cases = [("a letter without a glyph", "MAIN\tOK\tfine\nMAIN\tK\tnaïve ã\n".encode(), "in.txt:2:14: \"ã\" (U+00E3)"),
-                 ("Latin-1", b"MAIN\tK\tcaf\xe9\n", "in.txt:1:11: invalid UTF-8: the byte 0xE9 begins no character")]
+        cases = [("a letter without a glyph", "MAIN\tOK\tfine\nMAIN\tK\tnaïve ã\n".encode(), "in.txt:2: column 14: \"ã\" (U+00E3)"),
+                 ("Latin-1", b"MAIN\tK\tcaf\xe9\n", "in.txt:1: column 11: invalid UTF-8: the byte 0xE9 begins no character")]
         for name, text, message in cases:
             with self.subTest(name):
                 self.write("in.txt", text)

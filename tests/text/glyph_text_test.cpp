@@ -87,10 +87,12 @@ TEST(GlyphTextTest, Utf8ToCodes) {
       {"a character without a glyph", "ab ã", &vc, u"", 4, "\"ã\" (U+00E3) has no glyph in gta vice city's European font"},
       {"0xB0's letter in vice city", "¡x", &vc, u"", 1, "\"¡\" (U+00A1) has no glyph in gta vice city's European font"},
       {"a character beyond 16 bits", "é😀", &vc, u"", 2, "\"😀\" (U+1F600) has no glyph in gta vice city's European font"},
-      {"a short escape", "ab\\u12", &vc, u"", 3,
-       "expected TABLE<TAB>KEY<TAB>TEXT, a backslash beginning \\uXXXX (four hex digits)"},
+      {"a short escape", "ab\\u12", &vc, u"", 3, "\"\\u12\" is cut short: \\u takes four hexadecimal digits"},
       {"not an escape", "\\x0041", nullptr, u"", 1,
-       "expected TABLE<TAB>KEY<TAB>TEXT, a backslash beginning \\uXXXX (four hex digits)"},
+       "a backslash begins \\uXXXX, and \"\\x\" is none; write a backslash itself as \\u005C"},
+      {"not hex digits", "\\u00G9", &vc, u"", 1, "\"\\u00G9\" is not \\u with four hexadecimal digits"},
+      {"a backslash at the end", "x\\", nullptr, u"", 2,
+       "the text ends in a backslash; write a backslash itself as \\u005C"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
