@@ -58,6 +58,15 @@ std::string Hex(unsigned char c) {
   return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
 }
 
+// A text of the list as --check prints it: as it is, or through the glyph tables (--utf8).
+std::string Quoted(const Context& context, std::string_view text) {
+  const TextPrinter* texts = context.services.texts;
+  return "\"" +
+         (texts ? texts->Print(TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size())), false)
+                : std::string(text)) +
+         "\"";
+}
+
 bool IsOptionLine(std::string_view line) {
   for (const char* key : {"ASK=", "QUIET=", "PATH="}) {
     if (line.compare(0, std::char_traits<char>::length(key), key) == 0) return true;
@@ -168,21 +177,16 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     report.Error(1, "a list begins with a version line and a type line");
     return 1;
   }
-  const bool is_vc = lines[1] == "VC";
-  const TextPrinter* texts = context.services.texts;
-  auto quoted = [texts, is_vc](std::string_view text) {
-    return "\"" + (texts ? texts->Print(TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size())), is_vc)
-                         : std::string(text)) + "\"";
-  };
   if (!IsAcceptedVersionLine(std::string(lines[0]))) {
-    report.Error(1, "the version line " + quoted(lines[0]) + " is not one a patcher accepts (three characters, the first 9)");
+    report.Error(1, "the version line \"" + std::string(lines[0]) + "\" is not one a patcher accepts (three characters, the first 9)");
   } else {
     int32_t version = 0;
     if (!ConvertInteger(std::string(lines[0]), version) || !IsSupportedVersion(version)) {
       report.Warning(1, "the main window opens lists of versions 920 to 950 only");
     }
   }
-  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line " + quoted(lines[1]) + " is read as gta 3");
+  const bool is_vc = lines[1] == "VC";
+  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line " + Quoted(context, lines[1]) + " is read as gta 3");
 
   // The option lines directly behind the header, as a run takes them.
   size_t first_entry = 2;
