@@ -89,8 +89,10 @@ Status GlyphTable::Parse(std::string_view text, const std::string& file, GlyphTa
 }
 
 Status GlyphTable::Build(std::vector<Row> rows) {
+  char16_t top = 0;
+  for (const Row& row : rows) top = row.code > top ? row.code : top;
+  characters_ = std::vector<char32_t>(rows.empty() ? 0 : top + 1u);
   for (const Row& row : rows) {
-    if (row.code >= characters_.size()) characters_.resize(row.code + 1u, 0);
     if (characters_[row.code] != 0) {
       int first = 0;
       while (rows[first].code != row.code) ++first;
