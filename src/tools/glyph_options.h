@@ -40,6 +40,11 @@ class ToolGlyphs {
     return true;
   }
 
+  // A UTF-8 editor may put a byte order mark in front of the lines; it is none of the text.
+  void DropByteOrderMark(std::string& input) const {
+    if (printer_ && input.compare(0, 3, "\xEF\xBB\xBF") == 0) input.erase(0, 3);
+  }
+
   // Null without --utf8.
   const GlyphPrinter* printer() const { return printer_.get(); }
   const GlyphTable* For(bool is_vc) const { return printer_ ? &printer_->For(is_vc) : nullptr; }

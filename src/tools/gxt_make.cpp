@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: could not read the file\n", argv[2]);
     return 1;
   }
+  glyphs.DropByteOrderMark(input);
   lfx::TableStore store;
   size_t start = 0;
   int line_number = 0;

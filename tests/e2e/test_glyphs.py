@@ -36,6 +36,12 @@ class GlyphToolsTest(TempFolderTest):
                 self.assertEqual(made.returncode, 0, made.stderr)
                 self.assertEqual(self.read("out.gxt"), data)
 
+    def test_make_reads_past_a_byte_order_mark(self):
+        self.write("in.txt", "\ufeffMAIN\tK\tété\n".encode())
+        made = self.tool("gxt-make", "--utf8", "--vc", self.path("in.txt"), self.path("out.gxt"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(self.read("out.gxt"), multi_file([(b"MAIN", [(b"K", "\x9et\x9e")])]))
+
     def test_a_french_line_with_and_without_utf8(self):
         self.write("french.gxt", FRENCH_VC)
         plain = self.tool("gxt-dump", self.path("french.gxt"))
