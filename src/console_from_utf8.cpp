@@ -94,9 +94,9 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
     }
   }
   if (files.empty() || files.size() > 2) return Refuse("--from-utf8 takes a list and, if you like, the list to write");
-  if (games > 1 || (games == 0 && options.glyphs_file.empty())) return Refuse("--from-utf8 takes --vc or --g3");
+  if (games > 1 || (games == 0 && !options.own_table)) return Refuse("--from-utf8 takes --vc or --g3");
   GlyphTable table = GlyphTable::European(is_vc);
-  if (!options.glyphs_file.empty() && !LoadTable(context, options.glyphs_file, table)) return 1;
+  if (options.own_table && !LoadTable(context, options.glyphs_file, table)) return 1;
 
   const std::string& in = files[0];
   std::string utf8, error;
@@ -111,7 +111,7 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
                  converted.message.c_str());
     return 1;
   }
-  if (games == 1 && options.glyphs_file.empty()) WarnOfOtherGame(in, list, is_vc, table);
+  if (games == 1 && !options.own_table) WarnOfOtherGame(in, list, is_vc, table);
   if (files.size() == 2) return WriteList(context, files[1], list) ? 0 : 1;
   const bool written = std::fwrite(list.data(), 1, list.size(), stdout) == list.size() && std::fflush(stdout) == 0;
   if (!written) std::fprintf(stderr, "lingofix: the list could not be written to standard output\n");
@@ -126,7 +126,7 @@ bool TakeTextOptions(Context& context, std::vector<std::string>& arguments, std:
   }
   arguments.resize(kept);
   if (!options.utf8) return true;
-  if (options.glyphs_file.empty()) {
+  if (!options.own_table) {
     printer.reset(new GlyphPrinter());
     return true;
   }

@@ -127,6 +127,7 @@ bool TakeGlyphOption(std::string_view argument, GlyphOptions& options) {
   }
   if (argument.compare(0, 9, "--glyphs=") != 0) return false;
   options.glyphs_file = std::string(argument.substr(9));
+  options.own_table = true;
   options.utf8 = true;
   return true;
 }

@@ -50,7 +50,8 @@ class GlyphPrinter : public TextPrinter {
 // --utf8, since a table serves nothing else.
 struct GlyphOptions {
   bool utf8 = false;
-  std::string glyphs_file;  // empty: the games' European tables
+  bool own_table = false;   // --glyphs= given; else the games' European tables
+  std::string glyphs_file;
 };
 // Takes the argument into `options` when it is one of the two.
 bool TakeGlyphOption(std::string_view argument, GlyphOptions& options);

@@ -21,7 +21,7 @@ class ToolGlyphs {
     }
     argc = kept;
     if (!options_.utf8) return true;
-    if (options_.glyphs_file.empty()) {
+    if (!options_.own_table) {
       printer_.reset(new GlyphPrinter());
       return true;
     }

@@ -243,6 +243,21 @@ class PreviewsInUtf8Test(LingofixTest):
         self.assertIn(b"mod.skr:2: warning: the type line \"Vi\x9e\" is read as gta 3",
                       self.lingofix("--check", "mod.skr").stdout)
 
+    def test_check_and_dry_run_take_a_table_of_their_own(self):
+        self.write("mod.skr", skr(b"950", b"R\xc0", b"french.MAIN.A=x"))
+        self.write("ru.tsv", "0xC0\tЖ\n".encode())
+        self.assertIn("mod.skr:2: warning: the type line \"RЖ\" is read as gta 3".encode(),
+                      self.lingofix("--check", "mod.skr", "--glyphs=ru.tsv").stdout)
+        for args in (["--check", "mod.skr"], ["-FILE=mod.skr", "-PATH=game", "--dry-run"]):
+            for table, message in (("--glyphs=absent.tsv", b"absent.tsv: the glyph table cannot be read"),
+                                   ("--glyphs=", b": the glyph table cannot be read"),
+                                   ("--glyphs=mod.skr", b"mod.skr:1: expected CODE<TAB>CHARACTER<TAB>NAME")):
+                with self.subTest(args=args, table=table):
+                    result = self.lingofix(*args, table)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stdout, b"")
+                    self.assertIn(message, result.stderr)
+
     def test_utf8_goes_with_the_previews_only(self):
         self.write("mod.skr", skr(b"950", b"VC", b"french.MAIN.A=x"))
         before = snapshot(self.dir)

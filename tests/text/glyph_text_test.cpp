@@ -202,18 +202,20 @@ TEST(GlyphTextTest, ThePrinterTakesTheFilesGameOrItsOwnTable) {
 TEST(GlyphTextTest, TheGlyphOptions) {
   const struct {
     const char* argument;
-    bool taken, utf8;
+    bool taken, utf8, own;
     const char* file;
-  } cases[] = {{"--utf8", true, true, ""},
-               {"--glyphs=ru.tsv", true, true, "ru.tsv"},
-               {"--utf-8", false, false, ""},
-               {"--glyph=ru.tsv", false, false, ""},
-               {"-FILE=x", false, false, ""}};
+  } cases[] = {{"--utf8", true, true, false, ""},
+               {"--glyphs=ru.tsv", true, true, true, "ru.tsv"},
+               {"--glyphs=", true, true, true, ""},  // refused when the file cannot be read
+               {"--utf-8", false, false, false, ""},
+               {"--glyph=ru.tsv", false, false, false, ""},
+               {"-FILE=x", false, false, false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
     GlyphOptions options;
     EXPECT_EQ(TakeGlyphOption(c.argument, options), c.taken);
     EXPECT_EQ(options.utf8, c.utf8);
+    EXPECT_EQ(options.own_table, c.own);
     EXPECT_EQ(options.glyphs_file, c.file);
   }
 }
