@@ -7,8 +7,14 @@ target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_m
 target_link_libraries(lingofix_posix PUBLIC lingofix_core)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
-add_executable(lingofix src/main_console.cpp src/console_standalone.cpp src/console_diff.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_posix)
+# The games' glyph codes to and from UTF-8, for the console program and the tools: the
+# Windows program shows no texts and goes without it.
+add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp)
+target_link_libraries(lingofix_text PUBLIC lingofix_core)
+target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
+
+add_executable(lingofix src/main_console.cpp src/console_standalone.cpp src/console_from_utf8.cpp src/console_diff.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
 target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 if(NOT LFX_SANITIZE)
   target_link_options(lingofix PRIVATE -s -Wl,--gc-sections)
@@ -16,10 +22,10 @@ endif()
 lfx_pad_executable(lingofix)
 
 add_executable(gxt-dump src/tools/gxt_dump.cpp)
-target_link_libraries(gxt-dump PRIVATE lingofix_posix)
+target_link_libraries(gxt-dump PRIVATE lingofix_posix lingofix_text)
 target_compile_options(gxt-dump PRIVATE ${LFX_CORE_FLAGS})
 add_executable(gxt-make src/tools/gxt_make.cpp)
-target_link_libraries(gxt-make PRIVATE lingofix_posix)
+target_link_libraries(gxt-make PRIVATE lingofix_posix lingofix_text)
 target_compile_options(gxt-make PRIVATE ${LFX_CORE_FLAGS})
 
 enable_testing()
@@ -28,8 +34,9 @@ file(GLOB_RECURSE LFX_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_t
 add_executable(unit_tests ${LFX_UNIT_TESTS})
 target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cpp)
 target_include_directories(unit_tests PRIVATE tests)
-target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs")
-target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted GTest::gtest GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs"
+                                              LFX_GLYPH_TABLES="${CMAKE_SOURCE_DIR}/data/glyphs")
+target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 

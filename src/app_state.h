@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
 
 #include "patch/patch_list.h"
@@ -42,6 +43,8 @@ struct Services {
   FileSystem& fs;
   Ui& ui;
   std::string homepage;
+  // How previews print texts; null: as gxt-dump does.
+  const TextPrinter* texts = nullptr;
 };
 
 struct Context {

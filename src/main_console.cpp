@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console_diff.h"
+#include "console_from_utf8.h"
 #include "console_standalone.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
@@ -33,6 +34,8 @@ const char kUsage[] =
     "  -QUIET=1 no closing message\n"
     "  -ASK=1   ask for the game folder first\n"
     "  --dry-run  load and patch in memory, print what would change, write nothing\n"
+    "  --utf8     with --dry-run or --check: texts in UTF-8 through the game's glyph table\n"
+    "  --glyphs=FILE  the same through the table in FILE, for a release with a font of its own\n"
     "\n"
     "       lingofix --check LIST.skr [-PATH=gamefolder] [--quiet]\n"
     "  reads the list as a run would and prints LIST:LINE: error|warning: text, then a\n"
@@ -47,6 +50,8 @@ const char kUsage[] =
     "       lingofix --diff -PATH=gamefolder [NAME...]\n"
     "  the list that makes ORIGINAL into EDITED, or what was changed in the game's files\n"
     "  since the backup kept their originals (lingofix --diff --help).\n"
+    "       lingofix --from-utf8 --vc|--g3 IN.txt [OUT.skr] [--glyphs=FILE]\n"
+    "  writes a list written in UTF-8 as an SKR list in the games' glyph codes (--help there).\n"
     "\n"
     "A copy of this program with an SKR list appended patches by itself.\n"
     "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
@@ -125,6 +130,10 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments[0] == "--diff") {
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
+  if (lfx::IsFromUtf8(arguments)) return lfx::FromUtf8FromCommandLine(context, arguments);
+  std::unique_ptr<lfx::GlyphPrinter> glyphs;
+  if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
+  services.texts = glyphs.get();
   bool check = false, restore = false, quiet = false;
   std::vector<std::string> game_arguments, names;
   std::string game_path = ".";
@@ -158,6 +167,10 @@ int main(int argc, char** argv) {
   if (check + restore + state.DryRun > 1 || (quiet && !check)) {
     std::fprintf(stderr, "lingofix: --check, --restore and --dry-run go alone; --quiet goes with --check\n\n%s",
                  kUsage);
+    return 2;
+  }
+  if (glyphs && !check && !state.DryRun) {
+    std::fprintf(stderr, "lingofix: --utf8 and --glyphs= go with --check or --dry-run\n\n%s", kUsage);
     return 2;
   }
   if (restore) {

@@ -7,21 +7,34 @@
 
 namespace lfx {
 
+inline void AppendDumpedUnit(char16_t unit, std::string& out) {
+  if (unit >= 0x20 && unit <= 0x7E && unit != '\\') {
+    out += static_cast<char>(unit);
+  } else {
+    static const char kHex[] = "0123456789ABCDEF";
+    const char escaped[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
+                            kHex[unit & 15]};
+    out.append(escaped, sizeof escaped);
+  }
+}
+
 inline std::string DumpText(const TextSpan& text) {
   std::string out;
   out.reserve(text.size());
-  for (uint32_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0x20 && unit <= 0x7E && unit != '\\') {
-      out += static_cast<char>(unit);
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      const char escaped[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
-                              kHex[unit & 15]};
-      out.append(escaped, sizeof escaped);
-    }
-  }
+  for (uint32_t i = 0; i < text.size(); ++i) AppendDumpedUnit(text[i], out);
   return out;
+}
+
+// How the previews show texts to people: as gxt-dump does, unless a printer of another form
+// is given (through the glyph tables of the file's game, say).
+class TextPrinter {
+ public:
+  virtual ~TextPrinter() = default;
+  virtual std::string Print(const TextSpan& text, bool is_vc) const = 0;
+};
+
+inline std::string PrintText(const TextPrinter* printer, const TextSpan& text, bool is_vc) {
+  return printer ? printer->Print(text, is_vc) : DumpText(text);
 }
 
 }  // namespace lfx

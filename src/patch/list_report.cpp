@@ -10,6 +10,7 @@
 #include "gxt/gxt_format.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
+#include "patch/utf8_hint.h"
 #include "startup/command_line.h"
 #include "ui/file_selection.h"
 
@@ -55,6 +56,15 @@ class Report {
 std::string Hex(unsigned char c) {
   static const char kHex[] = "0123456789ABCDEF";
   return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
+}
+
+// A text of the list as --check prints it: as it is, or through the glyph tables (--utf8).
+std::string Quoted(const Context& context, std::string_view text) {
+  const TextPrinter* texts = context.services.texts;
+  return "\"" +
+         (texts ? texts->Print(TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size())), false)
+                : std::string(text)) +
+         "\"";
 }
 
 bool IsOptionLine(std::string_view line) {
@@ -176,7 +186,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     }
   }
   const bool is_vc = lines[1] == "VC";
-  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line \"" + std::string(lines[1]) + "\" is read as gta 3");
+  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line " + Quoted(context, lines[1]) + " is read as gta 3");
 
   // The option lines directly behind the header, as a run takes them.
   size_t first_entry = 2;
@@ -197,6 +207,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
 
   CarriedFields fields;
   bool plain = false;
+  int utf8_line = 0;  // the first line as written that looks UTF-8 encoded
   std::map<std::string, FileLines> files;
   std::set<std::pair<std::string, std::string>> tables;
   std::set<std::tuple<std::string, std::string, std::string>> keys;
@@ -227,6 +238,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
         break;
       }
     }
+    if (LooksUtf8Encoded(text) && (utf8_line == 0 || line.number < utf8_line)) utf8_line = line.number;
     if (text.size() > kMaxShownText) {
       report.Warning(line.number, "the text has " + std::to_string(text.size()) +
                                       " characters; the games show at most 255");
@@ -241,6 +253,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     last_line_of[where] = line.number;
     applied.emplace_back(line.number, where);
   }
+  if (utf8_line != 0) report.Warning(utf8_line, Utf8ListWarning(list_path, is_vc));
   for (const auto& line : applied) {
     const int last = last_line_of[line.second];
     if (last != line.first) {

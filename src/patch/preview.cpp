@@ -40,6 +40,8 @@ bool PreviewSave(Context& context, const std::string& name) {
   std::string changes, additions;
   int tables = 0, changed = 0, added = 0;
   const TableStore& after = state.Store;
+  const TextPrinter* texts = context.services.texts;
+  auto shown = [texts, &state](const TextSpan& text) { return PrintText(texts, text, state.IsVC); };
   for (int t = 0; t < after.TableCount(); ++t) {
     const TTable& table = after.Table(t);
     if (after.FindTable(table.Name) != t) continue;  // a later twin is never patched
@@ -51,11 +53,11 @@ bool PreviewSave(Context& context, const std::string& name) {
       const int old_entry = old_table < 0 ? 0 : before.FindEntry(old_table, entry.Key);
       const std::string row = table.Name + "\t" + std::string(entry.Key) + "\t";
       if (old_entry == 0) {
-        additions += row + DumpText(entry.Value) + "\n";
+        additions += row + shown(entry.Value) + "\n";
         ++added;
         touched = true;
       } else if (!SameText(before.Table(old_table).Entries[old_entry].Value, entry.Value)) {
-        changes += row + DumpText(before.Table(old_table).Entries[old_entry].Value) + " -> " + DumpText(entry.Value) + "\n";
+        changes += row + shown(before.Table(old_table).Entries[old_entry].Value) + " -> " + shown(entry.Value) + "\n";
         ++changed;
         touched = true;
       }

@@ -4,6 +4,7 @@
 
 #include "gxt/dump_text.h"
 #include "gxt/gxt_format.h"
+#include "tools/glyph_options.h"
 #include "tools/read_file.h"
 
 namespace {
@@ -17,6 +18,8 @@ std::string Printable(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lfx::ToolGlyphs glyphs;
+  if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: gxt-dump FILE\n");
     return 2;
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
       out += '\t';
       out += table.Entries[j].Key;
       out += '\t';
-      out += lfx::DumpText(table.Entries[j].Value);
+      out += lfx::PrintText(glyphs.printer(), table.Entries[j].Value, result.is_vc);
       out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -5,40 +5,12 @@
 #include <string>
 
 #include "gxt/gxt_format.h"
+#include "tools/glyph_options.h"
 #include "tools/read_file.h"
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseText(const std::string& field, lfx::Text& text) {
-  text.clear();
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\') {
-      text += static_cast<char16_t>(static_cast<unsigned char>(field[i]));
-      continue;
-    }
-    if (i + 6 > field.size() || field[i + 1] != 'u') return false;
-    int value = 0;
-    for (size_t k = i + 2; k < i + 6; ++k) {
-      int digit = HexDigit(field[k]);
-      if (digit < 0) return false;
-      value = value * 16 + digit;
-    }
-    text += static_cast<char16_t>(value);
-    i += 5;
-  }
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  lfx::ToolGlyphs glyphs;
+  if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 4 || (std::strcmp(argv[1], "--vc") != 0 && std::strcmp(argv[1], "--g3") != 0)) {
     std::fprintf(stderr, "usage: gxt-make --vc|--g3 INPUT OUTPUT\n");
     return 2;
@@ -49,6 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: could not read the file\n", argv[2]);
     return 1;
   }
+  glyphs.DropByteOrderMark(input);
   lfx::TableStore store;
   size_t start = 0;
   int line_number = 0;
@@ -63,8 +36,15 @@ int main(int argc, char** argv) {
     size_t tab1 = line.find('\t');
     size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
     lfx::Text text;
-    if (tab2 == std::string::npos || !ParseText(line.substr(tab2 + 1), text)) {
+    if (tab2 == std::string::npos) {
       std::fprintf(stderr, "%s:%d: expected TABLE<TAB>KEY<TAB>TEXT\n", argv[2], line_number);
+      return 1;
+    }
+    const lfx::Utf8Result read =
+        lfx::ReadDumpedText(std::string_view(line).substr(tab2 + 1), glyphs.For(vc), static_cast<int>(tab2) + 2, text);
+    if (!read.ok) {
+      std::fprintf(stderr, "%s:%d: column %d: %s\n", argv[2], line_number, read.column,
+                   read.message.c_str());
       return 1;
     }
     std::string table = line.substr(0, tab1);
