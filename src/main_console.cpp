@@ -2,6 +2,7 @@
 // pane on the terminal.
 #include <malloc.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 
 #include "console_arguments.h"
 #include "console_standalone.h"
+#include "lfx_version.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
 #include "platform/console_ui.h"
@@ -25,6 +27,12 @@ std::string OwnExecutable() {
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return std::string();
   return std::string(path, static_cast<size_t>(length));
+}
+
+// A standalone patcher: the plain program with its list behind it.
+bool CarriesList(const std::string& own_path) {
+  struct stat info;
+  return ::stat(own_path.c_str(), &info) == 0 && info.st_size > lfx::kPlainExeSize;
 }
 
 // The Windows program beside this one, or where the build tree keeps it.
@@ -79,14 +87,17 @@ int main(int argc, char** argv) {
   lfx::AppState state;
   lfx::Context context{state, services};
 
-  const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments);
+  const std::string own_path = OwnExecutable();
+  const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path));
   switch (read.action) {
     case lfx::ConsoleAction::kHelp:
       std::fputs(lfx::kConsoleUsage, stdout);
       return 0;
+    case lfx::ConsoleAction::kVersion:
+      std::fputs("lingofix " LFX_VERSION "\n", stdout);
+      return 0;
     case lfx::ConsoleAction::kUsageError:
-      std::fprintf(stderr, "lingofix: %s\n\n%s", read.problem.c_str(), lfx::kConsoleUsage);
-      return 2;
+      return lfx::ReportUsageError(read.problem);
     case lfx::ConsoleAction::kBuildStandalone:
       for (const std::string& argument : read.rest) {
         if (argument == "--help") {
@@ -94,18 +105,18 @@ int main(int argc, char** argv) {
           return 0;
         }
       }
-      return lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(OwnExecutable(), fs));
+      return lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs));
     case lfx::ConsoleAction::kRestore:
       state.GamePath = read.game_path;
       return lfx::RestoreBackups(context, read.names) ? 0 : 1;
     case lfx::ConsoleAction::kCheck:
-      return lfx::CheckListReport(context, read.names[0], read.path_given ? read.game_path : std::string(), read.quiet);
+      return lfx::CheckListReport(context, read.list, read.path_given ? read.game_path : std::string(), read.quiet);
     case lfx::ConsoleAction::kRun:
       break;
   }
   state.DryRun = read.dry_run;
 
-  lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, OwnExecutable());
+  lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path);
   if (!started.ok) return ExitAfterRun(1);
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(lfx::kConsoleUsage, stdout);

@@ -130,7 +130,7 @@ class ModAuthorToolsTest(TempFolderTest):
                 result = self.lingofix(*args)
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
-                self.assertIn(b"usage:", result.stderr)
+                self.assertTrue(result.stderr.endswith(b"\nTry 'lingofix --help'.\n"), result.stderr)
                 self.assertEqual(snapshot(self.dir), before)
         result = self.lingofix("--dry-rum", "-FILE=list.skr")
         self.assertTrue(result.stderr.startswith(b"lingofix: unknown option --dry-rum\n"), result.stderr)
