@@ -64,6 +64,11 @@ RunEnd RunPatch(Context& context) {
     if (state.CloseWhenDone) ui.CloseMainWindow();
     return RunEnd::kCancelled;
   }
+  const std::string missing = MissingGameFolder(context);
+  if (!missing.empty()) {
+    ui.ShowBox(Owner::kMainWindow, "Error", missing + ". Patch aborted!", Icon::kError);
+    return RunEnd::kFailed;
+  }
 
   std::unique_ptr<FileLock> lock;
   CarriedFields fields;

@@ -21,6 +21,11 @@ def program(name: str) -> str:
     return os.path.join(BUILD, name)
 
 
+def skr(*lines) -> bytes:
+    """A list file's bytes: each line ended with CR LF."""
+    return b"".join(line + b"\r\n" for line in lines)
+
+
 class TempFolderTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="lfx-e2e-")

@@ -118,6 +118,19 @@ TEST_F(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
   EXPECT_EQ(app.ui.close_requests, 0);
 }
 
+TEST_F(PatchRunTest, AMissingGameFolderIsNamedAndNothingIsTouched) {
+  const auto before = app.fs.FilePaths();
+  Lines lines{"950", "VC", "PATH=C:\\gmae", "american.MAIN.A=x"};
+  app.state.Prepared.SetLines(lines);
+  ASSERT_TRUE(ApplyHeader(app.context, app.state.Prepared).ok());
+  EXPECT_EQ(RunPatch(app.context), RunEnd::kFailed);
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "The game folder 'C:\\gmae' does not exist. Patch aborted!");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_TRUE(app.ui.log.empty());
+  EXPECT_EQ(app.fs.FilePaths(), before);
+}
+
 TEST_F(PatchRunTest, WrongLayoutIsBackedUpButNotWritten) {
   app.fs.PutFile(kText + "american.gxt", G3American());
   EXPECT_EQ(Run({"american.MAIN.A=x"}), RunEnd::kFailed);

@@ -1,0 +1,89 @@
+"""What the console program says when a run does not go through: on which stream, with
+which words, and paths as Linux writes them."""
+import os
+import sys
+import unittest
+
+from gxt_files import multi_file, single_file
+from harness import TempFolderTest, program, skr, snapshot
+
+VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha")])])
+
+
+class ConsoleMessagesTest(TempFolderTest):
+    def setUp(self):
+        super().setUp()
+        self.write("out/demo/vc/gta-vc.exe", b"exe")
+        self.write("out/demo/vc/text/american.gxt", VC_FILE)
+        self.write("out/demo/gta3/gta3.exe", b"exe")
+        self.write("out/demo/gta3/text/american.gxt", single_file([(b"A", "alpha")]))
+        self.write("empty/gta3.exe", b"exe")
+
+    def lingofix(self, *args, list_text=None):
+        if list_text is not None:
+            self.write("list.skr", list_text)
+        return self.run_program([program("lingofix"), *args])
+
+    def test_each_kind_of_message_goes_to_its_stream(self):
+        good = skr(b"950", b"VC", b"american.MAIN.A=x")
+        cases = [
+            # (list, arguments, status, expected stdout lines, expected stderr lines)
+            ("progress log and success", good, ["-PATH=out/demo/vc", "-QUIET=1"], 0,
+             [b"Loading american.GXT ...", b"Patching table MAIN", b"Saving american.GXT ...", b"Finished.",
+              b"[Operation successful] Your gta language files have been updated by gta Skrivo."], []),
+            ("a plain box: invalid line", skr(b"950", b"VC", b"american.MAINX.A=x"), ["-PATH=out/demo/vc", "-QUIET=1"],
+             1, [], [b"[gta Lingofix] Invalid line in the patch list:", b"american.MAINX.A=x", b"Patch aborted!"]),
+            ("a plain box: the wrong game", good, ["-PATH=out/demo/gta3", "-QUIET=1"], 1,
+             [b"Loading american.GXT ..."], [b"[gta Lingofix] Wrong GXT type (gta3 / gta:vc) !"]),
+            ("an error box, then a plain box", skr(b"950", b"VC", b"french.MAIN.A=x"), ["-PATH=out/demo/vc", "-QUIET=1"],
+             1, [b"Loading french.GXT ..."],
+             [b"[Error] File not accessible:", b"out/demo/vc/text/french.gxt",
+              b"[gta Lingofix] An error occured while processing french.GXT . Patch aborted!"]),
+            ("a file that does not load", skr(b"950", b"VC", b"broken.MAIN.A=x"), ["-PATH=out/demo/vc", "-QUIET=1"],
+             1, [b"Loading broken.GXT ..."], [b"[gta Lingofix] broken.gxt", b"Invalid GXT file!", b"Header not found!"]),
+        ]
+        self.write("out/demo/vc/text/broken.gxt", b"NOPE1234")
+        for name, text, args, status, out, err in cases:
+            with self.subTest(name):
+                result = self.lingofix("-FILE=list.skr", *args, list_text=text)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                self.assertEqual([line for line in result.stdout.split(b"\n") if line and line != b"https://lingofix.example"],
+                                 out)
+                for line in err:
+                    self.assertIn(line, result.stderr.split(b"\n"))
+                if not err:
+                    self.assertEqual(result.stderr, b"")
+
+    def test_a_missing_game_folder_is_named_as_such(self):
+        self.write("list.skr", skr(b"950", b"G3", b"american.MAIN.A=x"))
+        before = snapshot(self.dir)
+        cases = [
+            (["-FILE=list.skr", "-PATH=out/missing", "-QUIET=1"], 1, b"",
+             b"[Error] The game folder 'out/missing' does not exist. Patch aborted!\n"),
+            (["-FILE=list.skr", "-PATH=out\\missing\\", "-QUIET=1", "--dry-run"], 1, b"",
+             b"[Error] The game folder 'out/missing' does not exist. Patch aborted!\n"),
+            (["--check", "list.skr", "-PATH=out/missing"], 1,
+             b"list.skr:3: error: The game folder 'out/missing' does not exist\n1 file, 1 table, 0 keys to change, "
+             b"0 keys to add, 1 error\n", b""),
+            (["--restore", "-PATH=out/missing"], 1, b"", b"[gta Lingofix] The game folder 'out/missing' does not exist.\n"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                result = self.lingofix(*args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (status, out, err))
+        self.assertEqual(snapshot(self.dir), before)
+
+    def test_paths_print_with_slashes(self):
+        self.write("list.skr", skr(b"950", b"G3", b"american.MAIN.A=x", b"french.MAIN.A=x"))
+        result = self.lingofix("--check", "list.skr", "-PATH=out\\demo\\gta3")
+        self.assertIn(b"list.skr:4: error: out/demo/gta3/text/french.gxt does not exist\n", result.stdout)
+        result = self.lingofix("-FILE=list.skr", "-PATH=out/demo/gta3", "-QUIET=1")
+        self.assertIn(b"[Error] File not accessible:\nout/demo/gta3/text/french.gxt\n", result.stderr)
+        self.assertNotIn(b"\\", result.stdout + result.stderr)
+        result = self.lingofix("--restore", "-PATH=empty")
+        self.assertEqual(result.stderr, b"[gta Lingofix] There is no backup to restore in "
+                                        b"empty/text/gta Lingofix Backup.\n")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
