@@ -7,7 +7,7 @@ target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_m
 target_link_libraries(lingofix_posix PUBLIC lingofix_core)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
-add_executable(lingofix src/main_console.cpp src/console_arguments.cpp src/console_standalone.cpp)
+add_executable(lingofix src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp src/console_standalone.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix)
 target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 if(NOT LFX_SANITIZE)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console_arguments.h"
+#include "console_hints.h"
 #include "console_standalone.h"
 #include "lfx_version.h"
 #include "patch/list_report.h"
@@ -117,12 +118,19 @@ int main(int argc, char** argv) {
   state.DryRun = read.dry_run;
 
   lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path);
-  if (!started.ok) return ExitAfterRun(1);
+  if (!started.ok) {
+    if (started.invalid_list) {
+      lfx::ExplainInvalidList(state, started.mode == lfx::Mode::kListFile
+                                         ? lfx::ParseCommandLine(read.game_arguments).file_name : std::string());
+    }
+    return ExitAfterRun(1);
+  }
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(lfx::kConsoleUsage, stdout);
     return 0;
   }
   if (!started.run_in_window) return ExitAfterRun(0);
+  if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1);
   lfx::WriteWelcomeLines(ui);
   return ExitAfterRun(lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1);
 }

@@ -12,6 +12,7 @@
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
 #include "startup/command_line.h"
+#include "startup/version_line.h"
 #include "ui/file_selection.h"
 
 namespace lfx {
@@ -174,7 +175,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     return 1;
   }
   if (!IsAcceptedVersionLine(std::string(lines[0]))) {
-    report.Error(1, "the version line \"" + std::string(lines[0]) + "\" is not one a patcher accepts (three characters, the first 9)");
+    report.Error(1, VersionLineProblem(std::string(lines[0])));
   } else {
     int32_t version = 0;
     if (!ConvertInteger(std::string(lines[0]), version) || !IsSupportedVersion(version)) {

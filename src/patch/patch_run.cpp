@@ -24,6 +24,7 @@ bool AskForGameFolder(Context& context) {
     if (context.fs().IsFile(state.GamePath + "\\gta-vc.exe") || context.fs().IsFile(state.GamePath + "\\gta3.exe")) {
       return true;
     }
+    context.ui().NotAGameFolder(state.GamePath);
   }
 }
 

@@ -47,6 +47,11 @@ void ConsoleUi::LogLine(const std::string& text) {
 
 std::string ConsoleUi::ShownPath(const std::string& path) { return PosixFileSystem::Turned(path); }
 
+void ConsoleUi::NotAGameFolder(const std::string& folder) {
+  ShowBox(Owner::kNone, "Error", "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the "
+                                 "game's folder.", Icon::kError);
+}
+
 bool ConsoleUi::SelectGameFolder(const std::string& title, std::string& folder) {
   folder.clear();
   // Without a terminal there is nobody to answer: the same as pressing Cancel.

@@ -16,6 +16,7 @@ class ConsoleUi : public Ui {
   // As the POSIX file system names it: "/" between folders.
   std::string ShownPath(const std::string& path) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
+  void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
 };

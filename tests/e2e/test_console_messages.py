@@ -1,6 +1,8 @@
 """What the console program says when a run does not go through: on which stream, with
 which words, and paths as Linux writes them."""
 import os
+import pty
+import subprocess
 import sys
 import unittest
 
@@ -83,6 +85,71 @@ class ConsoleMessagesTest(TempFolderTest):
         result = self.lingofix("--restore", "-PATH=empty")
         self.assertEqual(result.stderr, b"[gta Lingofix] There is no backup to restore in "
                                         b"empty/text/gta Lingofix Backup.\n")
+
+    def test_invalid_checksum_is_followed_by_its_cause(self):
+        check = b" Run 'lingofix --check list.skr' for details.\n"
+        cases = [
+            (b"", [], b"the list is empty." + check),
+            (skr(b"950"), [], b"the list holds one line only, and a list begins with a version line and a type line."
+             + check),
+            (skr(b"95", b"VC", b"american.MAIN.A=x"), [],
+             b'the version line "95" is not one a patcher accepts (three characters, the first 9).' + check),
+            (b"\xef\xbb\xbf" + skr(b"950", b"VC", b"american.MAIN.A=x"), [],
+             b"the list begins with a UTF-8 byte order mark (bytes EF BB BF), which is no part of the version line: "
+             b"lists are 8-bit text, so save it without the mark." + check),
+            (skr(b"950", b"VC", b"american.MAIN.A=x"), ["-ASK=1", "-QUIET=1"],
+             b"ASK=1 and QUIET=1 are both on (in the list's option lines or by -ASK= and -QUIET=): a quiet run cannot "
+             b"ask for the game folder." + check),
+            (skr(b"950", b"VC", b"ASK=1", b"QUIET=1", b"american.MAIN.A=x"), [],
+             b"ASK=1 and QUIET=1 are both on (in the list's option lines or by -ASK= and -QUIET=): a quiet run cannot "
+             b"ask for the game folder." + check),
+        ]
+        for text, args, cause in cases:
+            with self.subTest(text=text, args=args):
+                result = self.lingofix("-FILE=list.skr", "-PATH=out/demo/vc", *args, list_text=text)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, b"", b"[Error] Invalid checksum!\nlingofix: " + cause))
+        self.write("my list.skr", b"")
+        result = self.lingofix("-FILE=my*list.skr")
+        self.assertTrue(result.stderr.endswith(b"""Run 'lingofix --check "my list.skr"' for details.\n"""),
+                        result.stderr)
+        # The check names the mark too.
+        self.write("list.skr", b"\xef\xbb\xbf" + skr(b"950", b"VC", b"american.MAIN.A=x"))
+        result = self.lingofix("--check", "list.skr")
+        self.assertEqual(result.returncode, 1)
+        self.assertTrue(result.stdout.startswith(b"list.skr:1: error: the list begins with a UTF-8 byte order mark"),
+                        result.stdout)
+
+    def test_the_folder_question_needs_a_terminal(self):
+        self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=x"))
+        before = snapshot(self.dir)
+        for args in (["-ASK=1"], ["-ASK=1", "-PATH=out/demo/vc"]):
+            with self.subTest(args=args):
+                result = self.lingofix("-FILE=list.skr", *args)
+                self.assertEqual(result.returncode, 1)
+                self.assertNotIn(b"User aborted", result.stdout + result.stderr)
+                self.assertEqual(result.stderr, b"lingofix: the game folder question (ASK=1) needs a terminal, and "
+                                                b"standard input is none: name the game folder with -PATH=FOLDER and "
+                                                b"no -ASK=1.\n")
+        self.assertEqual(snapshot(self.dir), before)
+
+    def test_on_a_terminal_a_folder_without_the_game_is_refused_with_the_reason(self):
+        self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=asked"))
+        self.write("nogame/readme.txt", b"")
+        terminal, answer_side = pty.openpty()
+        try:
+            os.write(terminal, b"nogame\nout/demo/vc\n")
+            run = subprocess.run([program("lingofix"), "-FILE=list.skr", "-ASK=1", "-QUIET=0"], cwd=self.dir,
+                                 stdin=answer_side, capture_output=True, timeout=60)
+        finally:
+            os.close(terminal)
+            os.close(answer_side)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.count(b"Please select gta home directory (empty to cancel): "), 2)
+        self.assertEqual(run.stderr, b"[Error] 'nogame' holds neither gta-vc.exe nor gta3.exe, so it is not the game's "
+                                     b"folder.\n")
+        self.assertIn(b"MAIN\tA\tasked\n", self.run_program([program("gxt-dump"),
+                                                              self.path("out/demo/vc/text/american.gxt")]).stdout)
 
 
 if __name__ == "__main__":

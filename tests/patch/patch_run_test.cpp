@@ -87,6 +87,7 @@ TEST_F(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
   app.ui.AnswerFolder("C:\\three");
   EXPECT_EQ(Run({"ASK=1", "american.MAIN.A=three"}, "G3"), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.folder_titles, (Lines{"Please select gta home directory", "Please select gta home directory"}));
+  EXPECT_EQ(app.ui.refused_folders, (Lines{"C:\\empty"}));
   EXPECT_EQ(DescribeGxt(app.File("C:\\three\\text\\american.gxt")), "MAIN.A=three\nMAIN.B=beta\n");
   EXPECT_EQ(app.state.GamePath, "C:\\three\\");
 }
