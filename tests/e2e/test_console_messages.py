@@ -151,6 +151,18 @@ class ConsoleMessagesTest(TempFolderTest):
         self.assertIn(b"MAIN\tA\tasked\n", self.run_program([program("gxt-dump"),
                                                               self.path("out/demo/vc/text/american.gxt")]).stdout)
 
+    def test_a_long_list_name_is_not_cut(self):
+        folder = os.path.join("d" * 120, "e" * 120)
+        name = os.path.join(folder, "list-with-a-long-name.skr")
+        cut = name[:255]
+        self.assertLess(len(cut), len(name))
+        self.write(cut, skr(b"950", b"VC", b"american.MAIN.A=from the cut name"))
+        self.write(name, skr(b"950", b"VC", b"american.MAIN.A=from the whole name"))
+        result = self.lingofix("-FILE=" + name, "-PATH=out/demo/vc", "-QUIET=1")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        dump = self.run_program([program("gxt-dump"), self.path("out/demo/vc/text/american.gxt")]).stdout
+        self.assertEqual(dump, b"MAIN\tA\tfrom the whole name\n")
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

@@ -42,9 +42,9 @@ TEST(CommandLine, Parsing) {
   }
 }
 
-TEST(CommandLine, FileNameIsCutTo255Characters) {
-  CommandLine parsed = ParseCommandLine({"-FILE=" + std::string(300, 'n')});
-  EXPECT_EQ(parsed.file_name, std::string(255, 'n'));
+TEST(CommandLine, LongFileNamesAreKeptWhole) {
+  CommandLine parsed = ParseCommandLine({"-FILE=" + std::string(300, 'n') + "*x"});
+  EXPECT_EQ(parsed.file_name, std::string(300, 'n') + " x");
 }
 
 TEST(CommandLine, VersionLineProblems) {
