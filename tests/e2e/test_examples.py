@@ -30,12 +30,14 @@ class ExamplesTest(TempFolderTest):
         self.assertEqual(dumped.stdout, text)
 
     def test_gxt_make_refuses_malformed_lines(self):
-        for bad in (b"MAIN\tonly two fields\n", b"MAIN\tK\tbad \\u12\n", b"MAIN\tK\t\\x0041\n"):
+        for bad, problem in ((b"MAIN\tonly two fields\n", b"expected TABLE<TAB>KEY<TAB>TEXT"),
+                             (b"MAIN\tK\tbad \\u12\n", b'column 12: "\\u12" is cut short'),
+                             (b"MAIN\tK\t\\x0041\n", b'column 8: a backslash begins \\uXXXX, and "\\x" is none')):
             with self.subTest(bad=bad):
                 self.write("in.txt", bad)
                 made = self.run_program([program("gxt-make"), "--g3", self.path("in.txt"), self.path("out.gxt")])
                 self.assertEqual(made.returncode, 1)
-                self.assertIn(b"expected TABLE<TAB>KEY<TAB>TEXT", made.stderr)
+                self.assertIn(b"/in.txt:1: " + problem, made.stderr)
 
 
 if __name__ == "__main__":
