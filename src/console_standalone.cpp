@@ -27,6 +27,16 @@ bool TakeValue(const std::string& argument, const char* flag, std::string& value
   return true;
 }
 
+// What is wrong with an argument that the builder does not take.
+std::string ArgumentProblem(const std::string& argument) {
+  const std::string shown = TerminalText(argument, false);
+  if (argument.compare(0, 1, "-") != 0) return "one list only: " + shown;
+  for (const char* flag : {"--path", "--output", "--base"}) {
+    if (argument == flag) return "unknown option " + shown + "; it takes its value behind '=': " + shown + "=...";
+  }
+  return "unknown option " + shown;
+}
+
 int UsageError(const std::string& problem) { return ReportUsageError(problem, "lingofix --build-standalone"); }
 
 int Refuse(Context& context, const std::string& text) {
@@ -51,8 +61,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     else if (TakeValue(argument, "--output", value)) options.file_name = value;
     else if (TakeValue(argument, "--base", value)) base = value;
     else if (list_path.empty() && argument.compare(0, 1, "-") != 0) list_path = argument;
-    else if (argument.compare(0, 1, "-") != 0) return UsageError("one list only: " + TerminalText(argument, false));
-    else return UsageError("unknown option " + TerminalText(argument, false));
+    else return UsageError(ArgumentProblem(argument));
   }
   if (list_path.empty()) return UsageError("the list is missing: lingofix --build-standalone LIST.skr");
   if (quiet && ask) return UsageError("--quiet and --ask do not go together: a quiet patcher cannot ask for the game folder");

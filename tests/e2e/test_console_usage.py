@@ -5,7 +5,10 @@ import shutil
 import sys
 import unittest
 
+from gxt_files import multi_file
 from harness import TempFolderTest, program, project_version, snapshot
+
+VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha")])])
 
 TRY = b"Try 'lingofix --help'.\n"
 TRY_BUILD = b"Try 'lingofix --build-standalone --help'.\n"
@@ -52,6 +55,7 @@ class ConsoleUsageTest(TempFolderTest):
             ([], b"the list is missing: lingofix --build-standalone LIST.skr\n"),
             (["--quiet"], b"the list is missing: lingofix --build-standalone LIST.skr\n"),
             (["list.skr", "--force"], b"unknown option --force\n"),
+            (["list.skr", "--path", "..\\"], b"unknown option --path; it takes its value behind '=': --path=...\n"),
             (["list.skr", "other.skr"], b"one list only: other.skr\n"),
             (["list.skr", "--quiet", "--ask"],
              b"--quiet and --ask do not go together: a quiet patcher cannot ask for the game folder\n"),
@@ -78,6 +82,19 @@ class ConsoleUsageTest(TempFolderTest):
         self.assertIn(b"'cmake --preset win32 && cmake --build --preset win32'", result.stderr)
         self.assertIn(b"--base=FILE", result.stderr)
         self.assertFalse(os.path.exists(self.path("patcher.exe")))
+
+    def test_a_standalone_patcher_previews_its_own_list(self):
+        with open(program("lingofix"), "rb") as f:
+            base = f.read()
+        self.write("game/text/american.gxt", VC_FILE)
+        patcher = self.write("game/mods/patcher", base + b"950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=1\r\n"
+                                                        b"american.MAIN.A=previewed\r\n")
+        os.chmod(patcher, 0o755)
+        before = snapshot(self.dir)
+        result = self.run_program([patcher, "--dry-run"], cwd=self.path("game/mods"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(b"Would change in american.GXT:\nMAIN\tA\talpha -> previewed\n", result.stdout)
+        self.assertEqual(snapshot(self.dir), before)
 
     def test_help_and_version_answer_on_standard_output(self):
         version = project_version().encode()
