@@ -133,17 +133,25 @@ class ConsoleMessagesTest(TempFolderTest):
                                                 b"no -ASK=1.\n")
         self.assertEqual(snapshot(self.dir), before)
 
-    def test_on_a_terminal_a_folder_without_the_game_is_refused_with_the_reason(self):
-        self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=asked"))
-        self.write("nogame/readme.txt", b"")
+    def answered_on_a_terminal(self, answers: bytes):
         terminal, answer_side = pty.openpty()
         try:
-            os.write(terminal, b"nogame\nout/demo/vc\n")
-            run = subprocess.run([program("lingofix"), "-FILE=list.skr", "-ASK=1", "-QUIET=0"], cwd=self.dir,
-                                 stdin=answer_side, capture_output=True, timeout=60)
+            os.write(terminal, answers)
+            return subprocess.run([program("lingofix"), "-FILE=list.skr", "-ASK=1", "-QUIET=0"], cwd=self.dir,
+                                  stdin=answer_side, capture_output=True, timeout=60)
         finally:
             os.close(terminal)
             os.close(answer_side)
+
+    def test_on_a_terminal_a_folder_without_the_game_is_refused_with_the_reason(self):
+        self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=asked"))
+        self.write("nogame/readme.txt", b"")
+        before = snapshot(self.dir)
+        # An empty answer cancels: the warning box goes to standard error.
+        run = self.answered_on_a_terminal(b"\n")
+        self.assertEqual((run.returncode, run.stderr), (1, b"[User aborted] gta Lingofix will now abort!\n"))
+        self.assertEqual(snapshot(self.dir), before)
+        run = self.answered_on_a_terminal(b"nogame\nout/demo/vc\n")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.count(b"Please select gta home directory (empty to cancel): "), 2)
         self.assertEqual(run.stderr, b"[Error] 'nogame' holds neither gta-vc.exe nor gta3.exe, so it is not the game's "
