@@ -109,6 +109,14 @@ class ConsoleMessagesTest(TempFolderTest):
                 result = self.lingofix("-FILE=list.skr", "-PATH=out/demo/vc", *args, list_text=text)
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (1, b"", b"[Error] Invalid checksum!\nlingofix: " + cause))
+        # A standalone patcher has no list file to check.
+        with open(program("lingofix"), "rb") as f:
+            patcher = self.write("patcher", f.read() + skr(b"95", b"VC", b"american.MAIN.A=x"))
+        os.chmod(patcher, 0o755)
+        result = self.run_program([patcher])
+        self.assertEqual((result.returncode, result.stderr), (1, b'[Error] Invalid checksum!\nlingofix: the version '
+                                                                 b'line "95" is not one a patcher accepts (three '
+                                                                 b'characters, the first 9).\n'))
         self.write("my list.skr", b"")
         result = self.lingofix("-FILE=my*list.skr")
         self.assertTrue(result.stderr.endswith(b"""Run 'lingofix --check "my list.skr"' for details.\n"""),

@@ -83,6 +83,12 @@ class ConsoleUsageTest(TempFolderTest):
         self.assertIn(b"--base=FILE", result.stderr)
         self.assertFalse(os.path.exists(self.path("patcher.exe")))
 
+    def test_check_takes_its_list_bare_or_as_file(self):
+        for args in (["--check", "list.skr"], ["-FILE=list.skr", "--check"]):
+            with self.subTest(args=args):
+                result = self.lingofix(*args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"1 file, 1 table, 1 key\n", b""))
+
     def test_a_standalone_patcher_previews_its_own_list(self):
         with open(program("lingofix"), "rb") as f:
             base = f.read()
