@@ -13,12 +13,20 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
-add_executable(lingofix src/main_console.cpp src/console_standalone.cpp src/console_from_utf8.cpp src/console_diff.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
-target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
-if(NOT LFX_SANITIZE)
-  target_link_options(lingofix PRIVATE -s -Wl,--gc-sections)
-endif()
+set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp src/console_standalone.cpp)
+# The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
+add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/console_full.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_posix)
+# Every mode, without the fixed size.
+add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp)
+target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
+target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
+foreach(program lingofix lingofix-full)
+  target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
+  if(NOT LFX_SANITIZE)
+    target_link_options(${program} PRIVATE -s -Wl,--gc-sections)
+  endif()
+endforeach()
 lfx_pad_executable(lingofix)
 
 add_executable(gxt-dump src/tools/gxt_dump.cpp)

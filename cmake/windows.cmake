@@ -13,9 +13,10 @@ add_executable(lingofix WIN32
   src/platform/win32_memory_hint.cpp
   res/lingofix.rc
 )
+configure_file(res/lingofix.manifest.in ${CMAKE_BINARY_DIR}/generated/lingofix.manifest @ONLY)
 set_source_files_properties(res/lingofix.rc PROPERTIES OBJECT_DEPENDS
-  "${CMAKE_SOURCE_DIR}/res/lingofix.ico;${CMAKE_SOURCE_DIR}/res/ok.ico;${CMAKE_SOURCE_DIR}/res/cancel.ico;${CMAKE_SOURCE_DIR}/res/lingofix.manifest")
-target_include_directories(lingofix PRIVATE src res)
+  "${CMAKE_SOURCE_DIR}/res/lingofix.ico;${CMAKE_SOURCE_DIR}/res/ok.ico;${CMAKE_SOURCE_DIR}/res/cancel.ico;${CMAKE_BINARY_DIR}/generated/lingofix.manifest;${CMAKE_BINARY_DIR}/generated/lfx_version.h")
+target_include_directories(lingofix PRIVATE src res ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(lingofix PRIVATE ${LFX_WIN32_FLAGS})
 target_compile_definitions(lingofix PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(lingofix PRIVATE lingofix_core comctl32 comdlg32 shell32 ole32 gdi32 user32)

@@ -1,5 +1,7 @@
 #include "console_standalone.h"
 
+#include "console_arguments.h"
+#include "platform/console_ui.h"
 #include "startup/command_line.h"
 #include "startup/standalone_builder.h"
 #include "ui/file_selection.h"
@@ -7,12 +9,14 @@
 namespace lfx {
 
 const char kBuildStandaloneUsage[] =
-    "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path=..\\] [--quiet] [--ask]\n"
+    "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path='..\\'] [--quiet] [--ask]\n"
     "                [--base=lingofix.exe]\n"
     "\n"
     "Writes a standalone patcher: the plain program (by default the Windows program\n"
     "lingofix.exe beside this one) with the list and its options appended, byte for byte\n"
-    "what the Windows program's \"Create LFX standalone\" button writes.\n";
+    "what the Windows program's \"Create LFX standalone\" button writes.\n"
+    "--path is the game folder as the patcher sees it from where it runs; quote it for the\n"
+    "shell, which reads a backslash as an escape: --path='..\\'.\n";
 
 namespace {
 
@@ -22,6 +26,18 @@ bool TakeValue(const std::string& argument, const char* flag, std::string& value
   value = argument.substr(prefix.size());
   return true;
 }
+
+// What is wrong with an argument that the builder does not take.
+std::string ArgumentProblem(const std::string& argument) {
+  const std::string shown = TerminalText(argument, false);
+  if (argument.compare(0, 1, "-") != 0) return "one list only: " + shown;
+  for (const char* flag : {"--path", "--output", "--base"}) {
+    if (argument == flag) return "unknown option " + shown + "; it takes its value behind '=': " + shown + "=...";
+  }
+  return "unknown option " + shown;
+}
+
+int UsageError(const std::string& problem) { return ReportUsageError(problem, "lingofix --build-standalone"); }
 
 int Refuse(Context& context, const std::string& text) {
   ShowErrorBox(context.ui(), text);
@@ -44,11 +60,16 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     else if (TakeValue(argument, "--path", value)) options.path = value;
     else if (TakeValue(argument, "--output", value)) options.file_name = value;
     else if (TakeValue(argument, "--base", value)) base = value;
-    else if (list_path.empty() && argument.compare(0, 2, "--") != 0) list_path = argument;
-    else return Refuse(context, std::string("Unknown argument: ") + argument + "\r\r" + kBuildStandaloneUsage);
+    else if (list_path.empty() && argument.compare(0, 1, "-") != 0) list_path = argument;
+    else return UsageError(ArgumentProblem(argument));
   }
-  if (list_path.empty()) return Refuse(context, kBuildStandaloneUsage);
-  if (quiet && ask) return Refuse(context, "A quiet patcher cannot ask for the game folder: give --quiet or --ask.");
+  if (list_path.empty()) return UsageError("the list is missing: lingofix --build-standalone LIST.skr");
+  if (quiet && ask) return UsageError("--quiet and --ask do not go together: a quiet patcher cannot ask for the game folder");
+  // "--path=..\ --quiet" unquoted is one argument to the shell: the backslash keeps the blank.
+  if (options.path.find(" --") != std::string::npos) {
+    return UsageError("the --path value '" + TerminalText(options.path, false) +
+                      "' holds ' --', so the shell took the next option into it; quote the path: --path='..\\'");
+  }
   options.SetQuiet(quiet);
   options.SetAsk(ask);
 
@@ -60,6 +81,11 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
                                                              "can become standalone patchers.");
     }
     return 1;  // the reason has been shown
+  }
+  if (base == default_base && !context.fs().IsFile(base)) {
+    return Refuse(context, "A standalone patcher is a copy of the Windows program, and there is none at " + base +
+                               ".\rBuild it with 'cmake --preset win32 && cmake --build --preset win32' (it lands in "
+                               "build/win32/), or name one with --base=FILE.");
   }
   std::string exe;
   std::string error;

@@ -2,67 +2,44 @@
 // pane on the terminal.
 #include <malloc.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "console_arguments.h"
+#if defined(LFX_FULL_CONSOLE)
 #include "console_diff.h"
 #include "console_from_utf8.h"
+#else
+#include "console_full.h"
+#endif
+#include "console_hints.h"
 #include "console_standalone.h"
+#include "lfx_version.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
 #include "platform/console_ui.h"
 #include "platform/posix_file_system.h"
-#include "startup/command_line.h"
 #include "startup/startup.h"
 #include "ui/main_window_logic.h"
 
 namespace {
-
-const char kUsage[] =
-    "gta Lingofix 0.3.95: writes text changes from gta Skrivo SKR files into the GXT\n"
-    "language files of gta 3 and gta vice city, with a backup of each file it changes.\n"
-    "\n"
-    "usage: lingofix -FILE=list.skr [-PATH=gamefolder] [-QUIET=1] [-ASK=1]\n"
-    "\n"
-    "  -FILE=   the SKR file to apply (a \"*\" in the name stands for a blank)\n"
-    "  -PATH=   the game folder (default: the current folder)\n"
-    "  -QUIET=1 no closing message\n"
-    "  -ASK=1   ask for the game folder first\n"
-    "  --dry-run  load and patch in memory, print what would change, write nothing\n"
-    "  --utf8     with --dry-run or --check: texts in UTF-8 through the game's glyph table\n"
-    "  --glyphs=FILE  the same through the table in FILE, for a release with a font of its own\n"
-    "\n"
-    "       lingofix --check LIST.skr [-PATH=gamefolder] [--quiet]\n"
-    "  reads the list as a run would and prints LIST:LINE: error|warning: text, then a\n"
-    "  summary; with -PATH= also checks it against the game's files. Exit 0 without\n"
-    "  errors, 1 with errors, 2 when the list cannot be read. --quiet: errors only.\n"
-    "\n"
-    "       lingofix --restore [-PATH=gamefolder] [NAME...]\n"
-    "  copies the backups in text/gta Lingofix Backup/ back over the GXT files (all, or\n"
-    "  the named ones); the backups stay.\n"
-    "\n"
-    "       lingofix --diff ORIGINAL.gxt EDITED.gxt [--name=NAME] [OUTPUT.skr]\n"
-    "       lingofix --diff -PATH=gamefolder [NAME...]\n"
-    "  the list that makes ORIGINAL into EDITED, or what was changed in the game's files\n"
-    "  since the backup kept their originals (lingofix --diff --help).\n"
-    "       lingofix --from-utf8 --vc|--g3 IN.txt [OUT.skr] [--glyphs=FILE]\n"
-    "  writes a list written in UTF-8 as an SKR list in the games' glyph codes (--help there).\n"
-    "\n"
-    "A copy of this program with an SKR list appended patches by itself.\n"
-    "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
-    "The Windows program, lingofix.exe, has the main window for choosing lists\n"
-    "and building standalone patchers.\n";
 
 std::string OwnExecutable() {
   char path[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return std::string();
   return std::string(path, static_cast<size_t>(length));
+}
+
+// A standalone patcher: the plain program with its list behind it.
+bool CarriesList(const std::string& own_path) {
+  struct stat info;
+  return ::stat(own_path.c_str(), &info) == 0 && info.st_size > lfx::kPlainExeSize;
 }
 
 // The Windows program beside this one, or where the build tree keeps it.
@@ -117,16 +94,8 @@ int main(int argc, char** argv) {
   lfx::AppState state;
   lfx::Context context{state, services};
 
-  if (!arguments.empty() && arguments[0] == "--build-standalone") {
-    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    for (const std::string& argument : rest) {
-      if (argument == "--help") {
-        std::fputs(lfx::kBuildStandaloneUsage, stdout);
-        return 0;
-      }
-    }
-    return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
-  }
+  const std::string own_path = OwnExecutable();
+#if defined(LFX_FULL_CONSOLE)
   if (!arguments.empty() && arguments[0] == "--diff") {
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
@@ -134,64 +103,56 @@ int main(int argc, char** argv) {
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
   services.texts = glyphs.get();
-  bool check = false, restore = false, quiet = false;
-  std::vector<std::string> game_arguments, names;
-  std::string game_path = ".";
-  bool path_given = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
-      std::fputs(kUsage, stdout);
+#else
+  if (lfx::NeedsFullProgram(arguments)) return lfx::RunFullProgram(own_path, argv);
+  const bool glyphs = false;
+#endif
+  const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path));
+  const bool previews = read.action == lfx::ConsoleAction::kCheck || (read.action == lfx::ConsoleAction::kRun && read.dry_run);
+  if (glyphs && !previews && read.action != lfx::ConsoleAction::kUsageError) {
+    return lfx::ReportUsageError("--utf8 and --glyphs= go with --check or --dry-run");
+  }
+  switch (read.action) {
+    case lfx::ConsoleAction::kHelp:
+      std::fputs(lfx::kConsoleUsage, stdout);
       return 0;
-    }
-    if (argument == "--dry-run") {
-      state.DryRun = true;
-    } else if (argument == "--check") {
-      check = true;
-    } else if (argument == "--restore") {
-      restore = true;
-    } else if (argument == "--quiet") {
-      quiet = true;
-    } else if (argument.compare(0, 2, "--") == 0) {
-      // A mistyped option must not run a real patch.
-      std::fprintf(stderr, "lingofix: unknown option %s\n\n%s", lfx::TerminalText(argument, false).c_str(), kUsage);
-      return 2;
-    } else {
-      game_arguments.push_back(argument);
-      if (argument.compare(0, 1, "-") != 0) names.push_back(argument);
-      if (lfx::HasOptionPrefix(argument, "-PATH=")) {
-        game_path = argument.substr(6);
-        path_given = true;
+    case lfx::ConsoleAction::kVersion:
+      std::fputs("lingofix " LFX_VERSION "\n", stdout);
+      return 0;
+    case lfx::ConsoleAction::kUsageError:
+      return lfx::ReportUsageError(read.problem);
+    case lfx::ConsoleAction::kBuildStandalone:
+      for (const std::string& argument : read.rest) {
+        if (argument == "--help") {
+          std::fputs(lfx::kBuildStandaloneUsage, stdout);
+          return 0;
+        }
       }
-    }
+      return lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs));
+    case lfx::ConsoleAction::kRestore:
+      state.GamePath = read.game_path;
+      return lfx::RestoreBackups(context, read.names) ? 0 : 1;
+    case lfx::ConsoleAction::kCheck:
+      return lfx::CheckListReport(context, read.list, read.path_given ? read.game_path : std::string(), read.quiet);
+    case lfx::ConsoleAction::kRun:
+      break;
   }
-  if (check + restore + state.DryRun > 1 || (quiet && !check)) {
-    std::fprintf(stderr, "lingofix: --check, --restore and --dry-run go alone; --quiet goes with --check\n\n%s",
-                 kUsage);
-    return 2;
-  }
-  if (glyphs && !check && !state.DryRun) {
-    std::fprintf(stderr, "lingofix: --utf8 and --glyphs= go with --check or --dry-run\n\n%s", kUsage);
-    return 2;
-  }
-  if (restore) {
-    state.GamePath = game_path;
-    return lfx::RestoreBackups(context, names) ? 0 : 1;
-  }
-  if (check) {
-    if (names.size() != 1) {
-      std::fprintf(stderr, "lingofix: --check takes one list\n\n%s", kUsage);
-      return 2;
-    }
-    return lfx::CheckListReport(context, names[0], path_given ? game_path : std::string(), quiet);
-  }
+  state.DryRun = read.dry_run;
 
-  lfx::StartupResult started = lfx::FormCreate(context, game_arguments, OwnExecutable());
-  if (!started.ok) return ExitAfterRun(1);
+  lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path);
+  if (!started.ok) {
+    if (started.invalid_list) {
+      lfx::ExplainInvalidList(state, started.mode == lfx::Mode::kListFile
+                                         ? lfx::ParseCommandLine(read.game_arguments).file_name : std::string());
+    }
+    return ExitAfterRun(1);
+  }
   if (started.mode == lfx::Mode::kPlain) {
-    std::fputs(kUsage, stdout);
+    std::fputs(lfx::kConsoleUsage, stdout);
     return 0;
   }
   if (!started.run_in_window) return ExitAfterRun(0);
+  if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1);
   lfx::WriteWelcomeLines(ui);
   return ExitAfterRun(lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1);
 }

@@ -25,6 +25,14 @@ void UseGameFolder(Context& context) {
   context.fs().SetGameFolder(game_path);
 }
 
+std::string MissingGameFolder(Context& context) {
+  UseGameFolder(context);
+  std::string folder = context.state.GamePath;
+  if (context.fs().IsDirectory(folder)) return std::string();
+  if (folder.size() > 1) folder.pop_back();
+  return "The game folder '" + context.ui().ShownPath(folder) + "' does not exist";
+}
+
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped) {
   UseGameFolder(context);
   const std::string& game_path = context.state.GamePath;
@@ -32,8 +40,9 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
   std::string error;
   std::unique_ptr<FileLock> lock = context.fs().LockExclusive(LockPath(game_path), taken, error);
   if (lock) return lock;
-  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + game_path + " . " + stopped
-                                  : "Could not lock the game folder " + game_path + ":\r" + error + "\r\r" + stopped);
+  const std::string shown = context.ui().ShownPath(game_path);
+  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + shown + " . " + stopped
+                                  : "Could not lock the game folder " + shown + ":\r" + error + "\r\r" + stopped);
   return nullptr;
 }
 
@@ -42,13 +51,14 @@ bool LoadGXT(Context& context, const std::string& name) {
   UseGameFolder(context);
   const std::string path = GxtPath(state.GamePath, name);
   if (!context.fs().IsFile(path)) {
-    context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + path, Icon::kError);
+    context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + context.ui().ShownPath(path),
+                         Icon::kError);
     return false;
   }
   // The folder usually exists already, so a failure to create it is no failure by itself.
   const std::string backups = BackupFolder(state.GamePath);
   if (!state.DryRun && !context.fs().CreateFolder(backups) && !context.fs().IsDirectory(backups)) {
-    ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + backups +
+    ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + context.ui().ShownPath(backups) +
                                   " (is the text folder read-only?)");
     return false;
   }
@@ -62,7 +72,7 @@ bool LoadGXT(Context& context, const std::string& name) {
   if (!state.DryRun && std::find(backed_up.begin(), backed_up.end(), key) == backed_up.end()) {
     if (!context.fs().KeepReplacing(path, BackupPath(state.GamePath, name), error)) {
       ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " +
-                                    BackupPath(state.GamePath, name) + ":\r" + error);
+                                    context.ui().ShownPath(BackupPath(state.GamePath, name)) + ":\r" + error);
       return false;
     }
     backed_up.push_back(key);
@@ -90,6 +100,7 @@ bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
   const std::string path = GxtPath(context.state.GamePath, name);
+  const std::string shown = ui.ShownPath(path);
   auto fail = [&ui](const std::string& text) {
     ui.ShowBox(Owner::kMainWindow, "Error", text, Icon::kError);
     return false;
@@ -103,7 +114,7 @@ bool SaveGXT(Context& context, const std::string& name) {
 
   std::string error, temporary;
   std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
-  if (!file) return fail(no_write_access + "\r\r" + path + ":\r" + error);
+  if (!file) return fail(no_write_access + "\r\r" + shown + ":\r" + error);
   auto fail_and_remove = [&](const std::string& text) {
     file.reset();
     fs.RemoveFile(temporary);
@@ -112,10 +123,10 @@ bool SaveGXT(Context& context, const std::string& name) {
   if (!WriteGxt(context.state.Store, context.state.IsVC, *file, error)) {
     return fail_and_remove(name + ".gxt\r\rCould not be saved:\r" + error);
   }
-  if (!file->Commit(error)) return fail_and_remove(path + "\r\rCould not be saved:\r" + error);
+  if (!file->Commit(error)) return fail_and_remove(shown + "\r\rCould not be saved:\r" + error);
   file.reset();
   if (!fs.Replace(temporary, path, error)) {
-    return fail_and_remove(path + "\r\rCould not replace the file with its patched version:\r" + error);
+    return fail_and_remove(shown + "\r\rCould not replace the file with its patched version:\r" + error);
   }
   return true;
 }

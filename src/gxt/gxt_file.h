@@ -15,6 +15,9 @@ std::string LockPath(const std::string& game_path);
 // Makes GamePath end in "\" and tells the file system where the game folder is: names below
 // it may be found in another letter case.
 void UseGameFolder(Context& context);
+// "The game folder '...' does not exist" when it does not, else empty: a clearer reason than
+// a missing file inside it.
+std::string MissingGameFolder(Context& context);
 // One run at a time per game folder: two runs would write each other's files. Null when the
 // lock cannot be had, after a message that ends in `stopped`.
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped);

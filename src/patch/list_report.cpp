@@ -8,10 +8,12 @@
 #include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
+#include "patch/counted.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
 #include "patch/utf8_hint.h"
 #include "startup/command_line.h"
+#include "startup/version_line.h"
 #include "ui/file_selection.h"
 
 namespace lfx {
@@ -84,25 +86,30 @@ void CheckAgainstGame(Context& context, Report& report, bool is_vc, const std::s
                       const std::map<std::string, FileLines>& files, int& changed, int& added) {
   AppState& state = context.state;
   state.GamePath = game_path;
-  UseGameFolder(context);
+  const std::string missing = MissingGameFolder(context);
+  if (!missing.empty() && !files.empty()) {
+    report.Error(files.begin()->second.first_line, missing);
+    return;
+  }
   for (const auto& file : files) {
     const std::string& name = file.first;
     const int line = file.second.first_line;
     const std::string path = GxtPath(state.GamePath, name);
+    const std::string shown = context.ui().ShownPath(path);
     std::string bytes, error;
     if (!context.fs().IsFile(path)) {
-      report.Error(line, path + " does not exist");
+      report.Error(line, shown + " does not exist");
       continue;
     }
     if (!context.fs().ReadWhole(path, bytes, error)) {
-      report.Error(line, path + " cannot be read: " + error);
+      report.Error(line, shown + " cannot be read: " + error);
       continue;
     }
     const int64_t size = static_cast<int64_t>(bytes.size());
     GxtReadResult read = ReadGxt(ShareBytes(std::move(bytes)), state.Store);
     if (read.error != GxtError::kNone) {
       const std::string reason = GxtErrorText(read, name + ".gxt");
-      report.Error(line, path + " does not load" + (reason.empty() ? ": a table without entries" : ": " + reason));
+      report.Error(line, shown + " does not load" + (reason.empty() ? ": a table without entries" : ": " + reason));
       continue;
     }
     if (read.is_vc != is_vc) {
@@ -178,7 +185,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     return 1;
   }
   if (!IsAcceptedVersionLine(std::string(lines[0]))) {
-    report.Error(1, "the version line \"" + std::string(lines[0]) + "\" is not one a patcher accepts (three characters, the first 9)");
+    report.Error(1, VersionLineProblem(std::string(lines[0])));
   } else {
     int32_t version = 0;
     if (!ConvertInteger(std::string(lines[0]), version) || !IsSupportedVersion(version)) {
@@ -261,16 +268,15 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     }
   }
 
-  std::string summary = std::to_string(files.size()) + (files.size() == 1 ? " file, " : " files, ") +
-                        std::to_string(tables.size()) + (tables.size() == 1 ? " table, " : " tables, ");
+  std::string summary = Counted(files.size(), "file", "files") + ", " + Counted(tables.size(), "table", "tables") + ", ";
   if (!game_path.empty() && report.errors() == 0) {
     int changed = 0, added = 0;
     CheckAgainstGame(context, report, is_vc, game_path, files, changed, added);
-    summary += std::to_string(changed) + " keys to change, " + std::to_string(added) + " keys to add";
+    summary += Counted(changed, "key to change", "keys to change") + ", " + Counted(added, "key to add", "keys to add");
   } else {
-    summary += std::to_string(keys.size()) + (keys.size() == 1 ? " key" : " keys");
+    summary += Counted(keys.size(), "key", "keys");
   }
-  report.Summary(summary + (report.errors() ? ", " + std::to_string(report.errors()) + " errors" : ""));
+  report.Summary(summary + (report.errors() ? ", " + Counted(report.errors(), "error", "errors") : ""));
   return report.errors() == 0 ? 0 : 1;
 }
 

@@ -24,6 +24,7 @@ bool AskForGameFolder(Context& context) {
     if (context.fs().IsFile(state.GamePath + "\\gta-vc.exe") || context.fs().IsFile(state.GamePath + "\\gta3.exe")) {
       return true;
     }
+    context.ui().NotAGameFolder(state.GamePath);
   }
 }
 
@@ -63,6 +64,11 @@ RunEnd RunPatch(Context& context) {
     ui.ShowBox(Owner::kNone, "User aborted", "gta Lingofix will now abort!", Icon::kWarning);
     if (state.CloseWhenDone) ui.CloseMainWindow();
     return RunEnd::kCancelled;
+  }
+  const std::string missing = MissingGameFolder(context);
+  if (!missing.empty()) {
+    ui.ShowBox(Owner::kMainWindow, "Error", missing + ". Patch aborted!", Icon::kError);
+    return RunEnd::kFailed;
   }
 
   std::unique_ptr<FileLock> lock;

@@ -4,6 +4,7 @@
 #include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
+#include "patch/counted.h"
 
 namespace lfx {
 namespace {
@@ -14,10 +15,6 @@ bool SameText(const TextSpan& a, const TextSpan& b) {
     if (a[i] != b[i]) return false;
   }
   return true;
-}
-
-std::string Counted(int count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace

@@ -28,8 +28,13 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
   AppState& state = context.state;
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
-  UseGameFolder(context);
+  const std::string missing = MissingGameFolder(context);
+  if (!missing.empty()) {
+    ShowErrorBox(ui, missing + ".");
+    return false;
+  }
   const std::string folder = BackupFolder(state.GamePath);
+  const std::string shown_folder = ui.ShownPath(folder);
 
   std::vector<std::string> wanted = names;
   if (wanted.empty()) {
@@ -38,7 +43,7 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
     }
   }
   if (wanted.empty()) {
-    ShowErrorBox(ui, "There is no backup to restore in " + folder + ".");
+    ShowErrorBox(ui, "There is no backup to restore in " + shown_folder + ".");
     return false;
   }
 
@@ -49,14 +54,14 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
     Backup backup{name, std::string()};
     std::string error;
     if (!fs.IsFile(path) || !fs.ReadWhole(path, backup.bytes, error)) {
-      ShowErrorBox(ui, "There is no backup of " + name + ".gxt in " + folder + "." + (error.empty() ? "" : "\r" + error));
+      ShowErrorBox(ui, "There is no backup of " + name + ".gxt in " + shown_folder + "." + (error.empty() ? "" : "\r" + error));
       return false;
     }
     TableStore store;
     GxtReadResult read = ReadGxt(backup.bytes, store);
     if (read.error != GxtError::kNone) {
       std::string reason = GxtErrorText(read, name + ".gxt");
-      ShowErrorBox(ui, "The backup " + path + " is damaged, so nothing was restored." +
+      ShowErrorBox(ui, "The backup " + ui.ShownPath(path) + " is damaged, so nothing was restored." +
                            (reason.empty() ? "" : "\r\r" + reason));
       return false;
     }
@@ -69,8 +74,8 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
   for (const Backup& backup : backups) {
     const std::string path = GxtPath(state.GamePath, backup.name);
     if (fs.IsReadOnly(path)) {
-      ui.ShowBox(Owner::kMainWindow, "Error", "Could not open file for write access (maybe read-only?) !\r\r" + path,
-                 Icon::kError);
+      ui.ShowBox(Owner::kMainWindow, "Error",
+                 "Could not open file for write access (maybe read-only?) !\r\r" + ui.ShownPath(path), Icon::kError);
       return false;
     }
     std::string temporary;
@@ -84,7 +89,8 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names) {
       if (!restored) fs.RemoveFile(temporary);
     }
     if (!restored) {
-      ui.ShowBox(Owner::kMainWindow, "Error", path + "\r\rCould not be restored:\r" + error, Icon::kError);
+      ui.ShowBox(Owner::kMainWindow, "Error", ui.ShownPath(path) + "\r\rCould not be restored:\r" + error,
+                 Icon::kError);
       return false;
     }
     ui.LogLine("Restored " + backup.name + ".gxt");

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/posix_file_system.h"
+
 namespace lfx {
 
 std::string TerminalText(const std::string& text, bool cr_breaks_lines) {
@@ -27,7 +29,9 @@ std::string TerminalText(const std::string& text, bool cr_breaks_lines) {
 }
 
 void ConsoleUi::ShowBox(Owner, const std::string& caption, const std::string& text, Icon icon) {
-  FILE* out = icon == Icon::kError || icon == Icon::kWarning ? stderr : stdout;
+  // Only the closing messages of a completed action carry the information icon; the plain
+  // boxes without one all stop a run or a load, as the error and warning boxes do.
+  FILE* out = icon == Icon::kInformation ? stdout : stderr;
   std::string lines = "[" + TerminalText(caption, false) + "] " + TerminalText(text, true) + '\n';
   std::fflush(stdout);
   std::fwrite(lines.data(), 1, lines.size(), out);
@@ -39,6 +43,13 @@ void ConsoleUi::LogLine(const std::string& text) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+std::string ConsoleUi::ShownPath(const std::string& path) { return PosixFileSystem::Turned(path); }
+
+void ConsoleUi::NotAGameFolder(const std::string& folder) {
+  ShowBox(Owner::kNone, "Error", "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the "
+                                 "game's folder.", Icon::kError);
 }
 
 bool ConsoleUi::SelectGameFolder(const std::string& title, std::string& folder) {

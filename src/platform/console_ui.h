@@ -1,5 +1,6 @@
-// Boxes as lines on the terminal, the log pane on standard output, the folder question
-// asked on an interactive terminal.
+// Boxes as lines on the terminal (those with the information icon on standard output, all
+// others on standard error), the log pane on standard output, the folder question asked on
+// an interactive terminal.
 #pragma once
 #include "system/system.h"
 
@@ -12,7 +13,10 @@ class ConsoleUi : public Ui {
  public:
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
   void LogLine(const std::string& text) override;
+  // As the POSIX file system names it: "/" between folders.
+  std::string ShownPath(const std::string& path) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
+  void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
 };

@@ -31,9 +31,10 @@ class PosixFileSystem : public FileSystem {
   // `exact_prefix` matched case-insensitively against what its folder holds.
   static std::string Resolve(const std::string& path, const std::string& exact_prefix);
   std::string Resolve(const std::string& path) const { return Resolve(path, game_folder_); }
+  // "/" for every "\", and no "/" at the end (but for "/" itself).
+  static std::string Turned(const std::string& path);
 
  private:
-  static std::string Turned(const std::string& path);
   std::string game_folder_;  // turned; empty while no game folder is known
 };
 

@@ -92,12 +92,14 @@ class ScriptedUi : public Ui {
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
   void LogLine(const std::string& text) override { log.push_back(text); }
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
+  void NotAGameFolder(const std::string& folder) override { refused_folders.push_back(folder); }
   void CloseMainWindow() override { ++close_requests; }
   void TerminateWithoutWindow() override { ++terminate_requests; }
 
   std::vector<RecordedBox> boxes;
   std::vector<std::string> log;
   std::vector<std::string> folder_titles;
+  std::vector<std::string> refused_folders;
   int close_requests = 0;
   int terminate_requests = 0;
 

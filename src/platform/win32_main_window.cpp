@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "lfx_version.h"
 #include "patch/patch_run.h"
 #include "startup/standalone_builder.h"
 #include "ui/main_window_logic.h"
@@ -33,7 +34,7 @@ char DecimalSeparator() {
 }  // namespace
 
 bool MainWindow::Create(const std::vector<std::string>& arguments) {
-  std::string caption = std::string("gta Lingofix 0.3.95 .:. ") + kCredit;
+  std::string caption = std::string("gta Lingofix " LFX_VERSION " .:. ") + kCredit;
   if (!CreateForm(caption.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, WS_EX_CONTROLPARENT,
                   289, 184, nullptr, false)) {
     return false;
@@ -104,7 +105,7 @@ void MainWindow::tmrMainTimer() {
 bool MainWindow::RunSystemCommand(WPARAM command) {
   const std::string homepage = context_.services.homepage;
   if (command == kAboutCommand) {
-    std::string text = std::string("GTA Lingofix\rVersion 0.3.95\r\rMade ") + kCredit + "\r\r" + homepage;
+    std::string text = std::string("GTA Lingofix\rVersion " LFX_VERSION "\r\rMade ") + kCredit + "\r\r" + homepage;
     MessageBoxA(hwnd_, text.c_str(), "About GTA LFX", MB_OK | MB_ICONINFORMATION);
     return true;
   }

@@ -18,7 +18,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (!HasOptionPrefix(argument, "-FILE=")) continue;
     parsed.has_file = true;
-    parsed.file_name = argument.substr(6, 255);
+    // Whole: a name cut short names another file, which a run would then patch from.
+    parsed.file_name = argument.substr(6);
     for (char& c : parsed.file_name) {
       if (c == '*') c = ' ';
     }

@@ -10,7 +10,7 @@ constexpr int64_t kPlainExeSize = LFX_PLAIN_EXE_SIZE;
 
 struct CommandLine {
   bool has_file = false;
-  std::string file_name;  // from the last "-FILE=" argument
+  std::string file_name;  // from the last "-FILE=" argument, whole
   // "QUIET=", "ASK=" and "PATH=" lines in the order of their arguments.
   std::vector<std::string> option_lines;
 };

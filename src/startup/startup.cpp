@@ -66,6 +66,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   // may come first; a list of fewer than two lines has no place for them.
   std::string version;
   if (state.Patches.Count() < 2 || !state.Patches.Get(0, version).ok() || !IsAcceptedVersionLine(version)) {
+    result.invalid_list = true;
     return Refuse(context, result, invalid);
   }
   // Only a list named with "-FILE=" has them.
@@ -77,6 +78,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   if (!prepared.ok()) {
     result.ok = false;
     if (prepared.needs_report()) return FailWithErrorBox(context, result, prepared.message());
+    result.invalid_list = state.AskPath && state.Quiet;
     return result;
   }
   if (!state.Quiet) {

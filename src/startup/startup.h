@@ -16,6 +16,9 @@ struct StartupResult {
   bool run_in_window = false;
   // False after a refusal or a failed quiet run; the program then ends with an error status.
   bool ok = true;
+  // The refusal was "Invalid checksum!" for the list: its version line, too few lines, or
+  // ASK and QUIET both on.
+  bool invalid_list = false;
 };
 
 // The decision of the main window's creation handler.

@@ -118,8 +118,14 @@ class Ui {
   virtual ~Ui() = default;
   virtual void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) = 0;
   virtual void LogLine(const std::string& text) = 0;
+  // A path for a message, written as this machine writes paths (the core joins folders
+  // with "\").
+  virtual std::string ShownPath(const std::string& path) { return path; }
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
+  // The chosen folder holds neither game's program, and the question comes again. The
+  // folder browser needs no word on it; a typed answer does.
+  virtual void NotAGameFolder(const std::string& folder) { (void)folder; }
   virtual void CloseMainWindow() = 0;
   // The application never shows its main window and ends when its message loop starts.
   virtual void TerminateWithoutWindow() = 0;

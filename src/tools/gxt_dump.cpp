@@ -1,5 +1,6 @@
 // gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the order the reader gives.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "gxt/dump_text.h"
@@ -8,6 +9,16 @@
 #include "tools/read_file.h"
 
 namespace {
+
+const char kUsage[] =
+    "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\n"
+    "\n"
+    "Prints every entry of a GXT file (gta 3 or gta vice city) as one line,\n"
+    "TABLE<TAB>KEY<TAB>TEXT, in the file's order. Units outside 0x20-0x7E and the\n"
+    "backslash print as \\uXXXX; gxt-make reads the lines back. FILE - reads standard\n"
+    "input. Exit 0, or 1 with the reason on standard error for a file that does not load.\n"
+    "  --utf8          texts in UTF-8 through the glyph table of the file's game\n"
+    "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
 std::string Printable(const std::string& message) {
   std::string out;
@@ -18,22 +29,27 @@ std::string Printable(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gxt-dump FILE\n");
+  if (argc != 2 || (argv[1][0] == '-' && !lfx::IsStandardStream(argv[1]))) {
+    std::fprintf(stderr, "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\nTry 'gxt-dump --help'.\n");
     return 2;
   }
+  const std::string name = lfx::StreamName(argv[1], "standard input");
   std::string bytes;
   if (!lfx::ReadFileBytes(argv[1], bytes)) {
-    std::fprintf(stderr, "%s: could not read the file\n", argv[1]);
+    std::fprintf(stderr, "%s: could not read the file\n", name.c_str());
     return 1;
   }
   lfx::TableStore store;
   lfx::GxtReadResult result = lfx::ReadGxt(bytes, store);
   if (result.error != lfx::GxtError::kNone) {
-    std::string text = lfx::GxtErrorText(result, argv[1]);
-    if (text.empty()) text = std::string(argv[1]) + ": a table without entries";
+    std::string text = lfx::GxtErrorText(result, name);
+    if (text.empty()) text = name + ": a table without entries";
     std::fprintf(stderr, "%s\n", Printable(text).c_str());
     return 1;
   }
@@ -50,6 +66,10 @@ int main(int argc, char** argv) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     out.clear();
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "gxt-dump: could not write standard output\n");
+    return 1;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 """Shared helpers for the end-to-end tests: where the built programs are, and temp folders."""
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -7,10 +8,22 @@ import unittest
 
 BUILD = os.environ.get("LFX_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "native"))
 PLAIN_EXE_SIZE = int(os.environ.get("LFX_PLAIN_EXE_SIZE", "163840"))
+SOURCE_DIR = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def project_version() -> str:
+    """The version in the project's CMakeLists.txt, which the programs report."""
+    with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as f:
+        return re.search(r"project\(lingofix VERSION ([0-9.]+)", f.read()).group(1)
 
 
 def program(name: str) -> str:
     return os.path.join(BUILD, name)
+
+
+def skr(*lines) -> bytes:
+    """A list file's bytes: each line ended with CR LF."""
+    return b"".join(line + b"\r\n" for line in lines)
 
 
 class TempFolderTest(unittest.TestCase):

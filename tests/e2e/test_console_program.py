@@ -97,7 +97,7 @@ class ConsoleProgramTest(TempFolderTest):
             (["-FILE=empty.skr"], b"[Error] Invalid checksum!"),
             (["-FILE=badversion.skr"], b"[Error] Invalid checksum!"),
             (["-FILE=good.skr", "-QUIET=1", "-ASK=1"], b"[Error] Invalid checksum!"),
-            (["-FILE=good.skr", "-PATH=game", "-ASK=1"], b"[User aborted] gta Lingofix will now abort!"),
+            (["-FILE=good.skr", "-PATH=game", "-ASK=1"], b"the game folder question (ASK=1) needs a terminal"),
             (["-FILE=missing.skr", "-PATH=game", "-QUIET=1"],
              b"An error occured while processing missing.GXT . Patch aborted!"),
             (["-FILE=wrongtype.skr", "-PATH=game", "-QUIET=1"], b"Wrong GXT type (gta3 / gta:vc) !"),

@@ -75,7 +75,7 @@ class GameLimitsTest(TempFolderTest):
         before = snapshot(self.dir)
         result = self.run_list([b"american.MAIN.A=x"], "-PATH=GAME")
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"File not accessible", result.stderr)
+        self.assertEqual(result.stderr, b"[Error] The game folder 'GAME' does not exist. Patch aborted!\n")
         self.assertEqual(snapshot(self.dir), {**before, "list.skr": self.read("list.skr")})
         result = self.run_list([b"american.MAIN.A=x"], "-PATH=game")
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -54,9 +54,9 @@ class ModAuthorToolsTest(TempFolderTest):
         cases = [
             ("counts", skr(b"950", b"VC", b"american.MAIN.A=new", b"american.PIZZA2.K=x"), 0,
              [b"list.skr:4: warning: the new table PIZZA2 goes in front of PIZZA, whose name begins its own, so that "
-              b"the game finds it"], b"1 file, 2 tables, 1 keys to change, 1 keys to add\n"),
+              b"the game finds it"], b"1 file, 2 tables, 1 key to change, 1 key to add\n"),
             ("a missing file", skr(b"950", b"VC", b"french.MAIN.A=x"), 1,
-             [b"list.skr:3: error: game\\text\\french.gxt does not exist"], None),
+             [b"list.skr:3: error: game/text/french.gxt does not exist"], None),
             ("the wrong game", skr(b"950", b"G3", b"american.MAIN.A=x"), 1,
              [b"list.skr:3: error: american.gxt is a gta vice city file, the list is for gta 3"], None),
             ("the 91st table", skr(b"950", b"VC", *[b"american.T%03d.K=x" % i for i in range(89)]), 1,
@@ -130,7 +130,7 @@ class ModAuthorToolsTest(TempFolderTest):
                 result = self.lingofix(*args)
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(result.stdout, b"")
-                self.assertIn(b"usage:", result.stderr)
+                self.assertTrue(result.stderr.endswith(b"\nTry 'lingofix --help'.\n"), result.stderr)
                 self.assertEqual(snapshot(self.dir), before)
         result = self.lingofix("--dry-rum", "-FILE=list.skr")
         self.assertTrue(result.stderr.startswith(b"lingofix: unknown option --dry-rum\n"), result.stderr)

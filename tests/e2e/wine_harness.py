@@ -5,13 +5,14 @@ import subprocess
 import tempfile
 import time
 
-from harness import TempFolderTest
+from harness import TempFolderTest, project_version
 
 SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 WIN32_BUILD = os.environ.get("LFX_WIN32_BUILD", os.path.join(SOURCE, "build", "win32"))
 PROGRAM = os.path.join(WIN32_BUILD, "lingofix.exe")
 DRIVER = os.path.join(WIN32_BUILD, "lfx-driver.exe")
-MAIN_TITLE = "gta Lingofix 0.3.95 .:. *"
+VERSION = project_version()
+MAIN_TITLE = "gta Lingofix " + VERSION + " .:. *"
 
 
 def wine_path(path: str) -> str:

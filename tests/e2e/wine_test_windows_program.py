@@ -4,7 +4,7 @@ import time
 import unittest
 
 from gxt_files import multi_file
-from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, WineTest, wine_path
+from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, VERSION, WineTest, wine_path
 
 PLAIN_EXE_SIZE = 163840
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
@@ -105,9 +105,9 @@ class WindowsProgramTest(WineTest):
         self.drive("syscommand", MAIN_TITLE, "1281")
         caption, text, owner = self.wine.box()
         self.assertEqual(caption, "About GTA LFX")
-        self.assertTrue(text.startswith("GTA Lingofix\rVersion 0.3.95\r\r"), text)
+        self.assertTrue(text.startswith("GTA Lingofix\rVersion " + VERSION + "\r\r"), text)
         self.assertTrue(text.endswith("\r\rhttps://lingofix.example"), text)
-        self.assertTrue(owner.startswith("gta Lingofix 0.3.95"), owner)
+        self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
         self.drive("box-ok")
 
     def test_choose_and_patch_now(self):
@@ -151,7 +151,7 @@ class WindowsProgramTest(WineTest):
         caption, text, owner = self.wine.box()
         self.assertEqual(caption, "LFX Standalone")
         self.assertEqual(text, "Creation of\r\r" + wine_path(output) + "\r\rsuccessful.")
-        self.assertTrue(owner.startswith("gta Lingofix 0.3.95"))
+        self.assertTrue(owner.startswith("gta Lingofix " + VERSION))
         self.drive("box-ok")
 
     def test_options_dialog_layout_and_rules(self):

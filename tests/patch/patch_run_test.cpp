@@ -87,6 +87,7 @@ TEST_F(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
   app.ui.AnswerFolder("C:\\three");
   EXPECT_EQ(Run({"ASK=1", "american.MAIN.A=three"}, "G3"), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.folder_titles, (Lines{"Please select gta home directory", "Please select gta home directory"}));
+  EXPECT_EQ(app.ui.refused_folders, (Lines{"C:\\empty"}));
   EXPECT_EQ(DescribeGxt(app.File("C:\\three\\text\\american.gxt")), "MAIN.A=three\nMAIN.B=beta\n");
   EXPECT_EQ(app.state.GamePath, "C:\\three\\");
 }
@@ -116,6 +117,19 @@ TEST_F(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
   EXPECT_EQ(app.ui.boxes[1].text, "An error occured while processing missing.GXT . Patch aborted!");
   EXPECT_EQ(app.ui.log.back(), "Loading missing.GXT ...");
   EXPECT_EQ(app.ui.close_requests, 0);
+}
+
+TEST_F(PatchRunTest, AMissingGameFolderIsNamedAndNothingIsTouched) {
+  const auto before = app.fs.FilePaths();
+  Lines lines{"950", "VC", "PATH=C:\\gmae", "american.MAIN.A=x"};
+  app.state.Prepared.SetLines(lines);
+  ASSERT_TRUE(ApplyHeader(app.context, app.state.Prepared).ok());
+  EXPECT_EQ(RunPatch(app.context), RunEnd::kFailed);
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "The game folder 'C:\\gmae' does not exist. Patch aborted!");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_TRUE(app.ui.log.empty());
+  EXPECT_EQ(app.fs.FilePaths(), before);
 }
 
 TEST_F(PatchRunTest, WrongLayoutIsBackedUpButNotWritten) {

@@ -24,5 +24,22 @@ TEST(TerminalText, ControlBytesAreShownNotSent) {
   }
 }
 
+TEST(ConsoleUi, PathsAreShownWithSlashes) {
+  struct Case {
+    std::string path, shown;
+  } cases[] = {
+      {"out\\demo\\gta3\\text\\american.gxt", "out/demo/gta3/text/american.gxt"},
+      {"game/text\\gta Lingofix Backup", "game/text/gta Lingofix Backup"},
+      {"..\\", ".."},
+      {"\\", "/"},
+      {"/abs/game\\\\", "/abs/game"},
+  };
+  ConsoleUi ui;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ui.ShownPath(c.path), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace lfx

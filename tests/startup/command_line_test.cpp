@@ -1,4 +1,5 @@
 #include "startup/command_line.h"
+#include "startup/version_line.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,15 @@ TEST(CommandLine, Parsing) {
   }
 }
 
-TEST(CommandLine, FileNameIsCutTo255Characters) {
-  CommandLine parsed = ParseCommandLine({"-FILE=" + std::string(300, 'n')});
-  EXPECT_EQ(parsed.file_name, std::string(255, 'n'));
+TEST(CommandLine, LongFileNamesAreKeptWhole) {
+  CommandLine parsed = ParseCommandLine({"-FILE=" + std::string(300, 'n') + "*x"});
+  EXPECT_EQ(parsed.file_name, std::string(300, 'n') + " x");
+}
+
+TEST(CommandLine, VersionLineProblems) {
+  EXPECT_EQ(VersionLineProblem("950"), "");
+  EXPECT_EQ(VersionLineProblem("9500"), "the version line \"9500\" is not one a patcher accepts (three characters, the first 9)");
+  EXPECT_EQ(VersionLineProblem("\xEF\xBB\xBF" "950").compare(0, 47, "the list begins with a UTF-8 byte order mark (b"), 0);
 }
 
 TEST(CommandLine, ModeAndFace) {

@@ -53,6 +53,7 @@ TEST_F(StartupTest, ShortExecutableIsRefused) {
   app.fs.PutFile(kExe, Plain().substr(1));
   StartupResult result = Start({});
   EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.invalid_list);  // there is no list to explain
   ExpectOneErrorBox("Invalid checksum!");
 }
 
@@ -173,6 +174,7 @@ TEST_F(StartupTest, ListFileRefusals) {
     StartupResult result = Start(c.args);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.run_in_window);
+    EXPECT_EQ(result.invalid_list, c.text == "Invalid checksum!");
     ExpectOneErrorBox(c.text);
     EXPECT_FALSE(Patched());
     EXPECT_TRUE(app.ui.log.empty());
