@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@ const char kUsage[] =
     "  summary; with -PATH= also checks it against the game's files. Exit 0 without\n"
     "  errors, 1 with errors, 2 when the list cannot be read. --quiet: errors only.\n"
     "\n"
-    "       lingofix --restore [-PATH=gamefolder] [NAME...]\n"
+    "       lingofix --restore [-PATH=gamefolder] [--original] [--dry-run] [NAME...]\n"
     "  copies the backups in text/gta Lingofix Backup/ back over the GXT files (all, or\n"
-    "  the named ones); the backups stay.\n"
+    "  the named ones, such as american): each file as it was before the last run that\n"
+    "  changed it, or with --original as it was before the first one. The backups stay.\n"
+    "  --dry-run: says what would come back, and writes nothing.\n"
     "\n"
     "A copy of this program with an SKR list appended patches by itself.\n"
     "lingofix --build-standalone LIST.skr builds one of the Windows program (--help there).\n"
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
+  if (std::getenv("LFX_TEST_STOP_AT_SAVE")) fs.StopAtEachSave();
   lfx::ConsoleUi ui;
   lfx::Services services{fs, ui, LFX_HOMEPAGE};
   lfx::AppState state;
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
     }
     return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
   }
-  bool check = false, restore = false, quiet = false;
+  bool check = false, restore = false, quiet = false, original = false;
   std::vector<std::string> game_arguments, names;
   std::string game_path = ".";
   bool path_given = false;
@@ -133,6 +137,8 @@ int main(int argc, char** argv) {
       restore = true;
     } else if (argument == "--quiet") {
       quiet = true;
+    } else if (argument == "--original") {
+      original = true;
     } else if (argument.compare(0, 2, "--") == 0) {
       // A mistyped option must not run a real patch.
       std::fprintf(stderr, "lingofix: unknown option %s\n\n%s", lfx::TerminalText(argument, false).c_str(), kUsage);
@@ -146,14 +152,19 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (check + restore + state.DryRun > 1 || (quiet && !check)) {
-    std::fprintf(stderr, "lingofix: --check, --restore and --dry-run go alone; --quiet goes with --check\n\n%s",
+  if (check + restore + (state.DryRun && !restore) > 1 || (quiet && !check) || (original && !restore)) {
+    std::fprintf(stderr,
+                 "lingofix: --check, --restore and --dry-run go alone (--restore takes --dry-run); --quiet goes "
+                 "with --check, --original with --restore\n\n%s",
                  kUsage);
     return 2;
   }
   if (restore) {
     state.GamePath = game_path;
-    return lfx::RestoreBackups(context, names) ? 0 : 1;
+    return lfx::RestoreBackups(context, names, original ? lfx::BackupKind::kOriginal : lfx::BackupKind::kLast,
+                               state.DryRun)
+               ? 0
+               : 1;
   }
   if (check) {
     if (names.size() != 1) {

@@ -1,8 +1,7 @@
 #include "gxt/backup.h"
 
-#include <algorithm>
-
 #include "gxt/gxt_file.h"
+#include "joined.h"
 
 namespace lfx {
 
@@ -19,18 +18,20 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
   // from it (a mapped file changes under the reader): its bytes stay as that program left them.
   FileStamp now;
   if (!fs.StampOf(path, now) || now != state.LoadedStamp) {
-    return fail(path + "\r\rAnother program changed the file while this run worked on it, so it was not replaced. "
-                       "Run again once the other program is done.");
+    return fail(Joined({path, "\r\rAnother program changed the file while this run worked on it, so it was not "
+                              "replaced. Run again once the other program is done."}));
   }
   std::string error, backup, original;
   const std::string key = fs.FileKey(path);
-  if (std::find(state.BackedUp.begin(), state.BackedUp.end(), key) == state.BackedUp.end()) {
+  bool kept_already = false;
+  for (const std::string& done : state.BackedUp) kept_already = kept_already || done == key;
+  if (!kept_already) {
     const std::string folder = BackupFolder(state.GamePath);
     const std::string originals = OriginalFolder(state.GamePath);
-    backup = folder + "\\" + name + ".gxt";
+    backup = Joined({folder, "\\", name, ".gxt"});
     // The first backup of a file is the game's text as the player had it before this
     // program: kept for good.
-    original = originals + "\\" + name + ".gxt";
+    original = Joined({originals, "\\", name, ".gxt"});
     if (fs.IsFile(backup) || fs.IsFile(original)) original.clear();
     // The folders usually exist already, so a failure to create one is no failure by itself.
     const std::string* missing = nullptr;
@@ -39,9 +40,11 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
     } else if (!original.empty() && !fs.CreateFolder(originals) && !fs.IsDirectory(originals)) {
       missing = &originals;
     }
-    if (missing) return fail(name + ".gxt\r\rCould not create the backup folder " + *missing + " (is the text folder read-only?)");
+    if (missing) {
+      return fail(Joined({name, ".gxt\r\rCould not create the backup folder ", *missing, " (is the text folder read-only?)"}));
+    }
     if (!fs.KeepReplacing(path, backup, original, error)) {
-      return fail(name + ".gxt\r\rCould not make the backup copy " + backup + ":\r" + error);
+      return fail(Joined({name, ".gxt\r\rCould not make the backup copy ", backup, ":\r", error}));
     }
     state.BackedUp.push_back(key);
   }
@@ -55,7 +58,7 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
       if (!copy->empty() && !fs.CopyReplacing(path, *copy, ignored)) fs.RemoveFile(*copy);
     }
   }
-  return fail(path + "\r\rCould not replace the file with its patched version:\r" + error);
+  return fail(Joined({path, "\r\rCould not replace the file with its patched version:\r", error}));
 }
 
 }  // namespace lfx
