@@ -21,7 +21,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 bool EndsWithGxt(const std::string& name) {
-  return name.size() > 4 && SameIgnoringCase(name.substr(name.size() - 4), ".gxt");
+  return name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".gxt");
 }
 
 std::string WithoutGxt(const std::string& name) {
