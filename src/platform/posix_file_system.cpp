@@ -488,7 +488,8 @@ bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& 
     // The kept file has no name outside the backup folder now, or soon has none.
     second = Resolve(also);
     const std::string second_partial = UniqueName(second, ".lfx-keep-");
-    bool made = LinkInto(partial, second_partial) || CopyInto(partial, second_partial, error);
+    // The same file as `partial`, which is on the disk already: only its name is new.
+    bool made = ::link(partial.c_str(), second_partial.c_str()) == 0 || CopyInto(partial, second_partial, error);
     if (made && ::rename(second_partial.c_str(), second.c_str()) != 0) {
       error = ErrorText();
       ::unlink(second_partial.c_str());
