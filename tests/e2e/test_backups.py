@@ -244,7 +244,9 @@ class BackupTest(TempFolderTest):
         self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
         traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=rename,renameat,renameat2,fsync",
                                  program("lingofix"), "-FILE=list.skr", "-PATH=game"], cwd=self.dir,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                                # A sanitizer build's leak check cannot run under a tracer.
+                                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         if b"PTRACE" in traced.stderr or b"Operation not permitted" in traced.stderr[:300]:
             self.skipTest("strace may not trace here")
         self.assert_ok(traced)
