@@ -195,7 +195,10 @@ bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& 
   std::string partial = UniqueName(to, ".lfx-copy-");
   if (!CopyFileA(from.c_str(), partial.c_str(), TRUE)) return Fail(error);
   SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // The copy's bytes on the disk before its name replaces the target's.
+  Handle copy(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!copy.valid() || !FlushFileBuffers(copy.get()) || !copy.Close() ||
+      !MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(error);
     DeleteFileA(partial.c_str());
     return false;
