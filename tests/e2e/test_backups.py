@@ -238,11 +238,12 @@ class BackupTest(TempFolderTest):
         result = self.lingofix("--original", "-FILE=list.skr", "-PATH=game")
         self.assertEqual(result.returncode, 2)
 
-    def test_renames_are_flushed_with_their_folders(self):
+    def traced_run(self, calls):
+        """The system calls `calls` of a patch run, one a line."""
         if not shutil.which("strace"):
             self.skipTest("no strace here")
         self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
-        traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=rename,renameat,renameat2,fsync",
+        traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=" + calls,
                                  program("lingofix"), "-FILE=list.skr", "-PATH=game"], cwd=self.dir,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
                                 # A sanitizer build's leak check cannot run under a tracer.
@@ -250,7 +251,20 @@ class BackupTest(TempFolderTest):
         if b"PTRACE" in traced.stderr or b"Operation not permitted" in traced.stderr[:300]:
             self.skipTest("strace may not trace here")
         self.assert_ok(traced)
-        calls = traced.stderr.decode(errors="replace").split("\n")
+        return traced.stderr.decode(errors="replace").split("\n")
+
+    def test_a_copy_asks_the_file_system_to_share_blocks_first(self):
+        # The only file system here may not share blocks; the copy is made all the same.
+        os.link(self.path("game/text/american.gxt"), self.path("copied-game-american.gxt"))
+        calls = self.traced_run("ioctl,copy_file_range")
+        clone = [i for i, line in enumerate(calls) if "FICLONE" in line]
+        self.assertEqual(len(clone), 1, "\n".join(calls))
+        if not calls[clone[0]].rstrip().endswith("= 0"):
+            self.assertTrue(any("copy_file_range" in line for line in calls[clone[0]:]), "\n".join(calls))
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+
+    def test_renames_are_flushed_with_their_folders(self):
+        calls = self.traced_run("rename,renameat,renameat2,fsync")
         renames = [i for i, line in enumerate(calls) if re.match(r"(\[pid +\d+\] )?rename", line)]
         # The original, the backup and the game's file.
         self.assertEqual(len(renames), 3, "\n".join(calls))
