@@ -4,22 +4,27 @@
 #include "joined.h"
 
 namespace lfx {
+namespace {
+
+bool Fail(Context& context, const std::string& temporary, std::initializer_list<std::string_view> text) {
+  context.fs().RemoveFile(temporary);
+  context.ui().ShowBox(Owner::kMainWindow, "Error", Joined(text), Icon::kError);
+  return false;
+}
+
+}  // namespace
 
 bool ReplaceAfterBackup(Context& context, const std::string& name, const std::string& temporary) {
   AppState& state = context.state;
   FileSystem& fs = context.fs();
   const std::string path = GxtPath(state.GamePath, name);
-  auto fail = [&](const std::string& text) {
-    fs.RemoveFile(temporary);
-    context.ui().ShowBox(Owner::kMainWindow, "Error", text, Icon::kError);
-    return false;
-  };
+  auto fail = [&](std::initializer_list<std::string_view> text) { return Fail(context, temporary, text); };
   // A file that another program rewrote meanwhile may not even match what this run read
   // from it (a mapped file changes under the reader): its bytes stay as that program left them.
   FileStamp now;
   if (!fs.StampOf(path, now) || now != state.LoadedStamp) {
-    return fail(Joined({path, "\r\rAnother program changed the file while this run worked on it, so it was not "
-                              "replaced. Run again once the other program is done."}));
+    return fail({path, "\r\rAnother program changed the file while this run worked on it, so it was not "
+                              "replaced. Run again once the other program is done."});
   }
   std::string error, backup, original;
   const std::string key = fs.FileKey(path);
@@ -41,10 +46,10 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
       missing = &originals;
     }
     if (missing) {
-      return fail(Joined({name, ".gxt\r\rCould not create the backup folder ", *missing, " (is the text folder read-only?)"}));
+      return fail({name, ".gxt\r\rCould not create the backup folder ", *missing, " (is the text folder read-only?)"});
     }
     if (!fs.KeepReplacing(path, backup, original, error)) {
-      return fail(Joined({name, ".gxt\r\rCould not make the backup copy ", backup, ":\r", error}));
+      return fail({name, ".gxt\r\rCould not make the backup copy ", backup, ":\r", error});
     }
     state.BackedUp.push_back(key);
   }
@@ -58,7 +63,7 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
       if (!copy->empty() && !fs.CopyReplacing(path, *copy, ignored)) fs.RemoveFile(*copy);
     }
   }
-  return fail(Joined({path, "\r\rCould not replace the file with its patched version:\r", error}));
+  return fail({path, "\r\rCould not replace the file with its patched version:\r", error});
 }
 
 }  // namespace lfx
