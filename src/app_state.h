@@ -25,8 +25,12 @@ struct AppState {
   bool UsingFileParam = false;
   // The file in the store as it was read, for the games' limits at its save.
   LoadedShape Loaded;
-  // The files a run has backed up (by FileKey): a second load of one keeps its backup of
-  // the original.
+  // Its bytes, which a save that would write the same leaves alone, and its stamp, which
+  // tells at the save whether another program has changed it since.
+  SharedBytes LoadedBytes;
+  FileStamp LoadedStamp;
+  // The files a run has backed up (by FileKey), each at its first save: a later save of one
+  // keeps its backup of the file before the run.
   std::vector<std::string> BackedUp;
   // A preview: the run loads and patches in memory, prints what it would change and writes
   // nothing, not even a backup.

@@ -28,9 +28,11 @@ const char kConsoleUsage[] =
     "  summary; with -PATH= also checks it against the game's files. Exit 0 without\n"
     "  errors, 1 with errors, 2 when the list cannot be read. --quiet: errors only.\n"
     "\n"
-    "       lingofix --restore [-PATH=gamefolder] [NAME...]\n"
+    "       lingofix --restore [-PATH=gamefolder] [--original] [--dry-run] [NAME...]\n"
     "  copies the backups in text/gta Lingofix Backup/ back over the GXT files (all, or\n"
-    "  the named ones); the backups stay.\n"
+    "  the named ones, such as american): each file as it was before the last run that\n"
+    "  changed it, or with --original as it was before the first one. The backups stay.\n"
+    "  --dry-run: says what would come back, and writes nothing.\n"
     "\n"
     "       lingofix --diff ORIGINAL.gxt EDITED.gxt [--name=NAME] [OUTPUT.skr]\n"
     "       lingofix --diff -PATH=gamefolder [NAME...]\n"
@@ -57,7 +59,7 @@ namespace {
 
 const char* const kGameOptions[] = {"-FILE=", "-PATH=", "-ASK=", "-QUIET="};
 const char* const kOwnOptions[] = {"--help", "--version", "--check", "--restore", "--dry-run", "--quiet",
-                                   "--build-standalone"};
+                                   "--original", "--build-standalone"};
 
 ConsoleArguments UsageError(const std::string& problem) {
   ConsoleArguments refused;
@@ -131,6 +133,8 @@ ConsoleArguments ReadConsoleArguments(const std::vector<std::string>& arguments,
       restore = true;
     } else if (argument == "--quiet") {
       read.quiet = true;
+    } else if (argument == "--original") {
+      read.original = true;
     } else if (argument == "--build-standalone") {
       return UsageError("--build-standalone comes first: lingofix --build-standalone LIST.skr [options]");
     } else if (IsGameOption(argument)) {
@@ -147,7 +151,10 @@ ConsoleArguments ReadConsoleArguments(const std::vector<std::string>& arguments,
       read.names.push_back(argument);
     }
   }
-  if (check + restore + read.dry_run > 1) return UsageError("--check, --restore and --dry-run go alone");
+  if (check + restore + (read.dry_run && !restore) > 1) {
+    return UsageError("--check, --restore and --dry-run go alone (--restore takes --dry-run)");
+  }
+  if (read.original && !restore) return UsageError("--original goes with --restore");
   if (read.quiet && !check) {
     return UsageError("--quiet goes with --check; a run is made quiet with -QUIET=1");
   }

@@ -24,6 +24,7 @@ struct ConsoleArguments {
   bool path_given = false;
   bool dry_run = false;
   bool quiet = false;  // --check prints only the errors
+  bool original = false;  // --restore brings back the first original, not the last backup
 };
 
 // carries_list: this program is a standalone patcher, whose own list a run (or a dry run)

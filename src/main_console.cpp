@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
+  if (std::getenv("LFX_TEST_STOP_AT_SAVE")) fs.StopAtEachSave();
   lfx::ConsoleUi ui;
   lfx::Services services{fs, ui, LFX_HOMEPAGE};
   lfx::AppState state;
@@ -131,7 +133,10 @@ int main(int argc, char** argv) {
       return lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs));
     case lfx::ConsoleAction::kRestore:
       state.GamePath = read.game_path;
-      return lfx::RestoreBackups(context, read.names) ? 0 : 1;
+      return lfx::RestoreBackups(context, read.names, read.original ? lfx::BackupKind::kOriginal : lfx::BackupKind::kLast,
+                                 read.dry_run)
+                 ? 0
+                 : 1;
     case lfx::ConsoleAction::kCheck:
       return lfx::CheckListReport(context, read.list, read.path_given ? read.game_path : std::string(), read.quiet);
     case lfx::ConsoleAction::kRun:

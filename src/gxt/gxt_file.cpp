@@ -1,7 +1,8 @@
 #include "gxt/gxt_file.h"
 
-#include <algorithm>
+#include <cstring>
 
+#include "gxt/backup.h"
 #include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
 
@@ -15,6 +16,12 @@ std::string BackupFolder(const std::string& game_path) { return game_path + "tex
 
 std::string BackupPath(const std::string& game_path, const std::string& name) {
   return BackupFolder(game_path) + "\\" + name + ".gxt";
+}
+
+std::string OriginalFolder(const std::string& game_path) { return BackupFolder(game_path) + "\\Original"; }
+
+std::string OriginalPath(const std::string& game_path, const std::string& name) {
+  return OriginalFolder(game_path) + "\\" + name + ".gxt";
 }
 
 std::string LockPath(const std::string& game_path) { return game_path + "text\\gta Lingofix.lock"; }
@@ -50,34 +57,15 @@ bool LoadGXT(Context& context, const std::string& name) {
   AppState& state = context.state;
   UseGameFolder(context);
   const std::string path = GxtPath(state.GamePath, name);
-  if (!context.fs().IsFile(path)) {
+  state.LoadedBytes.reset();
+  // The stamp before the read: a change that the read or a later look at a mapped file
+  // might see shows at the save.
+  if (!context.fs().IsFile(path) || !context.fs().StampOf(path, state.LoadedStamp)) {
     context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + context.ui().ShownPath(path),
                          Icon::kError);
     return false;
   }
-  // The folder usually exists already, so a failure to create it is no failure by itself.
-  const std::string backups = BackupFolder(state.GamePath);
-  if (!state.DryRun && !context.fs().CreateFolder(backups) && !context.fs().IsDirectory(backups)) {
-    ShowMessage(context.ui(), name + ".gxt\r\rCould not create the backup folder " + context.ui().ShownPath(backups) +
-                                  " (is the text folder read-only?)");
-    return false;
-  }
   std::string error;
-  // The player's only copy of the game's text is never changed without a backup. A run that
-  // comes back to a file it has patched already keeps the backup of the original. A save
-  // replaces the file whole and never writes into it, so the backup may be the original file
-  // itself under a second name where the system allows.
-  const std::string key = context.fs().FileKey(path);
-  std::vector<std::string>& backed_up = state.BackedUp;
-  if (!state.DryRun && std::find(backed_up.begin(), backed_up.end(), key) == backed_up.end()) {
-    if (!context.fs().KeepReplacing(path, BackupPath(state.GamePath, name), error)) {
-      ShowMessage(context.ui(), name + ".gxt\r\rCould not make the backup copy " +
-                                    context.ui().ShownPath(BackupPath(state.GamePath, name)) + ":\r" + error);
-      return false;
-    }
-    backed_up.push_back(key);
-  }
-
   SharedBytes bytes;
   if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
     ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
@@ -89,12 +77,37 @@ bool LoadGXT(Context& context, const std::string& name) {
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) {
     state.Loaded = LoadedShape{state.Store.TableCount(), size};
+    state.LoadedBytes = bytes;
     return true;
   }
   std::string text = GxtErrorText(result, name + ".gxt");
   if (!text.empty()) ShowMessage(context.ui(), text);
   return false;
 }
+
+namespace {
+
+// Passes the bytes on and tells whether they are, all told, `old`.
+class ComparingSink : public ByteSink {
+ public:
+  ComparingSink(ByteSink& out, const SharedBytes& old)
+      : out_(out), old_(old ? std::string_view(*old) : std::string_view()), same_(old != nullptr) {}
+  void Put(const char* data, size_t size) override {
+    same_ = same_ && size <= old_.size() - at_ && std::memcmp(data, old_.data() + at_, size) == 0;
+    at_ += size;
+    out_.Put(data, size);
+  }
+  void Expect(int64_t size) override { out_.Expect(size); }
+  bool Same() const { return same_ && at_ == old_.size(); }
+
+ private:
+  ByteSink& out_;
+  std::string_view old_;
+  size_t at_ = 0;
+  bool same_;
+};
+
+}  // namespace
 
 bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
@@ -120,15 +133,21 @@ bool SaveGXT(Context& context, const std::string& name) {
     fs.RemoveFile(temporary);
     return fail(text);
   };
-  if (!WriteGxt(context.state.Store, context.state.IsVC, *file, error)) {
+  ComparingSink sink(*file, context.state.LoadedBytes);
+  if (!WriteGxt(context.state.Store, context.state.IsVC, sink, error)) {
     return fail_and_remove(name + ".gxt\r\rCould not be saved:\r" + error);
+  }
+  // The file keeps its time stamp, and its backup stays the file before the last run that
+  // changed it.
+  if (sink.Same()) {
+    file.reset();
+    fs.RemoveFile(temporary);
+    ui.LogLine(name + ".GXT holds these texts already and stays as it was.");
+    return true;
   }
   if (!file->Commit(error)) return fail_and_remove(shown + "\r\rCould not be saved:\r" + error);
   file.reset();
-  if (!fs.Replace(temporary, path, error)) {
-    return fail_and_remove(shown + "\r\rCould not replace the file with its patched version:\r" + error);
-  }
-  return true;
+  return ReplaceAfterBackup(context, name, temporary);
 }
 
 }  // namespace lfx

@@ -1,4 +1,4 @@
-// Loading a GXT file of the game folder into the store (after a backup copy) and saving it.
+// Loading a GXT file of the game folder into the store and saving it (after a backup copy).
 #pragma once
 #include <string>
 
@@ -9,6 +9,9 @@ namespace lfx {
 std::string GxtPath(const std::string& game_path, const std::string& name);
 std::string BackupFolder(const std::string& game_path);
 std::string BackupPath(const std::string& game_path, const std::string& name);
+// The game's own text of a file, as it was at its first backup; never replaced.
+std::string OriginalFolder(const std::string& game_path);
+std::string OriginalPath(const std::string& game_path, const std::string& name);
 // The lock file of a run, in the game's text folder.
 std::string LockPath(const std::string& game_path);
 
@@ -23,9 +26,11 @@ std::string MissingGameFolder(Context& context);
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped);
 
 // Every failure has been shown to the user when this returns false, except a key block
-// without entries, which the caller reports.
+// without entries, which the caller reports. Loading writes nothing.
 bool LoadGXT(Context& context, const std::string& name);
-// Writes the store in the list's layout; the GXT file is replaced only by a complete file.
+// Writes the store in the list's layout. The GXT file is replaced only by a complete file,
+// only when it is still the file that was loaded, and only after its backup was kept
+// (at the first save of it in a run); a save of the bytes the file holds writes nothing.
 bool SaveGXT(Context& context, const std::string& name);
 
 }  // namespace lfx

@@ -39,14 +39,6 @@ std::string Hex4(char16_t unit) {
   return out;
 }
 
-bool SameText(const TextSpan& a, const TextSpan& b) {
-  if (a.size() != b.size()) return false;
-  for (uint32_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // The fields a run splits a line into end at these characters, and a line at a line end.
 const char* FieldProblem(std::string_view table, std::string_view key) {
   if (table.find_first_of(".\r\n") != std::string_view::npos) {
@@ -202,10 +194,6 @@ void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::s
   DiffStores(original, edited, name, edited_path, form, diff);
 }
 
-std::string KeptOriginalPath(const std::string& game_path, const std::string& name) {
-  return Cat({BackupFolder(game_path), "\\Original\\", name, ".gxt"});
-}
-
 void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std::string>& names,
                     const ListTextForm& form, ListDiff& diff) {
   if (game_path.empty() || game_path.back() != '\\') game_path += '\\';
@@ -219,7 +207,7 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
       continue;
     }
     const std::string path = GxtPath(game_path, stem);
-    const std::string kept = KeptOriginalPath(game_path, stem);
+    const std::string kept = OriginalPath(game_path, stem);
     if (!fs.IsFile(path)) {
       Note(diff.errors, {"There is no ", path, "."});
     } else if (!fs.IsFile(kept)) {

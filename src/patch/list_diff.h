@@ -50,9 +50,6 @@ void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::s
 void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std::string>& names,
                     const ListTextForm& form, ListDiff& diff);
 
-// Where the backup keeps the file as it was before the first run that changed it.
-std::string KeptOriginalPath(const std::string& game_path, const std::string& name);
-
 // The version line, the type line and the entry lines in the order a run sorts them,
 // each ended by CR LF.
 std::string ListText(const ListDiff& diff);

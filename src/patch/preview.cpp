@@ -7,17 +7,6 @@
 #include "patch/counted.h"
 
 namespace lfx {
-namespace {
-
-bool SameText(const TextSpan& a, const TextSpan& b) {
-  if (a.size() != b.size()) return false;
-  for (uint32_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool PreviewSave(Context& context, const std::string& name) {
   AppState& state = context.state;

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -316,6 +319,28 @@ std::string LinkTarget(const std::string& path) {
   return target;
 }
 
+// Makes the names in the folder that holds `path` last: after a rename, a power loss must
+// not bring back the old name.
+bool SyncFolderOf(const std::string& path, std::string& error) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  Descriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A file system that cannot flush folders keeps its names by itself.
+  if (handle.get() >= 0 && ::fsync(handle.get()) != 0 && errno != EINVAL) {
+    error = ErrorText();
+    return false;
+  }
+  return true;
+}
+
+bool RenameAndSync(const std::string& from, const std::string& to, std::string& error) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    error = ErrorText();
+    return false;
+  }
+  return SyncFolderOf(to, error);
+}
+
 // A name beside `path` that no other run picks: this process and a random part.
 std::string UniqueName(const std::string& path, const char* kind) {
   uint64_t random = 0;
@@ -355,6 +380,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& pat
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                                 std::string& error) {
+  if (stop_at_save_) ::raise(SIGSTOP);
   const std::string real = LinkTarget(Resolve(target));
   temporary = UniqueName(real, ".lfx-new-");
   int fd = CreateNew(temporary, real);
@@ -375,22 +401,20 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& pa
 }
 
 bool PosixFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  if (::rename(Resolve(from).c_str(), LinkTarget(Resolve(to)).c_str()) != 0) {
-    error = ErrorText();
-    return false;
-  }
-  return true;
+  return RenameAndSync(Resolve(from), LinkTarget(Resolve(to)), error);
 }
 
-bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
-  Descriptor source(::open(Resolve(from).c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// Copies the file at `from` into the new file `partial`, flushed to the disk; on failure
+// nothing is left at `partial`.
+bool CopyInto(const std::string& from, const std::string& partial, std::string& error) {
+  Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (source.get() < 0 || ::fstat(source.get(), &info) != 0) {
     error = ErrorText();
     return false;
   }
-  std::string target = Resolve(to);
-  std::string partial = UniqueName(target, ".lfx-copy-");
   // A copy of a program stays a program.
   Descriptor copy(::open(partial.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
   if (copy.get() < 0) {
@@ -398,8 +422,9 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
     return false;
   }
   bool ok = ::fchmod(copy.get(), (info.st_mode & 0777) | S_IWUSR) == 0;
-  // The kernel moves the bytes; a plain read and write loop where it cannot.
-  off_t left = info.st_size;
+  // Where the file system can share blocks between files, the copy costs nothing; else the
+  // kernel moves the bytes, and a plain read and write loop where it cannot.
+  off_t left = ok && ::ioctl(copy.get(), FICLONE, source.get()) == 0 ? 0 : info.st_size;
   while (ok && left > 0) {
     ssize_t moved = ::copy_file_range(source.get(), nullptr, copy.get(), nullptr, static_cast<size_t>(left), 0);
     if (moved < 0 && errno == EINTR) continue;
@@ -414,8 +439,7 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
     }
     ok = ok && got == 0;
   }
-  // rename replaces a link planted at the target's name, never what it names.
-  ok = ok && ::fsync(copy.get()) == 0 && copy.Close() && ::rename(partial.c_str(), target.c_str()) == 0;
+  ok = ok && ::fsync(copy.get()) == 0 && copy.Close();
   if (!ok) {
     if (error.empty()) error = ErrorText();
     ::unlink(partial.c_str());
@@ -423,25 +447,78 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
   return ok;
 }
 
-bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& to, std::string& error) {
+// Gives the file at `from` the second name `partial`, flushed to the disk.
+bool LinkInto(const std::string& from, const std::string& partial) {
+  // link() takes a link planted at `from` meanwhile as it is, and opening that fails.
+  if (::link(from.c_str(), partial.c_str()) != 0) return false;
+  // A file written moments ago may not be on the disk yet; mostly there is nothing to do.
+  Descriptor kept(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (kept.get() >= 0 && ::fsync(kept.get()) == 0 && kept.Close()) return true;
+  ::unlink(partial.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
+  const std::string target = Resolve(to);
+  const std::string partial = UniqueName(target, ".lfx-copy-");
+  if (!CopyInto(Resolve(from), partial, error)) return false;
+  // rename replaces a link planted at the target's name, never what it names.
+  if (RenameAndSync(partial, target, error)) return true;
+  ::unlink(partial.c_str());
+  return false;
+}
+
+bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& to, const std::string& also,
+                                    std::string& error) {
   // The file a link at `from` names, which is what Replace replaces.
   const std::string source = LinkTarget(Resolve(from));
+  const std::string target = Resolve(to);
+  const std::string partial = UniqueName(target, ".lfx-keep-");
+  // Only a file with no other name may get one in the backup folder: one that shares its
+  // blocks with a name elsewhere (a game folder copied with cp -al) can be written in place
+  // through that name. Other file systems, other devices, links refused: a copy keeps the
+  // bytes just as well.
   struct stat info;
-  if (::lstat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-    const std::string target = Resolve(to);
-    const std::string partial = UniqueName(target, ".lfx-keep-");
-    // link() takes a link planted at `source` meanwhile as it is, and opening that fails.
-    if (::link(source.c_str(), partial.c_str()) == 0) {
-      // A file written moments ago may not be on the disk yet; mostly there is nothing to do.
-      Descriptor kept(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-      if (kept.get() >= 0 && ::fsync(kept.get()) == 0 && kept.Close() && ::rename(partial.c_str(), target.c_str()) == 0) {
-        return true;
-      }
+  const bool alone = ::lstat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+  if (!(alone && LinkInto(source, partial)) && !CopyInto(source, partial, error)) return false;
+  std::string second;
+  if (!also.empty()) {
+    // The kept file has no name outside the backup folder now, or soon has none.
+    second = Resolve(also);
+    const std::string second_partial = UniqueName(second, ".lfx-keep-");
+    // The same file as `partial`, which is on the disk already: only its name is new.
+    bool made = ::link(partial.c_str(), second_partial.c_str()) == 0 || CopyInto(partial, second_partial, error);
+    if (made && ::rename(second_partial.c_str(), second.c_str()) != 0) {
+      error = ErrorText();
+      ::unlink(second_partial.c_str());
+      made = false;
+    }
+    if (made && !SyncFolderOf(second, error)) {
+      ::unlink(second.c_str());  // it did not exist before
+      made = false;
+    }
+    if (!made) {
       ::unlink(partial.c_str());
+      return false;
     }
   }
-  // Other file systems, other devices, links refused: a copy keeps the bytes just as well.
-  return CopyReplacing(from, to, error);
+  if (RenameAndSync(partial, target, error)) return true;
+  ::unlink(partial.c_str());
+  if (!second.empty()) ::unlink(second.c_str());
+  return false;
+}
+
+bool PosixFileSystem::StampOf(const std::string& path, FileStamp& stamp) {
+  struct stat info;
+  if (::stat(Resolve(path).c_str(), &info) != 0) return false;
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.file = static_cast<uint64_t>(info.st_ino);
+  stamp.size = static_cast<int64_t>(info.st_size);
+  stamp.written = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return true;
 }
 
 bool PosixFileSystem::CreateFolder(const std::string& path) { return ::mkdir(Resolve(path).c_str(), 0755) == 0; }

@@ -19,13 +19,18 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
   bool Replace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
-  bool KeepReplacing(const std::string& from, const std::string& to, std::string& error) override;
+  bool KeepReplacing(const std::string& from, const std::string& to, const std::string& also,
+                     std::string& error) override;
+  bool StampOf(const std::string& path, FileStamp& stamp) override;
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
   bool RemoveFile(const std::string& path) override;
   std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;
   void SetGameFolder(const std::string& folder) override { game_folder_ = Turned(folder); }
+  // Each save begins by stopping the process (SIGSTOP): a test continues it once it has
+  // played another program that changes the game's files meanwhile.
+  void StopAtEachSave() { stop_at_save_ = true; }
 
   // The path as this machine names it: separators turned, and each missing part below
   // `exact_prefix` matched case-insensitively against what its folder holds.
@@ -36,6 +41,7 @@ class PosixFileSystem : public FileSystem {
 
  private:
   std::string game_folder_;  // turned; empty while no game folder is known
+  bool stop_at_save_ = false;
 };
 
 }  // namespace lfx

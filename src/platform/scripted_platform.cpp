@@ -47,8 +47,10 @@ void MemoryFileSystem::PutFile(const std::string& path, const std::string& data,
   std::string normalized = Normalize(path);
   size_t slash = normalized.rfind('\\');
   if (slash != std::string::npos) PutFolder(normalized.substr(0, slash));
-  files_[normalized] = File{data, read_only};
+  files_[normalized] = NewFile(data, read_only);
 }
+
+void MemoryFileSystem::WriteInPlace(const std::string& path, const std::string& data) { Store(Normalize(path), data); }
 
 bool MemoryFileSystem::GetFile(const std::string& path, std::string& data) const {
   auto found = files_.find(Normalize(path));
@@ -65,6 +67,7 @@ std::vector<std::string> MemoryFileSystem::FilePaths() const {
 
 bool MemoryFileSystem::Fails(const std::string& what, const std::string& path, std::string& error) {
   ++operations_;
+  journal_.push_back(what + " " + path);
   if (operations_ != fail_at_) return false;
   failed_operation_ = what + " " + path;
   failed_path_ = path;
@@ -133,7 +136,7 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& pa
     error = "Access denied";
     return nullptr;
   }
-  files_[key].data.clear();
+  Store(key, std::string());
   return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key));
 }
 
@@ -146,7 +149,7 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateTemporaryFor(const std::stri
     error = "Access denied";
     return nullptr;
   }
-  files_[key].data.clear();
+  files_[key] = NewFile(std::string(), false);
   return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key));
 }
 
@@ -204,6 +207,7 @@ bool MemoryFileSystem::Replace(const std::string& from, const std::string& to, s
   }
   File moved = found->second;
   files_.erase(found);
+  moved.written = ++clock_;  // a rename changes the file's change time
   files_[target] = moved;
   return true;
 }
@@ -219,7 +223,7 @@ bool MemoryFileSystem::CopyReplacing(const std::string& from, const std::string&
     error = "Copy failed";
     return false;
   }
-  files_[target] = File{found->second.data, false};
+  files_[target] = NewFile(found->second.data, false);
   return true;
 }
 
@@ -251,6 +255,16 @@ bool MemoryFileSystem::RemoveFile(const std::string& path) {
 }
 
 std::string MemoryFileSystem::FullPath(const std::string& path) { return Normalize(path); }
+
+bool MemoryFileSystem::StampOf(const std::string& path, FileStamp& stamp) {
+  std::string key = Normalize(path), ignored;
+  if (Fails("stamp", key, ignored)) return false;
+  auto found = files_.find(key);
+  if (found == files_.end()) return false;
+  stamp = FileStamp{0, found->second.id, static_cast<int64_t>(found->second.data.size()), found->second.written,
+                    found->second.written};
+  return true;
+}
 
 void ScriptedUi::ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) {
   boxes.push_back(RecordedBox{owner, caption, text, icon});

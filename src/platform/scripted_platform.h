@@ -32,6 +32,10 @@ class MemoryFileSystem : public FileSystem {
   int OperationCount() const { return operations_; }
   const std::string& FailedOperation() const { return failed_operation_; }
   const std::string& FailedPath() const { return failed_path_; }
+  // Every operation in order, as "what path" (set-up and the lock's end not included).
+  const std::vector<std::string>& Journal() const { return journal_; }
+  // Another program writes the file in place: same file, new bytes, a new stamp.
+  void WriteInPlace(const std::string& path, const std::string& data);
 
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -48,6 +52,7 @@ class MemoryFileSystem : public FileSystem {
   bool RemoveFile(const std::string& path) override;
   std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;
+  bool StampOf(const std::string& path, FileStamp& stamp) override;
 
   // Another run holds the lock on `path` (a test's stand-in for a second process).
   void HoldLock(const std::string& path) { locked_.insert(Normalize(path)); }
@@ -59,10 +64,19 @@ class MemoryFileSystem : public FileSystem {
   struct File {
     std::string data;
     bool read_only = false;
+    uint64_t id = 0;        // which file: moves with a rename, new for a new file
+    int64_t written = 0;    // the change that last wrote it, as its time stamp
   };
+  // A new file's identity; a file's id and stamp times change as real ones would.
+  File NewFile(const std::string& data, bool read_only) { return File{data, read_only, ++ids_, ++clock_}; }
   // Counts one operation; true when it is the one that must fail.
   bool Fails(const std::string& what, const std::string& path, std::string& error);
-  void Store(const std::string& normalized, const std::string& data) { files_[normalized].data = data; }
+  void Store(const std::string& normalized, const std::string& data) {
+    File& file = files_[normalized];
+    if (file.id == 0) file.id = ++ids_;
+    file.data = data;
+    file.written = ++clock_;
+  }
   bool ParentExists(const std::string& normalized) const;
 
   std::string working_folder_;
@@ -71,6 +85,9 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> folders_;
   std::set<std::string> locked_;
   int temporaries_ = 0;
+  uint64_t ids_ = 0;
+  int64_t clock_ = 0;
+  std::vector<std::string> journal_;
   int fail_at_ = 0;
   int operations_ = 0;
   std::string failed_operation_;

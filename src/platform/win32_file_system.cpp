@@ -195,11 +195,31 @@ bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& 
   std::string partial = UniqueName(to, ".lfx-copy-");
   if (!CopyFileA(from.c_str(), partial.c_str(), TRUE)) return Fail(error);
   SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // The copy's bytes on the disk before its name replaces the target's.
+  Handle copy(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!copy.valid() || !FlushFileBuffers(copy.get()) || !copy.Close() ||
+      !MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(error);
     DeleteFileA(partial.c_str());
     return false;
   }
+  return true;
+}
+
+bool Win32FileSystem::StampOf(const std::string& path, FileStamp& stamp) {
+  Handle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return false;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.file = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  stamp.size = static_cast<int64_t>(static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+  // Windows keeps no change time here; the write time in 100 ns steps since 1601.
+  const int64_t since_1601 =
+      static_cast<int64_t>(static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                           info.ftLastWriteTime.dwLowDateTime);
+  stamp.written = (since_1601 - 116444736000000000LL) * 100;
+  stamp.changed = stamp.written;
   return true;
 }
 

@@ -39,4 +39,13 @@ class TextSpan {
   uint8_t width_ = 1;
 };
 
+// The same units, whatever the widths they are stored in.
+inline bool SameText(const TextSpan& a, const TextSpan& b) {
+  if (a.size() != b.size()) return false;
+  for (uint32_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace lfx

@@ -34,6 +34,22 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// One state of a file: which file a name leads to, its size, and when it was last written
+// and last changed (written, renamed, linked, given other rights). A file that another
+// program rewrites in place or puts in its place gets another stamp.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  int64_t size = -1;
+  int64_t written = 0;  // nanoseconds since 1970-01-01 UTC
+  int64_t changed = 0;
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && file == other.file && size == other.size && written == other.written &&
+           changed == other.changed;
+  }
+  bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
 // The most bytes a read takes: the format's positions are signed 32-bit numbers.
 constexpr int64_t kMaxFileBytes = 0x7FFFFFFF;
 
@@ -83,13 +99,21 @@ class FileSystem {
   virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;
   // Copies, replacing the target; the target is never left as a partial copy.
   virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;
-  // Gives `to` the bytes `from` holds now, as CopyReplacing does. Where the system can, `to`
-  // becomes a second name of the very file `from` names instead of a copy: that is only
-  // right for a `from` that is never written in place, only ever replaced whole (Replace),
-  // as the game's files are, and it costs nothing however large the file.
-  virtual bool KeepReplacing(const std::string& from, const std::string& to, std::string& error) {
-    return CopyReplacing(from, to, error);
+  // Gives `to` the bytes `from` holds now, as CopyReplacing does, and also `also` unless it
+  // is empty; on failure both stay as they were (`also` is one that does not exist yet).
+  // Where the system can, they become further names of the very file `from` names instead
+  // of copies: that is only right for a `from` that is never written in place, only ever
+  // replaced whole (Replace), as the game's files are, and it costs nothing however large
+  // the file.
+  virtual bool KeepReplacing(const std::string& from, const std::string& to, const std::string& also,
+                             std::string& error) {
+    if (!also.empty() && !CopyReplacing(from, also, error)) return false;
+    if (CopyReplacing(from, to, error)) return true;
+    if (!also.empty()) RemoveFile(also);
+    return false;
   }
+  // The stamp of the file that `path` opens; false when there is none.
+  virtual bool StampOf(const std::string& path, FileStamp& stamp) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;
   // The names of the files (not folders) in a folder, sorted; empty when it cannot be read.
   virtual std::vector<std::string> FileNames(const std::string& folder) = 0;

@@ -38,7 +38,7 @@ class ConsoleUsageTest(TempFolderTest):
             (["--dry-run", "-PATH=game"], b"--dry-run needs a list: lingofix -FILE=LIST.skr --dry-run\n"),
             (["--check"], b"--check needs a list: lingofix --check LIST.skr\n"),
             (["--check", "list.skr", "other.skr"], b"--check takes one list\n"),
-            (["--check", "list.skr", "--restore"], b"--check, --restore and --dry-run go alone\n"),
+            (["--check", "list.skr", "--restore"], b"--check, --restore and --dry-run go alone (--restore takes --dry-run)\n"),
             (["--quiet", "-FILE=list.skr"], b"--quiet goes with --check; a run is made quiet with -QUIET=1\n"),
             (["-FILE=list.skr", "--build-standalone"],
              b"--build-standalone comes first: lingofix --build-standalone LIST.skr [options]\n"),

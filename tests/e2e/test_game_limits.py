@@ -35,7 +35,8 @@ class GameLimitsTest(TempFolderTest):
         self.assertIn(b"american.GXT would hold 91 tables; gta vice city reads at most 90", result.stderr)
         self.assertEqual(self.read("game/text/american.gxt"), american)
         self.assertEqual(self.read("game/text/french.gxt"), french)
-        self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["american.gxt", "french.gxt", "gta Lingofix Backup"])
+        # A refused run takes no backup: the folder is not even made.
+        self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["american.gxt", "french.gxt"])
 
     def test_new_tables_go_where_the_game_finds_them(self):
         self.write("game/text/american.gxt", vc_file([b"PIZZA", b"TAXI"]))
@@ -64,9 +65,12 @@ class GameLimitsTest(TempFolderTest):
         self.write("game/text/american.gxt", original)
         result = self.run_list([b"american.MAIN.A=lower", b"AMERICAN.T1.K=upper"], "-PATH=game")
         self.assertEqual(result.returncode, 0, result.stderr)
-        # The list sorts AMERICAN first: its backup, under that name, is the only one.
-        self.assertEqual(os.listdir(self.path("game/text/gta Lingofix Backup")), ["AMERICAN.gxt"])
+        # The list sorts AMERICAN first: its backup, under that name, is the only one, and
+        # the first backup is kept as the original too.
+        self.assertEqual(sorted(os.listdir(self.path("game/text/gta Lingofix Backup"))), ["AMERICAN.gxt", "Original"])
+        self.assertEqual(os.listdir(self.path("game/text/gta Lingofix Backup/Original")), ["AMERICAN.gxt"])
         self.assertEqual(self.read("game/text/gta Lingofix Backup/AMERICAN.gxt"), original)
+        self.assertEqual(self.read("game/text/gta Lingofix Backup/Original/AMERICAN.gxt"), original)
         dump = self.run_program([program("gxt-dump"), self.path("game/text/american.gxt")]).stdout
         self.assertEqual(dump, b"MAIN\tA\tlower\nT1\tK\tupper\n")
 

@@ -111,9 +111,13 @@ class RealFileSystemTest(TempFolderTest):
         result = self.lingofix([b"american.MAIN.K1=patched"])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         backup = self.path("game/text/gta Lingofix Backup/american.gxt")
-        # The very file the game had, under a second name; the save gave the game a new one.
+        # The very file the game had, under a second name (and a third: the original); the
+        # save gave the game a new one.
         self.assertEqual(os.stat(backup).st_ino, original.st_ino)
-        self.assertEqual(os.stat(backup).st_nlink, 1)
+        self.assertEqual(os.stat(self.path("game/text/gta Lingofix Backup/Original/american.gxt")).st_ino,
+                         original.st_ino)
+        self.assertEqual(os.stat(backup).st_nlink, 2)
+        self.assertNotEqual(os.stat(self.path("game/text/american.gxt")).st_ino, original.st_ino)
         self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), BIG_VC)
         self.assertIn(b"MAIN\tK1\tpatched\n", self.dump("game/text/american.gxt"))
 
@@ -124,30 +128,35 @@ class RealFileSystemTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         with open(os.path.join(folder, "american.gxt"), "rb") as f:
             self.assertEqual(f.read(), patched)
-        self.assertEqual(os.listdir(folder), ["american.gxt"])
+        # Copied once: the original is the copy's second name.
+        self.assertEqual(sorted(os.listdir(folder)), ["Original", "american.gxt"])
+        self.assertEqual(os.stat(os.path.join(folder, "Original", "american.gxt")).st_ino,
+                         os.stat(os.path.join(folder, "american.gxt")).st_ino)
         self.assertIn(b"MAIN\tK2\tagain\n", self.dump("game/text/american.gxt"))
 
     def test_a_file_size_limit_is_a_message(self):
         def limit_to(size):
             return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        # The new file is written first: a backup that must be copied is as large as the file,
+        # so a list that makes the file shorter gets past the save to the backup.
+        shorter = [b"american.MAIN.K%d=x" % i for i in range(3000)]
         cases = [
-            # A backup that must be copied is as large as the file; the patched file is larger.
-            ("during the backup", len(BIG_VC) // 2),
-            ("during the save", len(BIG_VC) + 1000),
+            ("during the backup", len(BIG_VC) - 1000, shorter),
+            ("during the save", len(BIG_VC) + 1000, [b"american.MAIN.LONG=" + b"x" * 5000]),
         ]
-        for name, limit in cases:
+        for name, limit, lines in cases:
             with self.subTest(name):
                 shutil.rmtree(self.path("game/text"))
                 self.write("game/text/american.gxt", BIG_VC)
                 folder = self.backups_on_another_device() if name == "during the backup" else None
-                result = self.lingofix([b"american.MAIN.LONG=" + b"x" * 5000], preexec_fn=limit_to(limit))
+                result = self.lingofix(lines, preexec_fn=limit_to(limit))
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(b"size limit", result.stdout + result.stderr)
                 self.assertEqual(self.read("game/text/american.gxt"), BIG_VC)
                 self.assert_no_stray_files()
                 if folder:
                     self.assertIn(b"Could not make the backup copy", result.stdout + result.stderr)
-                    self.assertEqual(os.listdir(folder), [])
+                    self.assertEqual([names for _, _, names in os.walk(folder) if names], [])
 
     def test_a_mapped_file_cut_short_stops_the_run_with_a_message(self):
         # Cutting a mapped file short under a run raises SIGBUS in it; the run waiting for its

@@ -246,7 +246,9 @@ void FuzzPatchList(const uint8_t* data, size_t size) {
   const std::string backups = std::string(kGame) + "gta Lingofix Backup\\";
   for (const std::string& path : world.fs.FilePaths()) {
     if (path.rfind(backups, 0) != 0) continue;
-    Require(world.File(path) == before[kGame + path.substr(backups.size())], "a backup is the file before the run");
+    std::string name = path.substr(backups.size());
+    if (name.rfind("Original\\", 0) == 0) name = name.substr(9);  // the first backup, also kept
+    Require(world.File(path) == before[kGame + name], "a backup is the file before the run");
   }
   if (!completed) return;
   for (const auto& file : ExpectedChanges(list, "PATH=C:\\game")) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/gxt_bytes.h"
 #include "support/test_app.h"
 
@@ -54,7 +56,7 @@ TEST_F(GxtFileTest, GamePathGetsItsBackslash) {
   }
 }
 
-TEST_F(GxtFileTest, LoadsBothLayoutsAndBacksUpFirst) {
+TEST_F(GxtFileTest, LoadsBothLayoutsAndWritesNothing) {
   struct Case {
     std::string bytes;
     bool vc;
@@ -63,21 +65,24 @@ TEST_F(GxtFileTest, LoadsBothLayoutsAndBacksUpFirst) {
   for (const Case& c : cases) {
     app.fs.PutFile(kGxt, c.bytes);
     app.fs.PutFile(kBackup, "older backup");
-    app.state.BackedUp.clear();  // each case a run of its own
+    const std::vector<std::string> before = app.fs.FilePaths();
     app.state.FileIsVC = !c.vc;
     ASSERT_TRUE(LoadGXT(app.context, "american"));
     EXPECT_EQ(app.state.FileIsVC, c.vc);
     EXPECT_EQ(app.state.Store.TableCount(), c.tables);
     EXPECT_EQ(app.state.Store.FindTable("MAIN"), 0);
-    EXPECT_EQ(app.File(kBackup), c.bytes);
+    // The backup is taken when the file is about to be replaced, not before.
+    EXPECT_EQ(app.File(kBackup), "older backup");
+    EXPECT_EQ(app.fs.FilePaths(), before);
     EXPECT_TRUE(app.ui.boxes.empty());
   }
 }
 
-TEST_F(GxtFileTest, InvalidFileIsBackedUpBeforeItsHeaderIsRead) {
+TEST_F(GxtFileTest, InvalidFileIsRefusedWithoutABackup) {
   app.fs.PutFile(kGxt, "JUNKJUNK");
   EXPECT_FALSE(LoadGXT(app.context, "american"));
-  EXPECT_EQ(app.File(kBackup), "JUNKJUNK");
+  EXPECT_EQ(app.File(kBackup), "<missing>");
+  EXPECT_FALSE(app.fs.IsDirectory("C:\\game\\text\\gta Lingofix Backup"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
   EXPECT_EQ(app.ui.boxes[0].text, "american.gxt\r\rInvalid GXT file!\r\rHeader not found!");
   EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
@@ -92,33 +97,136 @@ TEST_F(GxtFileTest, EmptyKeyBlockFailsWithoutAMessage) {
   EXPECT_FALSE(app.state.FileIsVC);
 }
 
-TEST_F(GxtFileTest, FailedBackupStopsTheLoad) {
-  app.fs.PutFile(kGxt, SmallVcFile());
+class GxtSaveTest : public GxtFileTest {
+ protected:
+  // Loads the file and changes one text in the store, as a run would.
+  void LoadAndChange(const std::string& bytes) {
+    app.fs.PutFile(kGxt, bytes);
+    ASSERT_TRUE(LoadGXT(app.context, "american"));
+    app.state.IsVC = true;
+    app.state.Store.SetValue(0, 1, TextFromBytes("changed"));
+  }
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> found;
+    for (const std::string& path : app.fs.FilePaths()) {
+      if (path.find(".lfx-") != std::string::npos) found.push_back(path);
+    }
+    return found;
+  }
+};
+
+const std::string kOriginal = "C:\\game\\text\\gta Lingofix Backup\\Original\\american.gxt";
+
+TEST_F(GxtSaveTest, FailedBackupStopsTheSave) {
   app.fs.PutFile(kBackup, "old", /*read_only=*/true);
-  EXPECT_FALSE(LoadGXT(app.context, "american"));
+  LoadAndChange(SmallVcFile());
+  EXPECT_FALSE(SaveGXT(app.context, "american"));
   EXPECT_EQ(app.File(kBackup), "old");
+  EXPECT_EQ(app.File(kGxt), SmallVcFile());
+  EXPECT_TRUE(Temporaries().empty());
   ASSERT_EQ(app.ui.boxes.size(), 1u);
   EXPECT_EQ(app.ui.boxes[0].text.rfind("american.gxt\r\rCould not make the backup copy " + kBackup, 0), 0u);
 }
 
-TEST_F(GxtFileTest, ExistingBackupFolderIsUsed) {
-  app.fs.PutFile(kGxt, SmallVcFile());
+// The order that keeps every byte of the game's text at every moment: the new file whole on
+// the disk, then the current file kept as its backup (and, the first time, as its
+// original), then the new file in its place.
+TEST_F(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
+  LoadAndChange(SmallVcFile());
+  const size_t loaded = app.fs.Journal().size();
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
+  const std::vector<std::string> steps(app.fs.Journal().begin() + static_cast<long>(loaded), app.fs.Journal().end());
+  const std::string temporary = kGxt + ".lfx-new-1";
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "open for writing " + temporary, "write " + temporary, "flush " + temporary, "stamp " + kGxt,
+                       "create folder C:\\game\\text\\gta Lingofix Backup",
+                       "create folder C:\\game\\text\\gta Lingofix Backup\\Original", "copy " + kOriginal,
+                       "copy " + kBackup, "replace " + kGxt}));
+  EXPECT_EQ(app.File(kBackup), SmallVcFile());
+  EXPECT_EQ(app.File(kOriginal), SmallVcFile());
+  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup}));
+}
+
+TEST_F(GxtSaveTest, ExistingBackupFolderIsUsedAndTheOriginalIsKeptOnce) {
   app.fs.PutFolder("C:\\game\\text\\gta Lingofix Backup");
-  EXPECT_TRUE(LoadGXT(app.context, "american"));
+  LoadAndChange(SmallVcFile());
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
+  const std::string first = app.File(kGxt);
+  // A later run replaces the backup, never the original.
+  app.state.BackedUp.clear();
+  LoadAndChange(first);
+  app.state.Store.SetValue(0, 1, TextFromBytes("again"));
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
+  EXPECT_EQ(app.File(kBackup), first);
+  EXPECT_EQ(app.File(kOriginal), SmallVcFile());
+  // A backup made before originals were kept is the file's first backup: no original is
+  // made from a later state.
+  app.fs.RemoveFile(kOriginal);
+  app.state.BackedUp.clear();
+  LoadAndChange(app.File(kGxt));
+  app.state.Store.SetValue(0, 1, TextFromBytes("third"));
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
+  EXPECT_EQ(app.File(kOriginal), "<missing>");
+}
+
+TEST_F(GxtSaveTest, AFileChangedByAnotherProgramIsNotReplaced) {
+  app.fs.PutFile(kBackup, "older backup");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"written in place", [this] { app.fs.WriteInPlace(kGxt, "TKEY...."); }},
+      {"written in place with the same bytes", [this] { app.fs.WriteInPlace(kGxt, SmallVcFile()); }},
+      {"replaced", [this] { app.fs.PutFile(kGxt, "other program's file"); }},
+      {"removed", [this] { app.fs.RemoveFile(kGxt); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.ui.boxes.clear();
+    LoadAndChange(SmallVcFile());
+    c.change();
+    const std::string there = app.File(kGxt);
+    EXPECT_FALSE(SaveGXT(app.context, "american"));
+    EXPECT_EQ(app.File(kGxt), there);
+    EXPECT_EQ(app.File(kBackup), "older backup");
+    EXPECT_EQ(app.File(kOriginal), "<missing>");
+    EXPECT_TRUE(Temporaries().empty());
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_EQ(app.ui.boxes[0].text, kGxt + "\r\rAnother program changed the file while this run worked on it, so it "
+                                           "was not replaced. Run again once the other program is done.");
+  }
+}
+
+TEST_F(GxtSaveTest, TheSameBytesAreNotWrittenAgain) {
+  app.fs.PutFile(kBackup, "older backup");
+  app.fs.PutFile(kGxt, SmallVcFile());
+  ASSERT_TRUE(LoadGXT(app.context, "american"));
+  app.state.IsVC = true;
+  FileStamp before, after;
+  ASSERT_TRUE(app.fs.StampOf(kGxt, before));
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
+  ASSERT_TRUE(app.fs.StampOf(kGxt, after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(app.File(kBackup), "older backup");
+  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_EQ(app.ui.log, std::vector<std::string>{"american.GXT holds these texts already and stays as it was."});
+  // One more entry, and the file is new.
+  app.state.Store.AppendEntry(1, "C", TextFromBytes("gamma"));
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
   EXPECT_EQ(app.File(kBackup), SmallVcFile());
 }
 
-TEST_F(GxtFileTest, SaveWritesTheListLayout) {
+TEST_F(GxtSaveTest, SaveWritesTheListLayout) {
   app.fs.PutFile(kGxt, SmallVcFile());
   ASSERT_TRUE(LoadGXT(app.context, "american"));
   app.state.Store.AppendEntry(1, "C", TextFromBytes("gamma"));
   app.state.IsVC = true;
   ASSERT_TRUE(SaveGXT(app.context, "american"));
   EXPECT_EQ(app.File(kGxt), MultiFile({{"MAIN", {{"A", "alpha"}}}, {"T1", {{"B", "beta"}, {"C", "gamma"}}}}));
-  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kBackup}));
+  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup}));
 }
 
-TEST_F(GxtFileTest, ReadOnlyFileLoadsButIsNotSaved) {
+TEST_F(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
   app.fs.PutFile(kGxt, SmallVcFile(), /*read_only=*/true);
   ASSERT_TRUE(LoadGXT(app.context, "american"));
   app.state.IsVC = true;
@@ -129,32 +237,38 @@ TEST_F(GxtFileTest, ReadOnlyFileLoadsButIsNotSaved) {
   EXPECT_EQ(app.ui.boxes[0].caption, "Error");
   EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
   EXPECT_EQ(app.File(kGxt), SmallVcFile());
+  EXPECT_EQ(app.File(kBackup), "<missing>");
 }
 
-TEST_F(GxtFileTest, FailedSaveLeavesTheFileAsItWas) {
-  app.fs.PutFile(kGxt, SmallVcFile());
-  ASSERT_TRUE(LoadGXT(app.context, "american"));
-  app.state.IsVC = true;
-  app.state.Store.SetValue(0, 1, TextFromBytes("changed"));
-  // open for writing, write, flush, replace: the four operations of a save
-  const char* expected_start[] = {"Could not open file for write access (maybe read-only?) !",
-                                  "C:\\game\\text\\american.gxt\r\rCould not be saved:\rInjected failure: write",
-                                  "C:\\game\\text\\american.gxt\r\rCould not be saved:\rInjected failure: flush",
-                                  "C:\\game\\text\\american.gxt\r\rCould not replace the file"};
-  for (int step = 0; step < 4; ++step) {
+// Each operation of a save made to fail in turn: the file stays as it was, no temporary
+// file stays, and a backup is either not made or holds the file (a copy, never the file
+// itself under a second name, when it is the replace that failed).
+TEST_F(GxtSaveTest, FailedSaveLeavesTheFileAsItWas) {
+  LoadAndChange(SmallVcFile());
+  int step = 1;
+  for (;; ++step) {
     SCOPED_TRACE(step);
     app.ui.boxes.clear();
-    app.fs.FailOperation(app.fs.OperationCount() + 1 + step);
-    EXPECT_FALSE(SaveGXT(app.context, "american"));
-    EXPECT_EQ(app.File(kGxt), SmallVcFile());
-    EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kBackup}));
-    ASSERT_EQ(app.ui.boxes.size(), 1u);
-    EXPECT_EQ(app.ui.boxes[0].text.rfind(expected_start[step], 0), 0u) << app.ui.boxes[0].text;
-    EXPECT_NE(app.ui.boxes[0].text.find("Injected failure"), std::string::npos);
+    app.state.BackedUp.clear();
+    app.fs.RemoveFile(kBackup);
+    app.fs.RemoveFile(kOriginal);
+    app.fs.FailOperation(app.fs.OperationCount() + step);
+    if (SaveGXT(app.context, "american")) break;
+    const std::string failed = app.fs.FailedOperation();
+    EXPECT_EQ(app.File(kGxt), SmallVcFile()) << failed;
+    EXPECT_TRUE(Temporaries().empty()) << failed;
+    for (const std::string& kept : {kBackup, kOriginal}) {
+      EXPECT_TRUE(app.File(kept) == "<missing>" || app.File(kept) == SmallVcFile()) << failed;
+    }
+    ASSERT_EQ(app.ui.boxes.size(), 1u) << failed;
+    EXPECT_TRUE(app.ui.boxes[0].text.find("Injected failure") != std::string::npos ||
+                app.ui.boxes[0].text.find(app.fs.FailedPath()) != std::string::npos)
+        << app.ui.boxes[0].text;
   }
-  app.fs.FailOperation(0);
-  EXPECT_TRUE(SaveGXT(app.context, "american"));
+  // open, write, flush, stamp, two folders, two copies, replace
+  EXPECT_EQ(step, 10);
   EXPECT_NE(app.File(kGxt), SmallVcFile());
+  EXPECT_EQ(app.File(kBackup), SmallVcFile());
 }
 
 TEST_F(GxtFileTest, SaveIntoAMissingTextFolderFailsCleanly) {

@@ -51,7 +51,9 @@ class BadInputsTest : public ::testing::Test {
     for (const std::string& path : app.fs.FilePaths()) {
       if (path == "C:\\work\\list.skr") continue;
       if (path.rfind(kBackups, 0) == 0) {
-        std::string original = kText + path.substr(kBackups.size());
+        std::string name = path.substr(kBackups.size());
+        if (name.rfind("Original\\", 0) == 0) name = name.substr(9);  // the first backup, also kept
+        std::string original = kText + name;
         EXPECT_EQ(app.File(path), before[app.fs.Normalize(original)]) << path;
         continue;
       }

@@ -79,11 +79,13 @@ int InjectEveryFailure(const Scenario& scenario) {
     for (const char* name : kFiles) {
       std::string now = app.File(kText + name + ".gxt");
       EXPECT_TRUE(now == Original(name) || now == clean.File(kText + name + ".gxt")) << name << " after " << failed;
-      std::string backup = app.File(kText + "gta Lingofix Backup\\" + name + ".gxt");
-      EXPECT_TRUE(backup == "<missing>" || backup == Original(name)) << "backup of " << name << " after " << failed;
+      for (const char* folder : {"gta Lingofix Backup\\", "gta Lingofix Backup\\Original\\"}) {
+        std::string backup = app.File(kText + folder + name + ".gxt");
+        EXPECT_TRUE(backup == "<missing>" || backup == Original(name)) << folder << name << " after " << failed;
+      }
     }
     for (const std::string& path : app.fs.FilePaths()) {
-      EXPECT_TRUE(path.find(".lfx-new") == std::string::npos && path.find(".lfx-copy") == std::string::npos)
+      EXPECT_TRUE(path.find(".lfx-") == std::string::npos)
           << path << " after " << failed;
     }
     bool told = false;

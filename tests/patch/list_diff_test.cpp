@@ -1,3 +1,4 @@
+#include "gxt/gxt_file.h"
 #include "patch/list_diff.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ TEST(ListDiffTest, NamesOfLists) {
   EXPECT_EQ(ListFileName("mods/My Edit/AMERICAN.GXT"), "american");
   EXPECT_EQ(ListFileName("C:\\edits\\French.v2.gxt"), "french.v2");
   EXPECT_EQ(ListFileName("spanish"), "spanish");
-  EXPECT_EQ(KeptOriginalPath("C:\\game\\", "american"), "C:\\game\\text\\gta Lingofix Backup\\Original\\american.gxt");
+  EXPECT_EQ(OriginalPath("C:\\game\\", "american"), "C:\\game\\text\\gta Lingofix Backup\\Original\\american.gxt");
 }
 
 class GameFolderDiffTest : public ::testing::Test {

@@ -132,12 +132,53 @@ TEST_F(PatchRunTest, AMissingGameFolderIsNamedAndNothingIsTouched) {
   EXPECT_EQ(app.fs.FilePaths(), before);
 }
 
-TEST_F(PatchRunTest, WrongLayoutIsBackedUpButNotWritten) {
-  app.fs.PutFile(kText + "american.gxt", G3American());
-  EXPECT_EQ(Run({"american.MAIN.A=x"}), RunEnd::kFailed);
-  EXPECT_EQ(Texts(), "Wrong GXT type (gta3 / gta:vc) !");
-  EXPECT_EQ(app.File(kText + "american.gxt"), G3American());
-  EXPECT_EQ(app.File(kText + "gta Lingofix Backup\\american.gxt"), G3American());
+// A run that does not save a file leaves that file's backup as the last run that changed
+// the file left it: the player's way back stays.
+TEST_F(PatchRunTest, RefusedRunsKeepTheBackupOfTheRunBefore) {
+  const std::string backup = kText + "gta Lingofix Backup\\american.gxt";
+  const std::string original = kText + "gta Lingofix Backup\\Original\\american.gxt";
+  Lines ninety_one;
+  for (int i = 0; i < 89; ++i) ninety_one.push_back("american.T" + std::to_string(100 + i) + ".K=x");
+  struct Case {
+    const char* name;
+    Lines lines;
+    const char* type;
+    const char* message;
+  } cases[] = {
+      {"the wrong game type", {"american.MAIN.A=x"}, "G3", "Wrong GXT type (gta3 / gta:vc) !"},
+      {"a 91st table", ninety_one, "VC", "91 tables"},
+      {"a list error", {"american.MAIN.A=ok", "american.TOOLONG8.K=x"}, "VC", "A table name has 1 to 7 characters."},
+      {"a file that does not load", {"french.MAIN.A=x"}, "VC", "Invalid GXT file!"},
+      {"the same texts", {"american.MAIN.A=first"}, "VC", nullptr},
+  };
+  auto run = [](TestApp& on, Lines lines, const char* type) {
+    lines.insert(lines.begin(), {"950", type, "PATH=C:\\game", "QUIET=1"});
+    on.state.Prepared.SetLines(lines);
+    EXPECT_TRUE(ApplyHeader(on.context, on.state.Prepared).ok());
+    return RunPatch(on.context);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp game;
+    game.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+    game.fs.PutFile(kText + "american.gxt", VcAmerican());
+    game.fs.PutFile(kText + "french.gxt", "JUNKJUNK");
+    ASSERT_EQ(run(game, {"american.MAIN.A=first"}, "VC"), RunEnd::kCompleted);
+    const std::string patched = game.File(kText + "american.gxt");
+    FileStamp before, after;
+    ASSERT_TRUE(game.fs.StampOf(kText + "american.gxt", before));
+    game.ui.boxes.clear();
+    EXPECT_EQ(run(game, c.lines, c.type), c.message ? RunEnd::kFailed : RunEnd::kCompleted);
+    std::string texts;
+    for (const RecordedBox& box : game.ui.boxes) texts += box.text + "\n";
+    if (c.message) EXPECT_NE(texts.find(c.message), std::string::npos) << texts;
+    ASSERT_TRUE(game.fs.StampOf(kText + "american.gxt", after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(game.File(kText + "american.gxt"), patched);
+    EXPECT_EQ(game.File(backup), VcAmerican());
+    EXPECT_EQ(game.File(original), VcAmerican());
+    EXPECT_EQ(game.File(kText + "gta Lingofix Backup\\french.gxt"), "<missing>");
+  }
 }
 
 TEST_F(PatchRunTest, FailedSaveEndsTheRun) {

@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,8 +110,8 @@ TEST_F(PosixFileSystemTest, KeepingAFileGivesItASecondName) {
   ASSERT_EQ(symlink((root + "/real/b.gxt").c_str(), (root + "/text/b.gxt").c_str()), 0);
   Put("backup/a.gxt", "older backup");
   std::string error, data;
-  ASSERT_TRUE(fs.KeepReplacing(root + "/text/a.gxt", root + "/backup/a.gxt", error)) << error;
-  ASSERT_TRUE(fs.KeepReplacing(root + "/text/b.gxt", root + "/backup/b.gxt", error)) << error;
+  ASSERT_TRUE(fs.KeepReplacing(root + "/text/a.gxt", root + "/backup/a.gxt", "", error)) << error;
+  ASSERT_TRUE(fs.KeepReplacing(root + "/text/b.gxt", root + "/backup/b.gxt", "", error)) << error;
   struct stat original, kept, linked, kept_linked;
   ASSERT_EQ(stat((root + "/text/a.gxt").c_str(), &original), 0);
   ASSERT_EQ(lstat((root + "/backup/a.gxt").c_str(), &kept), 0);
@@ -130,8 +131,67 @@ TEST_F(PosixFileSystemTest, KeepingAFileGivesItASecondName) {
   EXPECT_EQ(data, "linked");
   EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt", "b.gxt"}));
   // What cannot have a second name is copied; what cannot be read is an error.
-  EXPECT_FALSE(fs.KeepReplacing(root + "/text/absent.gxt", root + "/backup/c.gxt", error));
+  EXPECT_FALSE(fs.KeepReplacing(root + "/text/absent.gxt", root + "/backup/c.gxt", "", error));
   EXPECT_FALSE(error.empty());
+}
+
+// A file with a name elsewhere (a game folder copied with cp -al) could be written in place
+// through that name, so it is copied; one with no other name gets its second and third names
+// in the backup folder. A third name that cannot be made leaves the backup as it was.
+TEST_F(PosixFileSystemTest, KeptFileIsALinkOnlyWhenNoOtherNameSharesIt) {
+  Put("text/a.gxt", "alone");
+  Put("text/b.gxt", "shared");
+  ASSERT_EQ(link((root + "/text/b.gxt").c_str(), (root + "/elsewhere.gxt").c_str()), 0);
+  Put("backup/Original/keep.txt", "");
+  std::string error, data;
+  auto inode = [this](const std::string& relative) {
+    struct stat info;
+    return stat((root + "/" + relative).c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  ASSERT_TRUE(fs.KeepReplacing(root + "/text/a.gxt", root + "/backup/a.gxt", root + "/backup/Original/a.gxt", error))
+      << error;
+  EXPECT_EQ(inode("backup/a.gxt"), inode("text/a.gxt"));
+  EXPECT_EQ(inode("backup/Original/a.gxt"), inode("text/a.gxt"));
+  ASSERT_TRUE(fs.KeepReplacing(root + "/text/b.gxt", root + "/backup/b.gxt", root + "/backup/Original/b.gxt", error))
+      << error;
+  EXPECT_NE(inode("backup/b.gxt"), inode("text/b.gxt"));
+  // The copy is the backup folder's own; the original shares it.
+  EXPECT_EQ(inode("backup/Original/b.gxt"), inode("backup/b.gxt"));
+  ASSERT_TRUE(fs.ReadWhole(root + "/backup/Original/b.gxt", data, error));
+  EXPECT_EQ(data, "shared");
+
+  Put("backup/c.gxt", "older backup");
+  Put("text/c.gxt", "current");
+  EXPECT_FALSE(fs.KeepReplacing(root + "/text/c.gxt", root + "/backup/c.gxt", root + "/no/such/folder/c.gxt", error));
+  EXPECT_FALSE(error.empty());
+  ASSERT_TRUE(fs.ReadWhole(root + "/backup/c.gxt", data, error));
+  EXPECT_EQ(data, "older backup");
+  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt", "b.gxt", "c.gxt"}));
+}
+
+// A stamp tells the file at a path apart from its next state: written in place (even at the
+// same size with its old time stamp put back), or replaced.
+TEST_F(PosixFileSystemTest, StampsChangeWithEveryChangeOfTheFile) {
+  Put("a.gxt", "one");
+  FileStamp first, again, later;
+  ASSERT_TRUE(fs.StampOf(root + "/a.gxt", first));
+  ASSERT_TRUE(fs.StampOf(root + "/a.gxt", again));
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.size, 3);
+  EXPECT_FALSE(fs.StampOf(root + "/absent.gxt", later));
+  struct stat info;
+  ASSERT_EQ(stat((root + "/a.gxt").c_str(), &info), 0);
+  Put("a.gxt", "two");
+  struct timespec times[2] = {info.st_atim, info.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, (root + "/a.gxt").c_str(), times, 0), 0);
+  ASSERT_TRUE(fs.StampOf(root + "/a.gxt", later));
+  EXPECT_EQ(later.written, first.written);
+  EXPECT_NE(later, first);
+  std::string error;
+  ASSERT_TRUE(fs.WriteWhole(root + "/a.new", "two", error));
+  ASSERT_TRUE(fs.Replace(root + "/a.new", root + "/a.gxt", error));
+  ASSERT_TRUE(fs.StampOf(root + "/a.gxt", again));
+  EXPECT_NE(again.file, later.file);
 }
 
 // A file told how much will come sets that room aside, but its length is what was written:

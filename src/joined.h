@@ -1,0 +1,12 @@
+// One text from pieces: a message built with one call, where a chain of "+" would build
+// every step of it in the program's code.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace lfx {
+
+std::string Joined(std::initializer_list<std::string_view> parts);
+
+}  // namespace lfx

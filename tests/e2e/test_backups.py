@@ -1,0 +1,280 @@
+"""Backups on real folders: taken only when a file is replaced, the first original kept, and
+the two restores."""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+
+from gxt_files import key_block, multi_file
+from harness import TempFolderTest, program, snapshot
+
+BACKUPS = "game/text/gta Lingofix Backup"
+VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")]), (b"T1", [(b"C", "gamma")])])
+# 89 tables beside MAIN: a run may add one, not two.
+VC_90 = multi_file([(b"MAIN", [(b"A", "alpha")])] + [(b"T%02d" % i, [(b"K", "v")]) for i in range(89)])
+# Just below the 262,143 bytes that gta 3 loads.
+G3_NEAR_LIMIT = key_block([(b"K%d" % i, "text number %05d" % i) for i in range(5300)])
+
+
+def skr(kind, lines):
+    return b"".join(line + b"\r\n" for line in [b"950", kind, b"QUIET=1"] + lines)
+
+
+class BackupTest(TempFolderTest):
+    def setUp(self):
+        super().setUp()
+        self.game("gta-vc.exe", VC_FILE)
+
+    def game(self, exe, american):
+        shutil.rmtree(self.path("game"), ignore_errors=True)
+        self.write("game/" + exe, b"exe")
+        self.write("game/text/american.gxt", american)
+
+    def lingofix(self, *args, env=None):
+        return subprocess.run([program("lingofix"), *args], cwd=self.dir, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60, env=env)
+
+    def patch(self, lines, kind=b"VC"):
+        self.write("list.skr", skr(kind, lines))
+        return self.lingofix("-FILE=list.skr", "-PATH=game")
+
+    def assert_ok(self, result):
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def assert_nothing_shared_or_left(self):
+        """No backup is a second name of a live game file; no temporary file stays."""
+        live = {os.stat(self.path("game/text", name)).st_ino for name in os.listdir(self.path("game/text"))
+                if name.lower().endswith(".gxt")}
+        for base, _, names in os.walk(self.path("game")):
+            for name in names:
+                self.assertNotIn(".lfx-", name)
+                if "gta Lingofix Backup" in base:
+                    self.assertNotIn(os.stat(os.path.join(base, name)).st_ino, live, os.path.join(base, name))
+
+    def test_a_refused_run_keeps_the_backup_and_restore_brings_the_original_back(self):
+        cases = [
+            ("a 91st table", "gta-vc.exe", VC_90, b"VC", [b"american.NEW.K=x"], b"would hold 91 tables"),
+            ("gta 3 past 262,143 bytes", "gta3.exe", G3_NEAR_LIMIT, b"G3", [b"american.MAIN.BIG=" + b"x" * 5000],
+             b"262,143"),
+            ("a list of the other game", "gta-vc.exe", VC_FILE, b"G3", [b"american.MAIN.A=x"], b"Wrong GXT type"),
+            ("a list with an error", "gta-vc.exe", VC_FILE, b"VC", [b"american.TOOLONG8.K=x"],
+             b"A table name has 1 to 7 characters"),
+            ("a file that does not load", "gta-vc.exe", VC_FILE, b"VC", [b"aaa.MAIN.A=x", b"american.MAIN.A=y"],
+             b"Invalid GXT file"),
+        ]
+        for name, exe, original, kind, lines, message in cases:
+            with self.subTest(name):
+                self.game(exe, original)
+                self.write("game/text/aaa.gxt", b"JUNKJUNK")
+                self.assert_ok(self.patch([b"american.MAIN.A=first"], kind=b"VC" if exe == "gta-vc.exe" else b"G3"))
+                patched = self.read("game/text/american.gxt")
+                self.assertNotEqual(patched, original)
+                refused = self.patch(lines, kind)
+                self.assertEqual(refused.returncode, 1, refused.stdout + refused.stderr)
+                self.assertIn(message, refused.stdout + refused.stderr)
+                self.assertEqual(self.read("game/text/american.gxt"), patched)
+                self.assertEqual(self.read(BACKUPS + "/american.gxt"), original)
+                self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), original)
+                self.assertFalse(os.path.exists(BACKUPS + "/aaa.gxt"))
+                self.assert_nothing_shared_or_left()
+                restored = self.lingofix("--restore", "-PATH=game", "american")
+                self.assert_ok(restored)
+                self.assertEqual(self.read("game/text/american.gxt"), original)
+                self.assert_nothing_shared_or_left()
+
+    def test_after_a_refused_run_writing_the_game_file_in_place_leaves_the_backup(self):
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        self.assertEqual(self.patch([b"american.TOOLONG8.K=x"]).returncode, 1)
+        with open(self.path("game/text/american.gxt"), "wb") as f:  # as an editor saves in place
+            f.write(b"written by an editor")
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+
+    def test_two_runs_then_the_last_backup_or_the_original(self):
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        first = self.read("game/text/american.gxt")
+        self.assert_ok(self.patch([b"american.MAIN.B=second"]))
+        self.assertNotEqual(self.read("game/text/american.gxt"), first)
+        self.assert_nothing_shared_or_left()
+        result = self.lingofix("--restore", "-PATH=game")
+        self.assert_ok(result)
+        self.assertEqual(result.stdout, b"Restored american.gxt\n")
+        self.assertEqual(self.read("game/text/american.gxt"), first)
+        result = self.lingofix("--restore", "-PATH=game", "--original")
+        self.assert_ok(result)
+        self.assertEqual(result.stdout, b"Restored american.gxt (the original)\n")
+        self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
+        # The backups stay as they were.
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), first)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+        self.assert_nothing_shared_or_left()
+
+    def test_a_run_that_writes_the_same_bytes_writes_nothing(self):
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        before = os.stat(self.path("game/text/american.gxt"))
+        result = self.patch([b"american.MAIN.A=first"])
+        self.assert_ok(result)
+        self.assertIn(b"american.GXT holds these texts already and stays as it was.", result.stdout)
+        after = os.stat(self.path("game/text/american.gxt"))
+        self.assertEqual((after.st_ino, after.st_mtime_ns, after.st_ctime_ns),
+                         (before.st_ino, before.st_mtime_ns, before.st_ctime_ns))
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+
+    def test_a_file_with_another_name_elsewhere_is_copied(self):
+        os.link(self.path("game/text/american.gxt"), self.path("copied-game-american.gxt"))  # as cp -al does
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        other = os.stat(self.path("copied-game-american.gxt"))
+        self.assertNotEqual(os.stat(self.path(BACKUPS + "/american.gxt")).st_ino, other.st_ino)
+        self.assertEqual(other.st_nlink, 1)
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        with open(self.path("copied-game-american.gxt"), "wb") as f:
+            f.write(b"the other game folder changed")
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+
+    def test_another_program_changing_the_file_during_the_run(self):
+        # Mapped, as large files are read: a change in place shows in what the run reads.
+        big = multi_file([(b"MAIN", [(b"K%d" % i, "text %d " % i * 8) for i in range(12000)])])
+        self.assertGreater(len(big), 1 << 20)
+        other = bytearray(big)
+        other[-40:] = b"\xff" * 40  # the same size, other bytes
+
+        def in_place(path):
+            info = os.stat(path)
+            with open(path, "r+b") as f:
+                f.write(other)
+            os.utime(path, ns=(info.st_atime_ns, info.st_mtime_ns))  # only the change time tells
+
+        def replaced(path):
+            with open(path + ".theirs", "wb") as f:
+                f.write(other)
+            os.replace(path + ".theirs", path)
+
+        for name, change in (("rewritten in place", in_place), ("replaced", replaced)):
+            with self.subTest(name):
+                self.game("gta-vc.exe", big)
+                self.write("list.skr", skr(b"VC", [b"american.MAIN.K1=patched"]))
+                env = dict(os.environ, LFX_TEST_STOP_AT_SAVE="1")
+                run = subprocess.Popen([program("lingofix"), "-FILE=list.skr", "-PATH=game"], cwd=self.dir, env=env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    _, status = os.waitpid(run.pid, os.WUNTRACED)
+                    self.assertTrue(os.WIFSTOPPED(status), status)
+                    change(self.path("game/text/american.gxt"))
+                    os.kill(run.pid, signal.SIGCONT)
+                    out, err = run.communicate(timeout=60)
+                finally:
+                    run.kill()
+                self.assertEqual(run.returncode, 1, out + err)
+                self.assertIn(b"Another program changed the file while this run worked on it, so it was not "
+                              b"replaced.", out + err)
+                self.assertNotIn(b"Operation successful", out + err)
+                self.assertEqual(self.read("game/text/american.gxt"), bytes(other))
+                self.assertEqual([names for _, _, names in os.walk(self.path(BACKUPS)) if names], [])
+                self.assert_nothing_shared_or_left()
+
+    def test_restore_names_a_file_in_any_case_and_as_the_folder_holds_it(self):
+        os.rename(self.path("game/text/american.gxt"), self.path("game/text/AMERICAN.GXT"))
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        for name in ("american.gxt", "AMERICAN", "american", "American.Gxt"):
+            with self.subTest(name):
+                self.write("game/text/AMERICAN.GXT", b"broken")
+                result = self.lingofix("--restore", "-PATH=game", name)
+                self.assert_ok(result)
+                self.assertEqual(result.stdout, b"Restored AMERICAN.GXT\n")
+                self.assertEqual(self.read("game/text/AMERICAN.GXT"), VC_FILE)
+        self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["AMERICAN.GXT", "gta Lingofix Backup"])
+
+    def test_restore_refuses_names_that_leave_the_text_folder(self):
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        self.write("game/american.gxt", b"beside the text folder")
+        before = snapshot(self.dir)
+        for name in ("../american", "..\\american", "../../victim", "text/american", "/tmp/american", "C:american",
+                     "..", ".gxt"):
+            with self.subTest(name):
+                result = self.lingofix("--restore", "-PATH=game", name)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(b"is not the name of a GXT file", result.stderr)
+                self.assertEqual(snapshot(self.dir), before)
+
+    def test_restore_refuses_a_backup_of_the_other_game(self):
+        g3 = key_block([(b"A", "alpha")])
+        cases = [("a vice city backup in a gta 3 folder", "gta3.exe", g3, VC_FILE, b"is a gta vice city file, but "
+                  b"the game in game is gta 3"),
+                 ("a gta 3 backup in a vice city folder", "gta-vc.exe", VC_FILE, g3, b"is a gta 3 file, but the game "
+                  b"in game is gta vice city")]
+        for name, exe, live, backup, message in cases:
+            with self.subTest(name):
+                self.game(exe, live)
+                self.write(BACKUPS + "/american.gxt", backup)
+                before = snapshot(self.path("game"))
+                for extra in ([], ["--dry-run"]):
+                    result = self.lingofix("--restore", "-PATH=game", *extra)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(message, result.stderr)
+                    self.assertEqual(snapshot(self.path("game")), before)
+
+    def test_restore_dry_run_says_what_would_come_back(self):
+        self.write("game/text/french.gxt", VC_FILE)
+        self.assert_ok(self.patch([b"american.MAIN.A=changed", b"american.NEW.K=added", b"french.MAIN.B=b"]))
+        os.remove(self.path("game/text/french.gxt"))
+        before = snapshot(self.dir)
+        for extra, folder in (([], BACKUPS), (["--original"], BACKUPS + "/Original")):
+            with self.subTest(extra):
+                result = self.lingofix("--restore", "-PATH=game", "--dry-run", *extra)
+                self.assert_ok(result)
+                lines = result.stdout.decode().split("\n")
+                shown = folder
+                date = r"\(%d bytes, \d{4}-\d\d-\d\d \d\d:\d\d UTC\)" % len(VC_FILE)
+                self.assertRegex(lines[0], "^american.gxt: would bring back " + re.escape(shown) +
+                                 "/american.gxt " + date + ", 2 entries differ from the file now$")
+                self.assertRegex(lines[1], "^french.gxt: would bring back " + re.escape(shown) + "/french.gxt " +
+                                 date + ", which the game folder does not hold now$")
+                self.assertEqual(lines[2:], ["Dry run: nothing was written.", ""])
+                self.assertEqual(snapshot(self.dir), before)
+        result = self.lingofix("--original", "-FILE=list.skr", "-PATH=game")
+        self.assertEqual(result.returncode, 2)
+
+    def traced_run(self, calls):
+        """The system calls `calls` of a patch run, one a line."""
+        if not shutil.which("strace"):
+            self.skipTest("no strace here")
+        self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
+        traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=" + calls,
+                                 program("lingofix"), "-FILE=list.skr", "-PATH=game"], cwd=self.dir,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                                # A sanitizer build's leak check cannot run under a tracer.
+                                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+        if b"PTRACE" in traced.stderr or b"Operation not permitted" in traced.stderr[:300]:
+            self.skipTest("strace may not trace here")
+        self.assert_ok(traced)
+        return traced.stderr.decode(errors="replace").split("\n")
+
+    def test_a_copy_asks_the_file_system_to_share_blocks_first(self):
+        # The only file system here may not share blocks; the copy is made all the same.
+        os.link(self.path("game/text/american.gxt"), self.path("copied-game-american.gxt"))
+        calls = self.traced_run("ioctl,copy_file_range")
+        clone = [i for i, line in enumerate(calls) if "FICLONE" in line]
+        self.assertEqual(len(clone), 1, "\n".join(calls))
+        if not calls[clone[0]].rstrip().endswith("= 0"):
+            self.assertTrue(any("copy_file_range" in line for line in calls[clone[0]:]), "\n".join(calls))
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+
+    def test_renames_are_flushed_with_their_folders(self):
+        calls = self.traced_run("rename,renameat,renameat2,fsync")
+        renames = [i for i, line in enumerate(calls) if re.match(r"(\[pid +\d+\] )?rename", line)]
+        # The original, the backup and the game's file.
+        self.assertEqual(len(renames), 3, "\n".join(calls))
+        for i in renames:
+            target = re.findall(r'"([^"]*)"', calls[i])[-1]
+            folder = os.path.realpath(os.path.join(self.dir, os.path.dirname(target)))
+            later = calls[i + 1:renames[renames.index(i) + 1] if i != renames[-1] else None]
+            self.assertTrue(any(re.search(r"fsync\(\d+<%s>\)" % re.escape(folder), line) for line in later),
+                            calls[i])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
