@@ -32,8 +32,12 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
   std::string error;
   std::unique_ptr<FileLock> lock = context.fs().LockExclusive(LockPath(game_path), taken, error);
   if (lock) return lock;
-  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + game_path + " . " + stopped
-                                  : "Could not lock the game folder " + game_path + ":\r" + error + "\r\r" + stopped);
+  // The folder in full on a line of its own: a relative one such as "..\" says nothing.
+  std::string full = context.fs().FullPath(game_path);
+  if (full.size() > 3 && full.back() == '\\') full.pop_back();  // but a drive's root, "C:\"
+  const std::string folder = "the game folder\r" + full + "\r";
+  ShowMessage(context.ui(), taken ? "Another patch run is working on " + folder + "\r" + stopped
+                                  : "Could not lock " + folder + error + "\r\r" + stopped);
   return nullptr;
 }
 

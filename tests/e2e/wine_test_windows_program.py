@@ -335,8 +335,8 @@ class WindowsProgramTest(WineTest):
         process = self.launch(quiet)
         caption, text, _ = self.wine.box("15")
         self.assertEqual(caption, "gta Lingofix")
-        self.assertEqual(text, "Another patch run is working on the game folder " + wine_path(self.path("game")) +
-                         "\\ . Patch aborted!")
+        self.assertEqual(text, "Another patch run is working on the game folder\r" + wine_path(self.path("game")) +
+                         "\r\rPatch aborted!")
         self.drive("box-ok")
         self.assertEqual(self.finished(process), 1)
         self.assertFalse(self.patched())
