@@ -17,6 +17,17 @@ std::string BackupPath(const std::string& game_path, const std::string& name) {
   return BackupFolder(game_path) + "\\" + name + ".gxt";
 }
 
+bool HasGxtExtension(const std::string& name) {
+  static const char kExtension[] = ".gxt";
+  if (name.size() < 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    char c = name[name.size() - 4 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kExtension[i]) return false;
+  }
+  return true;
+}
+
 std::string LockPath(const std::string& game_path) { return game_path + "text\\gta Lingofix.lock"; }
 
 void UseGameFolder(Context& context) {

@@ -9,6 +9,8 @@ namespace lfx {
 std::string GxtPath(const std::string& game_path, const std::string& name);
 std::string BackupFolder(const std::string& game_path);
 std::string BackupPath(const std::string& game_path, const std::string& name);
+// Whether a file name ends in ".gxt", in any letter case.
+bool HasGxtExtension(const std::string& name);
 // The lock file of a run, in the game's text folder.
 std::string LockPath(const std::string& game_path);
 

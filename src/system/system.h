@@ -118,6 +118,8 @@ class Ui {
   virtual ~Ui() = default;
   virtual void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) = 0;
   virtual void LogLine(const std::string& text) = 0;
+  // A question box owned by the main window, with Yes and No; true for Yes.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
   virtual void CloseMainWindow() = 0;
