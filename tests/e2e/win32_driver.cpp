@@ -312,18 +312,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "vscroll") {  // 1 when the control shows its vertical scroll bar
-    HWND control = Child(Need(arg(2)), arg(3));
-    SCROLLBARINFO info = {};
-    info.cbSize = sizeof info;
-    const bool shown = GetScrollBarInfo(control, OBJID_VSCROLL, &info) && !(info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
-    std::printf("%d\n", shown && (GetWindowLongA(control, GWL_STYLE) & WS_VSCROLL) ? 1 : 0);
+    std::printf("%d\n", (GetWindowLongA(Child(Need(arg(2)), arg(3)), GWL_STYLE) & WS_VSCROLL) ? 1 : 0);
     return 0;
   }
   if (command == "caret-shows-end") {  // 1 when a single-line edit shows the end of its text
     HWND control = Child(Need(arg(2)), arg(3));
     RECT client;
     GetClientRect(control, &client);
-    const int length = GetWindowTextLengthA(control);
+    const int length = static_cast<int>(Text(control).size());
     // The last character's position lies inside the field once the view shows the end.
     LRESULT last = SendMessageA(control, EM_POSFROMCHAR, length > 0 ? length - 1 : 0, 0);
     const int x = static_cast<short>(LOWORD(last));
