@@ -174,7 +174,7 @@ int Browse(const char* path) {
     return 1;
   }
   // The first selection in a fresh prefix is often ignored while the tree fills.
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
     Sleep(150);
     if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) {

@@ -38,6 +38,7 @@ class RefusalsAndUndoTest(WineTest):
         # The browser opened from a system command sometimes ignores the first selections
         # while its tree fills: the driver is asked again.
         for _ in range(2):
+            time.sleep(1)
             if self.wine.drive("browse", folder, check=False)[0] == 0:
                 return
         self.drive("browse", folder)
