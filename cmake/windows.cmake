@@ -1,6 +1,8 @@
 # Windows: the Windows program, exactly the plain size, and a check that the core fits.
-set(LFX_WIN32_FLAGS ${LFX_CORE_FLAGS} -Os)
-target_compile_options(lingofix_core PRIVATE -Os)
+# The program is single-threaded: a function's static needs no lock at its first use, and
+# the library's lock would bring the exception runtime and the unwinder along.
+set(LFX_WIN32_FLAGS ${LFX_CORE_FLAGS} -Os -fno-threadsafe-statics)
+target_compile_options(lingofix_core PRIVATE -Os -fno-threadsafe-statics)
 
 add_executable(lingofix WIN32
   src/main_win32.cpp

@@ -1,5 +1,6 @@
 """Takes the README's screenshots of the Windows program under Wine and Xvfb:
-docs/screenshots/main-window.png, options-dialog.png and progress-face.png."""
+docs/screenshots/main-window.png, options-dialog.png and progress-face.png, and
+main-window-144dpi.png at 144 DPI."""
 import os
 import subprocess
 import sys
@@ -57,6 +58,20 @@ def main():
         wine.drive("box", "15")
         shoot(wine, "progress-face.png")
         wine.drive("box-ok")
+        program.wait(timeout=30)
+    finally:
+        wine.close()
+
+    wine = Wine(144)
+    try:
+        program = wine.start(PROGRAM, cwd=work)
+        wine.drive("wait", MAIN_TITLE)
+        wine.drive("click", MAIN_TITLE, "201")
+        wine.drive("open-file", wine_path(os.path.join(work, "vicecity.skr")))
+        wine.drive("wait", MAIN_TITLE)
+        subprocess.run(["sleep", "1"])
+        shoot(wine, "main-window-144dpi.png")
+        wine.drive("close", MAIN_TITLE)
         program.wait(timeout=30)
     finally:
         wine.close()

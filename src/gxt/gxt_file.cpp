@@ -24,6 +24,17 @@ std::string OriginalPath(const std::string& game_path, const std::string& name) 
   return OriginalFolder(game_path) + "\\" + name + ".gxt";
 }
 
+bool HasGxtExtension(const std::string& name) {
+  static const char kExtension[] = ".gxt";
+  if (name.size() < 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    char c = name[name.size() - 4 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kExtension[i]) return false;
+  }
+  return true;
+}
+
 std::string LockPath(const std::string& game_path) { return game_path + "text\\gta Lingofix.lock"; }
 
 void UseGameFolder(Context& context) {
@@ -47,9 +58,12 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
   std::string error;
   std::unique_ptr<FileLock> lock = context.fs().LockExclusive(LockPath(game_path), taken, error);
   if (lock) return lock;
-  const std::string shown = context.ui().ShownPath(game_path);
-  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + shown + " . " + stopped
-                                  : "Could not lock the game folder " + shown + ":\r" + error + "\r\r" + stopped);
+  // The folder in full on a line of its own: a relative one such as "..\" says nothing.
+  std::string full = context.fs().FullPath(game_path);
+  if (full.size() > 3 && full.back() == '\\') full.pop_back();  // but a drive's root, "C:\"
+  const std::string folder = "the game folder\r" + context.ui().ShownPath(full) + "\r";
+  ShowMessage(context.ui(), taken ? "Another patch run is working on " + folder + "\r" + stopped
+                                  : "Could not lock " + folder + error + "\r\r" + stopped);
   return nullptr;
 }
 

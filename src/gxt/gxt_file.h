@@ -12,6 +12,8 @@ std::string BackupPath(const std::string& game_path, const std::string& name);
 // The game's own text of a file, as it was at its first backup; never replaced.
 std::string OriginalFolder(const std::string& game_path);
 std::string OriginalPath(const std::string& game_path, const std::string& name);
+// Whether a file name ends in ".gxt", in any letter case.
+bool HasGxtExtension(const std::string& name);
 // The lock file of a run, in the game's text folder.
 std::string LockPath(const std::string& game_path);
 

@@ -11,23 +11,6 @@
 namespace lfx {
 namespace {
 
-// Asks until the chosen folder holds a game; false when the user cancelled.
-bool AskForGameFolder(Context& context) {
-  AppState& state = context.state;
-  for (;;) {
-    state.GamePath.clear();
-    std::string folder;
-    bool confirmed = context.ui().SelectGameFolder("Please select gta home directory", folder);
-    state.GamePath = confirmed ? folder : std::string();
-    if (!confirmed) return false;
-    context.fs().SetGameFolder(state.GamePath);
-    if (context.fs().IsFile(state.GamePath + "\\gta-vc.exe") || context.fs().IsFile(state.GamePath + "\\gta3.exe")) {
-      return true;
-    }
-    context.ui().NotAGameFolder(state.GamePath);
-  }
-}
-
 // The lock is taken before the first backup and held until the last save.
 bool LockGameFolderOnce(Context& context, std::unique_ptr<FileLock>& lock) {
   if (lock || context.state.DryRun) return true;  // a preview writes nothing, a lock file neither
@@ -45,6 +28,22 @@ bool Save(Context& context, const std::string& loaded) {
 }
 
 }  // namespace
+
+bool AskForGameFolder(Context& context) {
+  AppState& state = context.state;
+  for (;;) {
+    state.GamePath.clear();
+    std::string folder;
+    bool confirmed = context.ui().SelectGameFolder("Please select gta home directory", folder);
+    state.GamePath = confirmed ? folder : std::string();
+    if (!confirmed) return false;
+    context.fs().SetGameFolder(state.GamePath);
+    if (context.fs().IsFile(state.GamePath + "\\gta-vc.exe") || context.fs().IsFile(state.GamePath + "\\gta3.exe")) {
+      return true;
+    }
+    context.ui().NotAGameFolder(state.GamePath);
+  }
+}
 
 std::string SuccessText(const Services& services) {
   return "Your gta language files have been updated by gta Skrivo.\r\r" + services.homepage;

@@ -14,4 +14,8 @@ RunEnd cmdPatchClick(Context& context);
 
 std::string SuccessText(const Services& services);
 
+// The folder question, asked until the chosen folder holds a game; sets state.GamePath.
+// False when the user cancelled.
+bool AskForGameFolder(Context& context);
+
 }  // namespace lfx

@@ -20,18 +20,14 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool EndsWithGxt(const std::string& name) {
-  return name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".gxt");
-}
-
 std::string WithoutGxt(const std::string& name) {
-  return EndsWithGxt(name) ? name.substr(0, name.size() - 4) : name;
+  return HasGxtExtension(name) ? name.substr(0, name.size() - 4) : name;
 }
 
 // The file of `files` that is `name`.gxt in any case, as the folder holds it; empty when none.
 std::string Found(const std::vector<std::string>& files, const std::string& name) {
   for (const std::string& file : files) {
-    if (EndsWithGxt(file) && SameIgnoringCase(WithoutGxt(file), name)) return file;
+    if (HasGxtExtension(file) && SameIgnoringCase(WithoutGxt(file), name)) return file;
   }
   return std::string();
 }
@@ -197,7 +193,7 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names, Bac
   }
   if (names.empty()) {
     for (const std::string& file : kept) {
-      if (EndsWithGxt(file)) wanted.push_back(WithoutGxt(file));
+      if (HasGxtExtension(file)) wanted.push_back(WithoutGxt(file));
     }
   }
   if (wanted.empty()) return Refused(ui, {"There is no backup to restore in ", ui.ShownPath(folder), "."});

@@ -52,6 +52,16 @@ void ConsoleUi::NotAGameFolder(const std::string& folder) {
                                  "game's folder.", Icon::kError);
 }
 
+bool ConsoleUi::AskYesNo(const std::string& caption, const std::string& text) {
+  if (!::isatty(STDIN_FILENO)) return false;
+  std::string question = "[" + TerminalText(caption, false) + "] " + TerminalText(text, true) + " [y/N] ";
+  std::fputs(question.c_str(), stdout);
+  std::fflush(stdout);
+  int first = std::fgetc(stdin);
+  for (int c = first; c != EOF && c != '\n';) c = std::fgetc(stdin);
+  return first == 'y' || first == 'Y';
+}
+
 bool ConsoleUi::SelectGameFolder(const std::string& title, std::string& folder) {
   folder.clear();
   // Without a terminal there is nobody to answer: the same as pressing Cancel.

@@ -15,6 +15,8 @@ class ConsoleUi : public Ui {
   void LogLine(const std::string& text) override;
   // As the POSIX file system names it: "/" between folders.
   std::string ShownPath(const std::string& path) override;
+  // Asked on an interactive terminal only; without one the answer is No.
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}

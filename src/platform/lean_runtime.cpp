@@ -26,6 +26,9 @@ void* operator new(std::size_t size) {
   return memory;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+// The library's own catches the bad_alloc its throwing form would raise.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
@@ -35,3 +38,8 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 // in; an instantiation here, without them, takes its place, and unused members drop out.
 #include <string>
 template class std::basic_string<char>;
+
+// Only a shared pointer's get_deleter compares with this tag, and the program never asks for
+// a deleter; the library's definition would bring the exception runtime along.
+#include <memory>
+bool std::_Sp_make_shared_tag::_S_eq(const std::type_info&) noexcept { return false; }

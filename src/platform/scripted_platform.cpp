@@ -270,6 +270,14 @@ void ScriptedUi::ShowBox(Owner owner, const std::string& caption, const std::str
   boxes.push_back(RecordedBox{owner, caption, text, icon});
 }
 
+bool ScriptedUi::AskYesNo(const std::string& caption, const std::string& text) {
+  questions.push_back(RecordedBox{Owner::kMainWindow, caption, text, Icon::kNone});
+  if (question_answers_.empty()) return false;
+  const bool yes = question_answers_.front();
+  question_answers_.pop_front();
+  return yes;
+}
+
 bool ScriptedUi::SelectGameFolder(const std::string& title, std::string& folder) {
   folder_titles.push_back(title);
   if (answers_.empty()) {

@@ -107,7 +107,11 @@ class ScriptedUi : public Ui {
   void AnswerFolder(const std::string& folder) { answers_.push_back(folder); }
 
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
+  // Answers to the questions in order; when they run out, the answer is No.
+  void AnswerQuestion(bool yes) { question_answers_.push_back(yes); }
+
   void LogLine(const std::string& text) override { log.push_back(text); }
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void NotAGameFolder(const std::string& folder) override { refused_folders.push_back(folder); }
   void CloseMainWindow() override { ++close_requests; }
@@ -117,11 +121,13 @@ class ScriptedUi : public Ui {
   std::vector<std::string> log;
   std::vector<std::string> folder_titles;
   std::vector<std::string> refused_folders;
+  std::vector<RecordedBox> questions;  // with Icon::kNone
   int close_requests = 0;
   int terminate_requests = 0;
 
  private:
   std::deque<std::string> answers_;
+  std::deque<bool> question_answers_;
 };
 
 }  // namespace lfx

@@ -37,8 +37,20 @@ bool RegisterFormClass() {
 
 }  // namespace
 
+int ScreenDpi() {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return pixels > 0 ? pixels : 96;
+  }();
+  return dpi;
+}
+
+int Scaled(int designed) { return MulDiv(designed, ScreenDpi(), 96); }
+
 HFONT DesignFont() {
-  static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+  static HFONT font = CreateFontA(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
   return font;
 }
@@ -110,7 +122,8 @@ void Form::FitTexts() {
   EnumChildWindows(hwnd_, CollectChild, reinterpret_cast<LPARAM>(&placed));
   RECT client;
   GetClientRect(hwnd_, &client);
-  const int check_box = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+  const int check_box = GetSystemMetrics(SM_CXMENUCHECK) + Scaled(4);
+  const int margin = Scaled(8);
   bool changed = false;
   // From the top down, so that what moved is measured where it stands.
   std::vector<size_t> order;
@@ -137,7 +150,7 @@ void Form::FitTexts() {
       grow_down = TextExtent(item.control, 0).cy - height;
     } else if (item.kind == Kind::kButton) {
       const bool glyph = SendMessageA(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
-      grow_right = TextExtent(item.control, 0).cx + 6 + (glyph ? 20 : 0) - width;
+      grow_right = TextExtent(item.control, 0).cx + Scaled(glyph ? 26 : 6) - width;
     }
     if (grow_down > 0) {
       for (Placed& other : placed) {
@@ -171,14 +184,14 @@ void Form::FitTexts() {
     if (item.kind == Kind::kGroup) continue;
     for (Placed& group : placed) {
       if (group.kind == Kind::kGroup && Overlap(group.rect.top, group.rect.bottom, item.rect.top, item.rect.bottom) &&
-          group.rect.left <= item.rect.left && group.rect.right < item.rect.right + 8) {
-        group.rect.right = item.rect.right + 8;
+          group.rect.left <= item.rect.left && group.rect.right < item.rect.right + margin) {
+        group.rect.right = item.rect.right + margin;
       }
     }
   }
   for (Placed& item : placed) {
-    if (item.rect.right + 8 > right) right = item.rect.right + 8;
-    if (item.rect.bottom + 8 > client.bottom && item.kind == Kind::kGroup) client.bottom = item.rect.bottom + 8;
+    if (item.rect.right + margin > right) right = item.rect.right + margin;
+    if (item.rect.bottom + margin > client.bottom && item.kind == Kind::kGroup) client.bottom = item.rect.bottom + margin;
     MoveWindow(item.control, item.rect.left, item.rect.top, item.rect.right - item.rect.left,
                item.rect.bottom - item.rect.top, FALSE);
   }
@@ -194,7 +207,7 @@ void Form::FitTexts() {
 bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int client_width, int client_height,
                       HWND owner, bool centred) {
   if (!RegisterFormClass()) return false;
-  RECT frame = {0, 0, client_width, client_height};
+  RECT frame = {0, 0, Scaled(client_width), Scaled(client_height)};
   AdjustWindowRectEx(&frame, style, FALSE, ex_style);
   int width = frame.right - frame.left;
   int height = frame.bottom - frame.top;
@@ -215,7 +228,10 @@ bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int clie
 
 HWND Form::Control(const char* window_class, const char* text, DWORD style, int left, int top, int width,
                    int height, int id, DWORD ex_style) {
-  HWND control = CreateWindowExA(ex_style, window_class, text, WS_CHILD | style, left, top, width, height, hwnd_,
+  // Edges rather than sizes are scaled, so that neighbours that touch by design still touch.
+  const int x = Scaled(left), y = Scaled(top);
+  HWND control = CreateWindowExA(ex_style, window_class, text, WS_CHILD | style, x, y, Scaled(left + width) - x,
+                                 Scaled(top + height) - y, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
   return control;

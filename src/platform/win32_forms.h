@@ -1,6 +1,7 @@
 // A thin form layer over Win32 in place of the VCL: forms and controls at designed pixel
-// positions in Tahoma 8, modal showing with modal results, and one message pump that runs
-// the application's message hook before anything is dispatched.
+// positions in Tahoma 8, scaled from 96 DPI to the system's, modal showing with modal
+// results, and one message pump that runs the application's message hook before anything is
+// dispatched.
 #pragma once
 #include <windows.h>
 
@@ -17,8 +18,8 @@ class Form {
   virtual bool Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) = 0;
 
  protected:
-  // Creates the window with the given client size; centred on the desktop or at the system's
-  // default position.
+  // Creates the window with the given client size (at 96 DPI, like every designed figure
+  // here); centred on the desktop or at the system's default position.
   bool CreateForm(const char* caption, DWORD style, DWORD ex_style, int client_width, int client_height, HWND owner,
                   bool centred);
   HWND Control(const char* window_class, const char* text, DWORD style, int left, int top, int width, int height,
@@ -50,7 +51,12 @@ std::string WindowText(HWND window);
 // The width and height the control's text needs at its font; wrapped at `wrap_width` when it
 // is above 0, on one line otherwise.
 SIZE TextExtent(HWND control, int wrap_width);
-// The designed font: Tahoma, 11 pixels high, ANSI character set.
+// The system's DPI as the program started. The program declares itself DPI-aware, so it
+// draws at this DPI itself instead of being shown at 96 DPI.
+int ScreenDpi();
+// A designed length at 96 DPI in pixels at the system's DPI; the same figure at 96 DPI.
+int Scaled(int designed);
+// The designed font: Tahoma, 11 pixels high at 96 DPI, ANSI character set.
 HFONT DesignFont();
 
 }  // namespace win32

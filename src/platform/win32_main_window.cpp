@@ -7,6 +7,7 @@
 #include "patch/patch_run.h"
 #include "startup/standalone_builder.h"
 #include "ui/main_window_logic.h"
+#include "ui/restore_command.h"
 
 namespace lfx {
 namespace win32 {
@@ -16,6 +17,8 @@ enum : int { kSelect = 201, kPatch = 202, kStandalone = 203, kSkr = 204, kLog = 
 constexpr UINT_PTR kTimerId = 1;
 constexpr WPARAM kAboutCommand = 1281;
 constexpr WPARAM kHomepageCommand = 1282;
+constexpr WPARAM kRestoreBackupCommand = 1283;
+constexpr WPARAM kRestoreOriginalCommand = 1284;
 const char kCredit[] = "by the gta Lingofix makers";
 
 void AppendCommands(HMENU menu) {
@@ -23,6 +26,8 @@ void AppendCommands(HMENU menu) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, kAboutCommand, "&About...");
   AppendMenuA(menu, MF_STRING, kHomepageCommand, "&Homepage...");
+  AppendMenuA(menu, MF_STRING, kRestoreBackupCommand, "Restore last backup...");
+  AppendMenuA(menu, MF_STRING, kRestoreOriginalCommand, "Restore original text...");
 }
 
 char DecimalSeparator() {
@@ -65,9 +70,11 @@ void MainWindow::CreateControls() {
   HWND label1 = Control("STATIC", "Create an LFX stand- alone that will patch the text file(s) automatically.",
                         shown | SS_CENTER, 152, 120, 121, 49, -1);
   grp_patch_ = Control("BUTTON", " Please Wait ... ", shown | BS_GROUPBOX, 8, 8, 273, 169, -1);
-  // The log scrolls to keep every line; the view follows the last one.
+  // The log scrolls to keep every line; the view follows the last one. Its scroll bar waits
+  // until the lines no longer fit (LogLine).
   mem_log_ = Control("EDIT", "", tab | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, 16, 32, 257, 137,
                      kLog);
+  ShowScrollBar(mem_log_, SB_VERT, FALSE);
   main_face_ = {grp_main_, txt_skr_, select, lbl_info_, cmd_patch_, cmd_standalone_, patch_now, label1};
   patch_face_ = {grp_patch_, mem_log_};
   FitTexts();
@@ -114,6 +121,10 @@ bool MainWindow::RunSystemCommand(WPARAM command) {
     ShellExecuteA(hwnd_, "open", address.c_str(), "", "", SW_SHOWNORMAL);
     return true;
   }
+  if (command == kRestoreBackupCommand || command == kRestoreOriginalCommand) {
+    RestoreFromMenu(context_, command == kRestoreBackupCommand ? BackupKind::kLast : BackupKind::kOriginal);
+    return true;
+  }
   return false;
 }
 
@@ -139,6 +150,10 @@ void MainWindow::cmdSelectClick() {
   last_file_ = file;
   SelectFile(context_, context_.fs().FullPath(file), DecimalSeparator(), view_);
   SetWindowTextA(txt_skr_, view_.path.c_str());
+  // A path too long for the field shows its end, the file name.
+  const WPARAM end = view_.path.size();
+  SendMessageA(txt_skr_, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageA(txt_skr_, EM_SCROLLCARET, 0, 0);
   SetWindowTextA(lbl_info_, view_.info.c_str());
   EnableWindow(cmd_patch_, view_.buttons_enabled);
   EnableWindow(cmd_standalone_, view_.buttons_enabled);

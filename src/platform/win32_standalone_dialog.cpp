@@ -1,6 +1,7 @@
 #include "platform/win32_standalone_dialog.h"
 
 #include "platform/win32_resources.h"
+#include "startup/standalone_builder.h"
 
 namespace lfx {
 namespace win32 {
@@ -14,7 +15,7 @@ const char kPathText[] =
     "\"..\\..\\\"as main folder for gta.";
 
 void SetGlyph(HWND button, int icon_id) {
-  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, 16, 16, 0);
+  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, Scaled(16), Scaled(16), 0);
   if (icon) SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
 }
 
@@ -88,7 +89,14 @@ bool StandaloneDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
     case WM_COMMAND: {
       int id = LOWORD(wparam);
       if (id == IDOK || id == IDCANCEL) {
-        modal_result_ = id;
+        const std::string refusal = id == IDOK ? OutputNameRefusal(WindowText(txt_filename_)) : std::string();
+        if (refusal.empty()) {
+          modal_result_ = id;
+        } else {
+          // Refused before closing, so the player corrects the name where it is typed.
+          MessageBoxA(hwnd_, refusal.c_str(), kStandaloneCaption, MB_OK | MB_ICONERROR);
+          SetFocus(txt_filename_);
+        }
       } else if (id == kQuiet && HIWORD(wparam) == BN_CLICKED) {
         options_.SetQuiet(SendMessageA(chk_quiet_, BM_GETCHECK, 0, 0) == BST_CHECKED);
         ShowOptions();

@@ -22,6 +22,15 @@ void Win32Ui::LogLine(const std::string& text) {
   SendMessageA(log_pane_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
   SendMessageA(log_pane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
   SendMessageA(log_pane_, EM_SCROLLCARET, 0, 0);
+  // The bar is there for long runs: it shows once the lines no longer fit, and the view
+  // follows the last line again at the narrower width.
+  const bool overflow = SendMessageA(log_pane_, EM_GETFIRSTVISIBLELINE, 0, 0) > 0;
+  ShowScrollBar(log_pane_, SB_VERT, overflow);
+  if (overflow) SendMessageA(log_pane_, EM_SCROLLCARET, 0, 0);
+}
+
+bool Win32Ui::AskYesNo(const std::string& caption, const std::string& text) {
+  return MessageBoxA(main_window_, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool Win32Ui::SelectGameFolder(const std::string& title, std::string& folder) {

@@ -16,6 +16,7 @@ class Win32Ui : public Ui {
 
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
   void LogLine(const std::string& text) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void CloseMainWindow() override;
   void TerminateWithoutWindow() override { terminated_ = true; }

@@ -15,6 +15,10 @@ Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options,
   return Status::Ok();
 }
 
+std::string OutputNameRefusal(const std::string& file_name) {
+  return file_name.empty() ? "Could not create the standalone patcher:\r\rThe output file name is empty." : "";
+}
+
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path) {
   FileSystem& fs = context.fs();
   std::string text;
@@ -24,9 +28,9 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   const std::string& output = options.file_name;
-  if (output.empty()) {
-    context.ui().ShowBox(Owner::kMainWindow, "LFX Standalone",
-                         "Could not create the standalone patcher:\r\rThe output file name is empty.", Icon::kError);
+  const std::string refusal = OutputNameRefusal(output);
+  if (!refusal.empty()) {
+    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, refusal, Icon::kError);
     return false;
   }
   const std::string full_path = fs.FullPath(output);
@@ -41,11 +45,11 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     fs.RemoveFile(output);
   }
   if (!failed.empty()) {
-    context.ui().ShowBox(Owner::kMainWindow, "LFX Standalone", "Could not create\r\r" + full_path + "\r\r" + failed,
+    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, "Could not create\r\r" + full_path + "\r\r" + failed,
                          Icon::kError);
     return false;
   }
-  context.ui().ShowBox(Owner::kMainWindow, "LFX Standalone", "Creation of\r\r" + full_path + "\r\rsuccessful.",
+  context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, "Creation of\r\r" + full_path + "\r\rsuccessful.",
                        Icon::kInformation);
   return true;
 }

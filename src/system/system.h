@@ -145,6 +145,8 @@ class Ui {
   // A path for a message, written as this machine writes paths (the core joins folders
   // with "\").
   virtual std::string ShownPath(const std::string& path) { return path; }
+  // A question box owned by the main window, with Yes and No; true for Yes.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
   // The chosen folder holds neither game's program, and the question comes again. The

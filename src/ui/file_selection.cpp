@@ -65,37 +65,58 @@ std::string VersionLabel(int32_t version, char decimal_separator) {
          fraction + " (unsupported)";
 }
 
+std::string QuotedLine(const std::string& line) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const size_t shown = line.size() < kQuotedCharacters ? line.size() : kQuotedCharacters;
+  std::string out = "'";
+  for (size_t i = 0; i < shown; ++i) {
+    const unsigned char u = static_cast<unsigned char>(line[i]);
+    if (u < 0x20 || u > 0x7E) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += line[i];
+    }
+  }
+  return out + "'";
+}
+
 void SelectFile(Context& context, const std::string& full_path, char decimal_separator, FileSelectionView& view) {
   AppState& state = context.state;
   view.path = full_path;
   state.Patches = PatchList();
+  // A refused file leaves no list behind: the window says so, and no button can act on a
+  // half-loaded one.
+  auto refuse = [&](const std::string& text) {
+    state.Patches = PatchList();
+    view.info.clear();
+    view.buttons_enabled = false;
+    ShowErrorBox(context.ui(), text);
+  };
   std::string text;
   std::string error;
   if (!context.fs().ReadWholeUpTo(full_path, kMaxListBytes, text, error)) {
-    ShowErrorBox(context.ui(), "Cannot open file \"" + full_path + "\". " + error);
-    return;
+    return refuse("Cannot open file \"" + full_path + "\". " + error);
   }
   state.Patches.SetText(std::move(text));
   if (state.Patches.Count() < 2) {
-    ShowErrorBox(context.ui(), "\"" + full_path + "\" is not a patch list: " +
-                                   (state.Patches.Count() == 0 ? std::string("the file is empty") : "it holds one line only") +
-                                   ", and a list begins with a version line and a type line.");
-    return;
+    return refuse("\"" + full_path + "\" is not a patch list: " +
+                  (state.Patches.Count() == 0 ? std::string("the file is empty") : "it holds one line only") +
+                  ", and a list begins with a version line and a type line.");
   }
 
   std::string type;
   Status status = state.Patches.Get(1, type);
-  if (!status.ok()) {
-    ShowErrorBox(context.ui(), status.message());
-    return;
-  }
+  if (!status.ok()) return refuse(status.message());
+  std::string info;
   bool usable = true;
   if (type == "VC") {
-    view.info = "Type: gta vice city";
+    info = "Type: gta vice city";
   } else if (type == "G3") {
-    view.info = "Type: gta 3";
+    info = "Type: gta 3";
   } else {
-    view.info = "Type: unknown";
+    info = "Type: unknown";
     usable = false;
   }
 
@@ -103,10 +124,11 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
   state.Patches.Get(0, version_line);
   int32_t version = 0;
   if (!ConvertInteger(version_line, version)) {
-    ShowErrorBox(context.ui(), "'" + version_line + "' is not a valid integer value");
-    return;
+    const bool cut = version_line.size() > kQuotedCharacters;
+    return refuse("\"" + full_path + "\" is not a patch list: its first line" + (cut ? ", which begins " : " ") +
+                  QuotedLine(version_line) + (cut ? "," : "") + " is not a version number.");
   }
-  std::string label = view.info + VersionLabel(version, decimal_separator);
+  std::string label = info + VersionLabel(version, decimal_separator);
   if (!IsSupportedVersion(version)) {
     size_t comma = label.find(',');
     if (comma != std::string::npos) label[comma] = '.';

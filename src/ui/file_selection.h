@@ -17,6 +17,14 @@ bool IsSupportedVersion(int32_t version);
 // "\rVersion: 0.960 (unsupported)"; decimal_separator is the user's locale's.
 std::string VersionLabel(int32_t version, char decimal_separator);
 
+// How many characters of a refused line a message quotes.
+constexpr size_t kQuotedCharacters = 32;
+
+// A line of a refused file as a message quotes it, in single quotes: its first
+// kQuotedCharacters characters at most, each byte outside the printable ASCII range as
+// "\xNN", so that a binary file shows as readable text.
+std::string QuotedLine(const std::string& line);
+
 struct FileSelectionView {
   std::string path;  // txtSKR
   std::string info;  // lblInfo, "\r" between its lines
@@ -24,7 +32,8 @@ struct FileSelectionView {
 };
 
 // cmdSelectClick once the open dialog has given `full_path`. Each step runs only after the one
-// before it succeeded; what earlier steps changed stays. Failures go to the default error box.
+// before it succeeded. A refused file goes to the default error box and leaves no list
+// loaded: the label empty, the buttons disabled, the path showing what was refused.
 void SelectFile(Context& context, const std::string& full_path, char decimal_separator, FileSelectionView& view);
 
 }  // namespace lfx

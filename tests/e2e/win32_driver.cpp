@@ -174,7 +174,7 @@ int Browse(const char* path) {
     return 1;
   }
   // The first selection in a fresh prefix is often ignored while the tree fills.
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
     Sleep(150);
     if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) {
@@ -191,9 +191,9 @@ int Browse(const char* path) {
 SIZE Measure(HWND control, int wrap_width) {
   std::string text = Text(control);
   HDC dc = GetDC(control);
-  // A font handle belongs to the program's process: make the designed font here, which the
-  // system maps the same way.
-  static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+  // A font handle belongs to the program's process: make the designed font here, at the
+  // system's DPI as the program does, which the system maps the same way.
+  static HFONT font = CreateFontA(-MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
   HGDIOBJ old = SelectObject(dc, font);
   RECT rect = {0, 0, wrap_width, 0};
@@ -262,6 +262,9 @@ int main(int argc, char** argv) {
     std::printf("usage: driver COMMAND ...\n");
     return 2;
   }
+  // Positions and sizes as the program sees them, which is DPI-aware: an unaware reader
+  // would get them scaled back to 96 DPI.
+  SetProcessDPIAware();
   std::string command = argv[1];
   auto arg = [&](int i) -> const char* { return i < argc ? argv[i] : ""; };
   double seconds = 10;
@@ -299,6 +302,28 @@ int main(int argc, char** argv) {
     HWND box = FindTop(nullptr, true, seconds);
     if (!box) return 1;
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    return 0;
+  }
+  if (command == "box-button") {  // presses the box's button of that id (6 Yes, 7 No)
+    HWND box = FindTop(nullptr, true, seconds);
+    const int id = static_cast<int>(std::strtol(arg(2), nullptr, 0));
+    if (!box || !GetDlgItem(box, id)) return 1;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+    return 0;
+  }
+  if (command == "vscroll") {  // 1 when the control shows its vertical scroll bar
+    std::printf("%d\n", (GetWindowLongA(Child(Need(arg(2)), arg(3)), GWL_STYLE) & WS_VSCROLL) ? 1 : 0);
+    return 0;
+  }
+  if (command == "caret-shows-end") {  // 1 when a single-line edit shows the end of its text
+    HWND control = Child(Need(arg(2)), arg(3));
+    RECT client;
+    GetClientRect(control, &client);
+    const int length = static_cast<int>(Text(control).size());
+    // The last character's position lies inside the field once the view shows the end.
+    LRESULT last = SendMessageA(control, EM_POSFROMCHAR, length > 0 ? length - 1 : 0, 0);
+    const int x = static_cast<short>(LOWORD(last));
+    std::printf("%d\n", x >= 0 && x < client.right ? 1 : 0);
     return 0;
   }
   if (command == "controls") {

@@ -19,13 +19,32 @@ def wine_path(path: str) -> str:
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class Wine:
-    """One prefix and one X display for a test module."""
+def controls(listing: str):
+    """Rows of the driver's control listing as tuples (id, class, left, top, width, height,
+    visible, enabled, tabstop, text)."""
+    rows = []
+    for line in listing.strip().split("\n"):
+        fields = line.split("\t")
+        if fields[0] == "client":
+            continue
+        rows.append((int(fields[0]), fields[1], *map(int, fields[2:9]), "\t".join(fields[9:])))
+    return rows
 
-    def __init__(self):
+
+def client_size(listing: str):
+    """The window's client width and height from the driver's control listing."""
+    line = [line for line in listing.strip().split("\n") if line.startswith("client\t")][0]
+    return tuple(int(field) for field in line.split("\t")[1:3])
+
+
+class Wine:
+    """One prefix and one X display for a test module; `dpi` sets the prefix's screen
+    resolution (its own prefix, so that the others stay at 96 DPI)."""
+
+    def __init__(self, dpi=96):
         self.env = dict(os.environ)
         self.env["WINEDEBUG"] = "-all"
-        self.env["WINEPREFIX"] = os.path.join(WIN32_BUILD, "wine-prefix")
+        self.env["WINEPREFIX"] = os.path.join(WIN32_BUILD, "wine-prefix" if dpi == 96 else f"wine-prefix-{dpi}")
         self.xvfb = None
         if not self.env.get("DISPLAY"):
             self.start_xvfb()
@@ -35,6 +54,11 @@ class Wine:
             # Without a window manager every closed window costs two seconds unless unmanaged.
             subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N",
                             "/f"], env=self.env, check=True, timeout=120, **quiet)
+            if dpi != 96:
+                for key in ("HKCU\\Control Panel\\Desktop",
+                            "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts"):
+                    subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                                    "/f"], env=self.env, check=True, timeout=120, **quiet)
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
         self.register_tahoma()
 
@@ -127,10 +151,11 @@ def unescape(text: str) -> str:
 
 class WineTest(TempFolderTest):
     wine = None
+    dpi = 96
 
     @classmethod
     def setUpClass(cls):
-        cls.wine = Wine()
+        cls.wine = Wine(cls.dpi)
 
     @classmethod
     def tearDownClass(cls):

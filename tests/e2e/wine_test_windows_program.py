@@ -4,7 +4,7 @@ import time
 import unittest
 
 from gxt_files import multi_file
-from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, VERSION, WineTest, wine_path
+from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, VERSION, WineTest, controls, wine_path
 
 PLAIN_EXE_SIZE = 163840
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
@@ -13,18 +13,6 @@ SUCCESS = "Your gta language files have been updated by gta Skrivo.\r\rhttps://l
 WELCOME = ("Welcome to gta Lingofix!\r\n\r\nThis program will update your gta text files.\r\n"
            "A backup of each file is created before changing it.\r\n\r\n")
 OPTIONS_TITLE = "LFX Standalone Options"
-
-
-def controls(listing: str):
-    """Rows of the driver's control listing as tuples (id, class, left, top, width, height,
-    visible, enabled, tabstop, text)."""
-    rows = []
-    for line in listing.strip().split("\n"):
-        fields = line.split("\t")
-        if fields[0] == "client":
-            continue
-        rows.append((int(fields[0]), fields[1], *map(int, fields[2:9]), "\t".join(fields[9:])))
-    return rows
 
 
 class WindowsProgramTest(WineTest):
@@ -335,8 +323,8 @@ class WindowsProgramTest(WineTest):
         process = self.launch(quiet)
         caption, text, _ = self.wine.box("15")
         self.assertEqual(caption, "gta Lingofix")
-        self.assertEqual(text, "Another patch run is working on the game folder " + wine_path(self.path("game")) +
-                         "\\ . Patch aborted!")
+        self.assertEqual(text, "Another patch run is working on the game folder\r" + wine_path(self.path("game")) +
+                         "\r\rPatch aborted!")
         self.drive("box-ok")
         self.assertEqual(self.finished(process), 1)
         self.assertFalse(self.patched())

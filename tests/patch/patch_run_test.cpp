@@ -296,9 +296,20 @@ TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
   app.fs.HoldLock(kText + "gta Lingofix.lock");
   const auto before = app.fs.FilePaths();
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
-  EXPECT_EQ(Texts(), "Another patch run is working on the game folder C:\\game\\ . Patch aborted!");
+  EXPECT_EQ(Texts(), "Another patch run is working on the game folder\rC:\\game\r\rPatch aborted!");
   EXPECT_EQ(app.fs.FilePaths(), before);
   EXPECT_TRUE(app.ui.log.empty());
+
+  // A relative folder is named as the run resolved it.
+  TestApp relative{};
+  relative.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+  relative.fs.PutFile(kText + "american.gxt", VcAmerican());
+  relative.fs.HoldLock(kText + "gta Lingofix.lock");
+  relative.state.Prepared.SetLines({"950", "VC", "PATH=..\\game", "QUIET=1", "american.MAIN.A=x"});
+  ASSERT_TRUE(ApplyHeader(relative.context, relative.state.Prepared).ok());
+  EXPECT_EQ(RunPatch(relative.context), RunEnd::kFailed);
+  ASSERT_EQ(relative.ui.boxes.size(), 1u);
+  EXPECT_EQ(relative.ui.boxes[0].text, "Another patch run is working on the game folder\rC:\\game\r\rPatch aborted!");
 
   TestApp free;
   free.fs.PutFile("C:\\game\\gta-vc.exe", "exe");

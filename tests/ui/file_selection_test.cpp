@@ -62,45 +62,68 @@ TEST(FileSelection, LabelExamples) {
   }
 }
 
-TEST(FileSelection, FailuresKeepWhatEarlierStepsChanged) {
-  TestApp app;
-  app.fs.PutFile("C:\\good.skr", "950\r\nVC\r\nf.t.k=x\r\n");
-  app.fs.PutFile("C:\\one.skr", "950\r\n");
-  app.fs.PutFile("C:\\trailing.skr", "950 \r\nG3\r\n");
-  FileSelectionView view;
-  SelectFile(app.context, "C:\\good.skr", '.', view);
-  ASSERT_TRUE(view.buttons_enabled);
+TEST(FileSelection, RefusedFileLeavesNoListLoaded) {
+  struct Case {
+    const char* name;
+    std::string data;  // absent from the disk when "-"
+    const char* box;
+  } cases[] = {
+      {"one line", "950\r\n",
+       "\"C:\\bad.skr\" is not a patch list: it holds one line only, and a list begins with a version line and a "
+       "type line."},
+      {"empty", "",
+       "\"C:\\bad.skr\" is not a patch list: the file is empty, and a list begins with a version line and a type "
+       "line."},
+      {"trailing blank", "950 \r\nG3\r\n",
+       "\"C:\\bad.skr\" is not a patch list: its first line '950 ' is not a version number."},
+      {"binary, cut at its first line break", std::string("j7\xFD'\xE7\x01\x88\x7F\x7E\r\nVC\r\n"),
+       "\"C:\\bad.skr\" is not a patch list: its first line 'j7\\xFD'\\xE7\\x01\\x88\\x7F~' is not a version "
+       "number."},
+      {"long first line", std::string(40, 'a') + "\tb\r\nVC\r\n",
+       "\"C:\\bad.skr\" is not a patch list: its first line, which begins 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', is "
+       "not a version number."},
+      {"missing", "-", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp app;
+    app.fs.PutFile("C:\\good.skr", "950\r\nVC\r\nf.t.k=x\r\n");
+    if (c.data != "-") app.fs.PutFile("C:\\bad.skr", c.data);
+    FileSelectionView view;
+    SelectFile(app.context, "C:\\good.skr", '.', view);
+    ASSERT_TRUE(view.buttons_enabled);
 
-  SelectFile(app.context, "C:\\one.skr", '.', view);
-  EXPECT_EQ(view.path, "C:\\one.skr");
-  EXPECT_EQ(view.info, "Type: gta vice city\rVersion: 0.95");
-  EXPECT_TRUE(view.buttons_enabled);
-  EXPECT_EQ(app.state.Patches.Lines(), std::vector<std::string>{"950"});
-  ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
-  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
-  EXPECT_EQ(app.ui.boxes[0].text,
-            "\"C:\\one.skr\" is not a patch list: it holds one line only, and a list begins with a version line and "
-            "a type line.");
+    SelectFile(app.context, "C:\\bad.skr", '.', view);
+    EXPECT_EQ(view.path, "C:\\bad.skr");
+    EXPECT_EQ(view.info, "");
+    EXPECT_FALSE(view.buttons_enabled);
+    EXPECT_EQ(app.state.Patches.Count(), 0);
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
+    EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+    if (c.box) EXPECT_EQ(app.ui.boxes[0].text, c.box);
+    else EXPECT_EQ(app.ui.boxes[0].text.rfind("Cannot open file \"C:\\bad.skr\". ", 0), 0u) << app.ui.boxes[0].text;
 
-  SelectFile(app.context, "C:\\trailing.skr", '.', view);
-  EXPECT_EQ(view.info, "Type: gta 3");
-  EXPECT_TRUE(view.buttons_enabled);
-  ASSERT_EQ(app.ui.boxes.size(), 2u);
-  EXPECT_EQ(app.ui.boxes[1].text, "'950 ' is not a valid integer value");
+    // The next good file is taken as if nothing had been refused.
+    SelectFile(app.context, "C:\\good.skr", '.', view);
+    EXPECT_TRUE(view.buttons_enabled);
+    EXPECT_EQ(view.info, "Type: gta vice city\rVersion: 0.95");
+    EXPECT_EQ(app.state.Patches.Count(), 3);
+  }
+}
 
-  app.fs.PutFile("C:\\empty.skr", "");
-  SelectFile(app.context, "C:\\empty.skr", '.', view);
-  ASSERT_EQ(app.ui.boxes.size(), 3u);
-  EXPECT_EQ(app.ui.boxes[2].text,
-            "\"C:\\empty.skr\" is not a patch list: the file is empty, and a list begins with a version line and a "
-            "type line.");
-  app.ui.boxes.pop_back();
-
-  SelectFile(app.context, "C:\\vanished.skr", '.', view);
-  EXPECT_EQ(view.info, "Type: gta 3");
-  EXPECT_TRUE(app.state.Patches.Lines().empty());
-  EXPECT_EQ(app.ui.boxes.size(), 3u);
+TEST(FileSelection, QuotedLineShowsPrintableAsciiOnly) {
+  struct Case {
+    std::string line;
+    const char* quoted;
+  } cases[] = {
+      {"", "''"},
+      {"950", "'950'"},
+      {std::string("\x00\x1F \x7E\x7F\xFF", 6), "'\\x00\\x1F ~\\x7F\\xFF'"},
+      {std::string(32, 'x'), "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"},
+      {std::string(31, 'x') + "\xC3\xA9", "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\\xC3'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuotedLine(c.line), c.quoted) << c.line;
 }
 
 TEST(FileSelection, TwoLineListIsUsable) {
