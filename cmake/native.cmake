@@ -1,13 +1,14 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
-add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/console_ui.cpp)
+add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/console_ui.cpp
+            src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the
 # archive it would stand before the core that needs it.
 target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_memory_hint.cpp)
 target_link_libraries(lingofix_posix PUBLIC lingofix_core)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
-add_executable(lingofix src/main_console.cpp src/console_standalone.cpp)
+add_executable(lingofix src/main_console.cpp src/console_standalone.cpp src/console_list_file.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix)
 target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 if(NOT LFX_SANITIZE)

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "console_list_file.h"
 #include "console_standalone.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
 #include "platform/console_ui.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_run_control.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
 #include "ui/main_window_logic.h"
@@ -73,25 +75,17 @@ int ExitAfterRun(int code) {
 #endif
 }
 
-// Large files are read mapped; when another program cuts one short while a run reads it, the
-// system raises SIGBUS. The file being written has not replaced anything yet, so say what
-// happened and stop instead of dying without a word.
-void OnMappedFileCut(int) {
-  static const char kText[] =
-      "lingofix: a file that this run was reading was cut short by another program; the run stopped, and the "
-      "file it was writing did not replace anything. Run again once the other program is done.\n";
-  ssize_t ignored = ::write(2, kText, sizeof kText - 1);
-  (void)ignored;
-  ::_exit(1);
+// A run stopped on request ends with the shell's status of the signal that asked.
+int ExitAfterStop(const lfx::PosixRunControl& control, int code) {
+  if (control.StopSignal() == 0) return code;
+  std::fprintf(stderr, "lingofix: stopped by %s.\n", lfx::SignalName(control.StopSignal()));
+  return 128 + control.StopSignal();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file size limit then fails the write, which is reported, instead of ending the program
-  // in the middle of a save.
-  ::signal(SIGXFSZ, SIG_IGN);
-  ::signal(SIGBUS, OnMappedFileCut);
+  lfx::PosixRunControl control;
 #if defined(__GLIBC__)
   // A large run frees blocks of many megabytes (the sort's work) before it needs as many
   // again (the tables): memory kept in the process is used again without the system having
@@ -102,7 +96,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
   lfx::ConsoleUi ui;
-  lfx::Services services{fs, ui, LFX_HOMEPAGE};
+  lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
+  if (lfx::RefuseListThatIsNoFile(arguments)) return 2;
   lfx::AppState state;
   lfx::Context context{state, services};
 
@@ -114,7 +109,8 @@ int main(int argc, char** argv) {
         return 0;
       }
     }
-    return lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs));
+    control.Doing("build the standalone patcher");
+    return ExitAfterStop(control, lfx::BuildStandaloneFromCommandLine(context, rest, DefaultStandaloneBase(OwnExecutable(), fs)));
   }
   bool check = false, restore = false, quiet = false;
   std::vector<std::string> game_arguments, names;
@@ -153,23 +149,26 @@ int main(int argc, char** argv) {
   }
   if (restore) {
     state.GamePath = game_path;
-    return lfx::RestoreBackups(context, names) ? 0 : 1;
+    control.Doing("restore the backups");
+    return ExitAfterStop(control, lfx::RestoreBackups(context, names) ? 0 : 1);
   }
   if (check) {
     if (names.size() != 1) {
       std::fprintf(stderr, "lingofix: --check takes one list\n\n%s", kUsage);
       return 2;
     }
+    control.Doing("check the list " + names[0]);
     return lfx::CheckListReport(context, names[0], path_given ? game_path : std::string(), quiet);
   }
 
   lfx::StartupResult started = lfx::FormCreate(context, game_arguments, OwnExecutable());
-  if (!started.ok) return ExitAfterRun(1);
+  if (!started.ok) return ExitAfterRun(ExitAfterStop(control, 1));
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(kUsage, stdout);
     return 0;
   }
   if (!started.run_in_window) return ExitAfterRun(0);
-  lfx::WriteWelcomeLines(ui);
-  return ExitAfterRun(lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1);
+  lfx::WriteWelcomeLines(ui, state.DryRun);
+  const int code = lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1;
+  return ExitAfterRun(ExitAfterStop(control, code));
 }

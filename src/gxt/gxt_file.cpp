@@ -25,15 +25,37 @@ void UseGameFolder(Context& context) {
   context.fs().SetGameFolder(game_path);
 }
 
+namespace {
+
+// A run that was killed leaves its temporary files; under the lock no other run is writing
+// them.
+void RemoveLeftovers(Context& context) {
+  std::string folder = context.state.GamePath + "text";
+  for (const char* below : {"", "\\gta Lingofix Backup", "\\Original"}) {
+    folder += below;
+    for (const std::string& name : context.fs().RemoveLeftovers(folder)) {
+      context.ui().LogLine("Removed " + folder + "\\" + name + ", left behind by an earlier run that did not finish.");
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped) {
   UseGameFolder(context);
   const std::string& game_path = context.state.GamePath;
   bool taken = false;
   std::string error;
-  std::unique_ptr<FileLock> lock = context.fs().LockExclusive(LockPath(game_path), taken, error);
-  if (lock) return lock;
-  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + game_path + " . " + stopped
-                                  : "Could not lock the game folder " + game_path + ":\r" + error + "\r\r" + stopped);
+  const std::string lock_path = LockPath(game_path);
+  std::unique_ptr<FileLock> lock = context.fs().LockExclusive(lock_path, taken, error);
+  if (lock) {
+    RemoveLeftovers(context);
+    return lock;
+  }
+  ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + game_path + " (it holds " +
+                                        lock_path + "). " + stopped
+                                  : "Could not lock the game folder " + game_path + " with the lock file " + lock_path +
+                                        ":\r" + error + "\r\r" + stopped);
   return nullptr;
 }
 
@@ -86,6 +108,10 @@ bool LoadGXT(Context& context, const std::string& name) {
   return false;
 }
 
+std::string StoppedText(const std::string& name, const char* before) {
+  return "Stopped on request before " + name + ".GXT was " + before + ": it and its backup are as they were. Patch aborted!";
+}
+
 bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
@@ -96,7 +122,7 @@ bool SaveGXT(Context& context, const std::string& name) {
   };
   const std::string no_write_access = "Could not open file for write access (maybe read-only?) !";
   // Replacing by rename would get past a read-only file, so look first.
-  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access);
+  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access + "\r\r" + path);
   // A file the game cannot read is worse than the file as it was.
   const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
   if (!beyond.empty()) return fail(beyond);
@@ -113,6 +139,7 @@ bool SaveGXT(Context& context, const std::string& name) {
     return fail_and_remove(name + ".gxt\r\rCould not be saved:\r" + error);
   }
   if (!file->Commit(error)) return fail_and_remove(path + "\r\rCould not be saved:\r" + error);
+  if (context.control().StopRequested()) return fail_and_remove(StoppedText(name, "replaced"));
   file.reset();
   if (!fs.Replace(temporary, path, error)) {
     return fail_and_remove(path + "\r\rCould not replace the file with its patched version:\r" + error);

@@ -22,6 +22,9 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
 // Every failure has been shown to the user when this returns false, except a key block
 // without entries, which the caller reports.
 bool LoadGXT(Context& context, const std::string& name);
+// The message of a run stopped on request (RunControl) before the file was loaded, patched or
+// replaced.
+std::string StoppedText(const std::string& name, const char* before);
 // Writes the store in the list's layout; the GXT file is replaced only by a complete file.
 bool SaveGXT(Context& context, const std::string& name);
 

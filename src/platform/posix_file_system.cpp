@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+
+#include "platform/posix_pending_files.h"
 
 namespace lfx {
 namespace {
@@ -297,12 +300,29 @@ class PosixOutputFile : public OutputFile {
 // The lock file goes away with the lock, so the game folder keeps no trace of a run.
 class PosixFileLock : public FileLock {
  public:
-  PosixFileLock(int fd, std::string path) : file_(fd), path_(std::move(path)) {}
-  ~PosixFileLock() override { ::unlink(path_.c_str()); }  // still locked: no other run has it
+  PosixFileLock(int fd, std::string path) : file_(fd), path_(std::move(path)), pending_(RememberPending(path_)) {}
+  ~PosixFileLock() override {
+    ForgetPending(pending_);
+    ::unlink(path_.c_str());  // still locked: no other run has it
+  }
 
  private:
   Descriptor file_;  // closing it gives the lock back
   std::string path_;
+  int pending_;
+};
+
+// A temporary file's name, remembered while it exists: a program that must end at once
+// removes it.
+class PendingName {
+ public:
+  explicit PendingName(const std::string& path) : place_(RememberPending(path)) {}
+  ~PendingName() { ForgetPending(place_); }
+  PendingName(const PendingName&) = delete;
+  PendingName& operator=(const PendingName&) = delete;
+
+ private:
+  int place_;
 };
 
 // The file a link names, or the path itself.
@@ -357,9 +377,13 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
                                                                 std::string& error) {
   const std::string real = LinkTarget(Resolve(target));
   temporary = UniqueName(real, ".lfx-new-");
+  ForgetTemporary(pending_temporary_);
+  pending_temporary_ = temporary;
+  pending_place_ = RememberPending(temporary);
   int fd = CreateNew(temporary, real);
   if (fd < 0) {
     error = ErrorText();
+    ForgetTemporary(temporary);
     return nullptr;
   }
   return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
@@ -374,11 +398,21 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& pa
   return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
+PosixFileSystem::~PosixFileSystem() { ForgetTemporary(pending_temporary_); }
+
+void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
+  if (pending_place_ < 0 || resolved != pending_temporary_) return;
+  ForgetPending(pending_place_);
+  pending_place_ = -1;
+}
+
 bool PosixFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  if (::rename(Resolve(from).c_str(), LinkTarget(Resolve(to)).c_str()) != 0) {
+  const std::string source = Resolve(from);
+  if (::rename(source.c_str(), LinkTarget(Resolve(to)).c_str()) != 0) {
     error = ErrorText();
     return false;
   }
+  ForgetTemporary(source);
   return true;
 }
 
@@ -391,6 +425,7 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
   }
   std::string target = Resolve(to);
   std::string partial = UniqueName(target, ".lfx-copy-");
+  PendingName pending(partial);
   // A copy of a program stays a program.
   Descriptor copy(::open(partial.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
   if (copy.get() < 0) {
@@ -430,6 +465,7 @@ bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& 
   if (::lstat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     const std::string target = Resolve(to);
     const std::string partial = UniqueName(target, ".lfx-keep-");
+    PendingName pending(partial);
     // link() takes a link planted at `source` meanwhile as it is, and opening that fails.
     if (::link(source.c_str(), partial.c_str()) == 0) {
       // A file written moments ago may not be on the disk yet; mostly there is nothing to do.
@@ -462,7 +498,58 @@ std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) {
   return names;
 }
 
-bool PosixFileSystem::RemoveFile(const std::string& path) { return ::unlink(Resolve(path).c_str()) == 0; }
+bool PosixFileSystem::RemoveFile(const std::string& path) {
+  const std::string resolved = Resolve(path);
+  const bool removed = ::unlink(resolved.c_str()) == 0;
+  ForgetTemporary(resolved);
+  return removed;
+}
+
+long PosixFileSystem::TemporaryNameProcess(const std::string& name) {
+  // The shape UniqueName gives: 12 lowercase hexadecimal digits behind the process id.
+  constexpr size_t kRandomDigits = 12;
+  const size_t mark = name.find(".lfx-");
+  if (mark == std::string::npos || mark < 5 || !SameIgnoringCase(name.substr(mark - 4, 4), ".gxt")) return 0;
+  size_t at = std::string::npos;
+  for (const char* kind : {".lfx-new-", ".lfx-keep-", ".lfx-copy-"}) {
+    if (name.compare(mark, std::strlen(kind), kind) == 0) at = mark + std::strlen(kind);
+  }
+  if (at == std::string::npos) return 0;
+  long process = 0;
+  const size_t digits = at;
+  for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && at - digits < 9; ++at) {
+    process = process * 10 + (name[at] - '0');
+  }
+  if (at == digits || name[digits] == '0' || at >= name.size() || name[at] != '-') return 0;
+  if (name.size() - at - 1 != kRandomDigits) return 0;
+  for (size_t i = at + 1; i < name.size(); ++i) {
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return 0;
+  }
+  return process;
+}
+
+std::vector<std::string> PosixFileSystem::RemoveLeftovers(const std::string& folder) {
+  std::vector<std::string> removed;
+  const std::string resolved = Resolve(folder);
+  DIR* dir = ::opendir(resolved.c_str());
+  if (!dir) return removed;
+  while (dirent* item = ::readdir(dir)) {
+    const std::string name = item->d_name;
+    const long process = TemporaryNameProcess(name);
+    // A process that still exists may be writing it, whatever it is; only ours are regular
+    // files (a link is left alone).
+    if (process <= 0 || process == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = resolved + "/" + name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) {
+      removed.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
 
 std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
   taken = false;

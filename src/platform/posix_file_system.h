@@ -8,6 +8,7 @@ namespace lfx {
 
 class PosixFileSystem : public FileSystem {
  public:
+  ~PosixFileSystem() override;
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
@@ -23,6 +24,7 @@ class PosixFileSystem : public FileSystem {
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
   bool RemoveFile(const std::string& path) override;
+  std::vector<std::string> RemoveLeftovers(const std::string& folder) override;
   std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;
   void SetGameFolder(const std::string& folder) override { game_folder_ = Turned(folder); }
@@ -30,11 +32,19 @@ class PosixFileSystem : public FileSystem {
   // The path as this machine names it: separators turned, and each missing part below
   // `exact_prefix` matched case-insensitively against what its folder holds.
   static std::string Resolve(const std::string& path, const std::string& exact_prefix);
+  // The process id in a temporary name this machine gives a GXT file
+  // (NAME.gxt.lfx-new-PID-RANDOM, -keep-, -copy-), 0 for any other name.
+  static long TemporaryNameProcess(const std::string& name);
   std::string Resolve(const std::string& path) const { return Resolve(path, game_folder_); }
 
  private:
   static std::string Turned(const std::string& path);
+  // The temporary file has replaced its target or is gone.
+  void ForgetTemporary(const std::string& resolved);
   std::string game_folder_;  // turned; empty while no game folder is known
+  // The temporary file of the save under way, remembered for a program that must end at once.
+  std::string pending_temporary_;
+  int pending_place_ = -1;
 };
 
 }  // namespace lfx

@@ -2,11 +2,12 @@
 
 namespace lfx {
 
-void WriteWelcomeLines(Ui& ui) {
+void WriteWelcomeLines(Ui& ui, bool dry_run) {
   ui.LogLine("Welcome to gta Lingofix!");
   ui.LogLine("");
   ui.LogLine("This program will update your gta text files.");
-  ui.LogLine("A backup of each file is created before changing it.");
+  ui.LogLine(dry_run ? "Dry run: the files are patched in memory only; nothing is written, no backup is made."
+                     : "A backup of each file is created before changing it.");
   ui.LogLine("");
 }
 

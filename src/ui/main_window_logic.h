@@ -6,7 +6,8 @@
 namespace lfx {
 
 // FormShow in the progress face: the welcome lines ahead of the run's own.
-void WriteWelcomeLines(Ui& ui);
+// A dry run makes no backup, and says so instead.
+void WriteWelcomeLines(Ui& ui, bool dry_run = false);
 
 // tmrMainTimer in the progress face: the run, which closes the window at its end.
 RunEnd RunFromTimer(Context& context);

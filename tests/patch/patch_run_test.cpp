@@ -130,7 +130,7 @@ TEST_F(PatchRunTest, FailedSaveEndsTheRun) {
   app.fs.PutFile(kText + "american.gxt", VcAmerican(), /*read_only=*/true);
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !");
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !\r\r" + kText + "american.gxt");
   EXPECT_EQ(app.ui.log.back(), "Saving american.GXT ...");
   EXPECT_EQ(app.File(kText + "french.gxt"), VcFrench());
 }
@@ -241,7 +241,8 @@ TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
   app.fs.HoldLock(kText + "gta Lingofix.lock");
   const auto before = app.fs.FilePaths();
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
-  EXPECT_EQ(Texts(), "Another patch run is working on the game folder C:\\game\\ . Patch aborted!");
+  EXPECT_EQ(Texts(), "Another patch run is working on the game folder C:\\game\\ (it holds "
+                     "C:\\game\\text\\gta Lingofix.lock). Patch aborted!");
   EXPECT_EQ(app.fs.FilePaths(), before);
   EXPECT_TRUE(app.ui.log.empty());
 
