@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
   lfx::ConsoleUi ui;
+  fs.ReportLeftoversTo(ui);
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
   if (lfx::RefuseListThatIsNoFile(arguments)) return 2;
   lfx::AppState state;
@@ -168,7 +169,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!started.run_in_window) return ExitAfterRun(0);
-  lfx::WriteWelcomeLines(ui, state.DryRun);
+  lfx::WriteWelcomeLines(ui, state.DryRun ? "Dry run: the files are patched in memory only; nothing is written, no "
+                                            "backup is made."
+                                          : nullptr);
   const int code = lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1;
   return ExitAfterRun(ExitAfterStop(control, code));
 }

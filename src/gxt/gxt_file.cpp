@@ -25,22 +25,6 @@ void UseGameFolder(Context& context) {
   context.fs().SetGameFolder(game_path);
 }
 
-namespace {
-
-// A run that was killed leaves its temporary files; under the lock no other run is writing
-// them.
-void RemoveLeftovers(Context& context) {
-  std::string folder = context.state.GamePath + "text";
-  for (const char* below : {"", "\\gta Lingofix Backup", "\\Original"}) {
-    folder += below;
-    for (const std::string& name : context.fs().RemoveLeftovers(folder)) {
-      context.ui().LogLine("Removed " + folder + "\\" + name + ", left behind by an earlier run that did not finish.");
-    }
-  }
-}
-
-}  // namespace
-
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped) {
   UseGameFolder(context);
   const std::string& game_path = context.state.GamePath;
@@ -48,14 +32,10 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
   std::string error;
   const std::string lock_path = LockPath(game_path);
   std::unique_ptr<FileLock> lock = context.fs().LockExclusive(lock_path, taken, error);
-  if (lock) {
-    RemoveLeftovers(context);
-    return lock;
-  }
+  if (lock) return lock;
   ShowMessage(context.ui(), taken ? "Another patch run is working on the game folder " + game_path + " (it holds " +
                                         lock_path + "). " + stopped
-                                  : "Could not lock the game folder " + game_path + " with the lock file " + lock_path +
-                                        ":\r" + error + "\r\r" + stopped);
+                                  : "Could not lock the game folder " + game_path + ":\r" + error + "\r\r" + stopped);
   return nullptr;
 }
 
@@ -109,7 +89,7 @@ bool LoadGXT(Context& context, const std::string& name) {
 }
 
 std::string StoppedText(const std::string& name, const char* before) {
-  return "Stopped on request before " + name + ".GXT was " + before + ": it and its backup are as they were. Patch aborted!";
+  return "Stopped on request before " + name + ".GXT was " + before + ": it is as it was. Patch aborted!";
 }
 
 bool SaveGXT(Context& context, const std::string& name) {

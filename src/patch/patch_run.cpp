@@ -92,7 +92,7 @@ RunEnd RunPatch(Context& context) {
       if (Stopped(context, loaded, "loaded")) return RunEnd::kFailed;
       if (!LockGameFolderOnce(context, lock)) return RunEnd::kFailed;
       ui.LogLine("Loading " + loaded + ".GXT ...");
-      context.control().Doing("load " + loaded + ".GXT");
+      context.control().Doing("load and patch " + loaded + ".GXT");
       if (!LoadGXT(context, loaded)) {
         ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");
         return RunEnd::kFailed;
@@ -111,7 +111,6 @@ RunEnd RunPatch(Context& context) {
     if (!SameName(fields.table, logged_table)) {
       logged_table.assign(fields.table.data(), fields.table.size());
       ui.LogLine("Patching table " + logged_table);
-      context.control().Doing("patch table " + logged_table);
     }
     if (!applier.Apply(fields, entry.text)) return RunEnd::kFailed;
   }

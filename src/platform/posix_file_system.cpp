@@ -239,13 +239,15 @@ constexpr size_t kSmallestMapped = size_t{1} << 20;
 }  // namespace
 
 bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without waiting for a writer when the path is a pipe: Readable refuses it.
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   size_t size = 0;
   return Readable(file, limit, size, error) && ReadOpened(file, size, data, error);
 }
 
 bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without waiting for a writer when the path is a pipe: Readable refuses it.
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   size_t size = 0;
   if (!Readable(file, limit, size, error)) return false;
   if (size >= kSmallestMapped) {
@@ -471,6 +473,8 @@ bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& 
       // A file written moments ago may not be on the disk yet; mostly there is nothing to do.
       Descriptor kept(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
       if (kept.get() >= 0 && ::fsync(kept.get()) == 0 && kept.Close() && ::rename(partial.c_str(), target.c_str()) == 0) {
+        // A backup that is already a name of the same file makes rename do nothing at all.
+        ::unlink(partial.c_str());
         return true;
       }
       ::unlink(partial.c_str());
@@ -528,25 +532,36 @@ long PosixFileSystem::TemporaryNameProcess(const std::string& name) {
   return process;
 }
 
-std::vector<std::string> PosixFileSystem::RemoveLeftovers(const std::string& folder) {
-  std::vector<std::string> removed;
-  const std::string resolved = Resolve(folder);
-  DIR* dir = ::opendir(resolved.c_str());
-  if (!dir) return removed;
+namespace {
+
+void RemoveLeftoversBelow(const std::string& folder, int depth, std::vector<std::string>& removed) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
   while (dirent* item = ::readdir(dir)) {
     const std::string name = item->d_name;
-    const long process = TemporaryNameProcess(name);
+    const std::string path = folder + "/" + name;
+    struct stat info;
+    if (name == "." || name == ".." || ::lstat(path.c_str(), &info) != 0) continue;
+    // Folders the run made itself, not links that lead elsewhere.
+    if (S_ISDIR(info.st_mode)) {
+      if (depth > 0) RemoveLeftoversBelow(path, depth - 1, removed);
+      continue;
+    }
+    const long process = PosixFileSystem::TemporaryNameProcess(name);
     // A process that still exists may be writing it, whatever it is; only ours are regular
     // files (a link is left alone).
-    if (process <= 0 || process == static_cast<long>(::getpid())) continue;
+    if (!S_ISREG(info.st_mode) || process <= 0 || process == static_cast<long>(::getpid())) continue;
     if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
-    const std::string path = resolved + "/" + name;
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) {
-      removed.push_back(name);
-    }
+    if (::unlink(path.c_str()) == 0) removed.push_back(path);
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::RemoveLeftovers(const std::string& folder) {
+  std::vector<std::string> removed;
+  RemoveLeftoversBelow(folder, 2, removed);
   std::sort(removed.begin(), removed.end());
   return removed;
 }
@@ -576,6 +591,11 @@ std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path
       int fd = file.get();
       std::unique_ptr<FileLock> lock(new PosixFileLock(fd, resolved));
       file.Release();
+      // A run that was killed left its temporary files; under the lock no run is writing them.
+      const size_t slash = resolved.rfind('/');
+      for (const std::string& path : RemoveLeftovers(slash == std::string::npos ? "." : resolved.substr(0, slash))) {
+        if (report_to_) report_to_->LogLine("Removed " + path + ", left behind by an earlier run that did not finish.");
+      }
       return lock;
     }
   }

@@ -24,10 +24,17 @@ class PosixFileSystem : public FileSystem {
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
   bool RemoveFile(const std::string& path) override;
-  std::vector<std::string> RemoveLeftovers(const std::string& folder) override;
   std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) override;
   std::string FullPath(const std::string& path) override;
   void SetGameFolder(const std::string& folder) override { game_folder_ = Turned(folder); }
+  // Where LockExclusive tells which leftovers of ended runs it removed.
+  void ReportLeftoversTo(Ui& ui) { report_to_ = &ui; }
+
+  // Removes from `folder` and the folders in it, two levels deep (the backups, the
+  // originals), the temporary files of runs of this program that no longer exist: names of
+  // exactly the shape CreateTemporaryFor, KeepReplacing and CopyReplacing give, nothing else.
+  // Returns their paths, sorted.
+  static std::vector<std::string> RemoveLeftovers(const std::string& folder);
 
   // The path as this machine names it: separators turned, and each missing part below
   // `exact_prefix` matched case-insensitively against what its folder holds.
@@ -42,6 +49,7 @@ class PosixFileSystem : public FileSystem {
   // The temporary file has replaced its target or is gone.
   void ForgetTemporary(const std::string& resolved);
   std::string game_folder_;  // turned; empty while no game folder is known
+  Ui* report_to_ = nullptr;
   // The temporary file of the save under way, remembered for a program that must end at once.
   std::string pending_temporary_;
   int pending_place_ = -1;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/win32_run_control.h"
-
 namespace lfx {
 namespace {
 
@@ -161,7 +159,6 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateOutput(const std::string& pat
 std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                                 std::string& error) {
   temporary = UniqueName(target, ".lfx-new-");
-  RememberTemporary(temporary);
   HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail(error);
@@ -188,7 +185,6 @@ std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& pa
 }
 
 bool Win32FileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  RememberTemporary(std::string());
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return Fail(error);
   return true;
 }

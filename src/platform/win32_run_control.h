@@ -9,11 +9,13 @@ namespace lfx {
 
 class Win32RunControl : public RunControl {
  public:
+  // The program's one object, which the allocator reaches when it fails.
+  Win32RunControl();
   void Doing(const std::string& step) override;
+
+  char step[128] = "start";
 };
 
-// The temporary file being written, removed when the memory runs out; empty when none.
-void RememberTemporary(const std::string& path);
 // Shows "Not enough memory to ..." in an error box and ends the program.
 [[noreturn]] void EndForLackOfMemory();
 

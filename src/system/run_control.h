@@ -20,6 +20,6 @@ class RunControl {
 // The message when the memory runs out: these around the step. The machine writes it from
 // where nothing may be allocated any more, so it comes in parts.
 constexpr char kNoMemoryBefore[] = "Not enough memory to ";
-constexpr char kNoMemoryAfter[] = ". The run stopped; no file was left half written.";
+constexpr char kNoMemoryAfter[] = ". The run stopped; every game file is as it was or as patched.";
 
 }  // namespace lfx

@@ -94,16 +94,10 @@ class FileSystem {
   // The names of the files (not folders) in a folder, sorted; empty when it cannot be read.
   virtual std::vector<std::string> FileNames(const std::string& folder) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
-  // Removes from the folder the temporary files that runs of this program which no longer
-  // exist left there (names of exactly the shape this machine gives them, nothing else), and
-  // returns their names. Call it only under the game folder's lock.
-  virtual std::vector<std::string> RemoveLeftovers(const std::string& folder) {
-    (void)folder;
-    return std::vector<std::string>();
-  }
   // The exclusive lock of one run on the lock file `path` (created when missing), held
   // until the result is destroyed. Null when it cannot be had: `taken` tells whether
-  // another run holds it, `error` what failed otherwise.
+  // another run holds it, `error` what failed otherwise. Holding it, a machine may remove
+  // what runs that ended before their time left beside the lock file.
   virtual std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
   // Names the file a path opens, so two paths of one file give one key.

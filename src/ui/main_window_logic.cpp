@@ -2,12 +2,11 @@
 
 namespace lfx {
 
-void WriteWelcomeLines(Ui& ui, bool dry_run) {
+void WriteWelcomeLines(Ui& ui, const char* instead_of_backups) {
   ui.LogLine("Welcome to gta Lingofix!");
   ui.LogLine("");
   ui.LogLine("This program will update your gta text files.");
-  ui.LogLine(dry_run ? "Dry run: the files are patched in memory only; nothing is written, no backup is made."
-                     : "A backup of each file is created before changing it.");
+  ui.LogLine(instead_of_backups ? instead_of_backups : "A backup of each file is created before changing it.");
   ui.LogLine("");
 }
 
