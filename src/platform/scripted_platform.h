@@ -111,7 +111,10 @@ class ScriptedUi : public Ui {
 class ScriptedRunControl : public RunControl {
  public:
   void StopAtQuestion(int k) { stop_at_ = k; }
-  bool StopRequested() override { return stop_at_ > 0 && ++questions_ >= stop_at_; }
+  bool StopRequested() override {
+    ++questions_;
+    return stop_at_ > 0 && questions_ >= stop_at_;
+  }
   void Doing(const std::string& step) override { steps.push_back(step); }
   int Questions() const { return questions_; }
 
