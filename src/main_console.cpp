@@ -75,11 +75,17 @@ int ExitAfterRun(int code) {
 #endif
 }
 
-// A run stopped on request ends with the shell's status of the signal that asked.
+// A run stopped on request ends with the shell's status of the signal that asked; one that
+// came after the last point to stop at finds the work done.
 int ExitAfterStop(const lfx::PosixRunControl& control, int code) {
-  if (control.StopSignal() == 0) return code;
-  std::fprintf(stderr, "lingofix: stopped by %s.\n", lfx::SignalName(control.StopSignal()));
-  return 128 + control.StopSignal();
+  const int signal_number = control.StopSignal();
+  if (signal_number == 0) return code;
+  if (code == 0) {
+    std::fprintf(stderr, "lingofix: %s came when the work was done; it is complete.\n", lfx::SignalName(signal_number));
+    return 0;
+  }
+  std::fprintf(stderr, "lingofix: stopped by %s.\n", lfx::SignalName(signal_number));
+  return 128 + signal_number;
 }
 
 }  // namespace

@@ -163,6 +163,22 @@ class InterruptTest(LargeRunTest):
                         self.assertNotIn(stopped, new)
         self.assertTrue(statuses & {130, 143, 129}, "no signal arrived during a run")
 
+    def test_a_mapped_file_cut_short_removes_the_file_being_written(self):
+        # SIGBUS is what the system sends when a mapped file is cut short under the run.
+        statuses = set()
+        for moment, delay in ((b"Saving american", 0.0), (b"Saving american", 0.03), (b"Saving french", 0.02)):
+            with self.subTest(moment=moment, delay=delay):
+                shutil.rmtree(self.path("game"))
+                shutil.copytree(os.path.join(self.fixture.folder, "game"), self.path("game"))
+                code, out, err = self.signal_at(moment, delay, signal.SIGBUS)
+                statuses.add(code)
+                self.assertIn(code, (1, 0), err)
+                if code == 1:
+                    self.assertIn(b"cut short by another program", err)
+                self.assertEqual(self.strays(), [])
+                self.assert_each_file_old_or_new()
+        self.assertIn(1, statuses, "no signal came during a save")
+
     def test_a_second_signal_stops_at_once(self):
         code, out, err = self.signal_at(b"Saving american", 0.0, signal.SIGINT, times=2)
         self.assertIn(code, (130, 0), err)
