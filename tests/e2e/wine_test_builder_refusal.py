@@ -12,11 +12,8 @@ OPTIONS_TITLE = "LFX Standalone Options"
 
 
 class BuilderRefusalTest(WineTest):
-    def test_a_list_with_an_error_gets_a_box_and_no_patcher(self):
-        listed = self.write("lists/refused.skr", REFUSED)
-        output = self.path("patcher.exe")
-        self.launch()
-        self.drive("wait", MAIN_TITLE)
+    def build(self, listed, output):
+        """Chooses the list, builds it to `output` in the options dialog; the box that answers."""
         self.drive("click", MAIN_TITLE, "201")
         self.drive("open-file", wine_path(listed))
         for _ in range(50):
@@ -27,25 +24,25 @@ class BuilderRefusalTest(WineTest):
         self.drive("wait", OPTIONS_TITLE)
         self.drive("settext", OPTIONS_TITLE, "104", wine_path(output))
         self.drive("click", OPTIONS_TITLE, "1")
-        caption, text, owner = self.wine.box()
+        box = self.wine.box()
+        self.drive("box-ok")
+        return box
+
+    def test_a_list_with_an_error_gets_a_box_and_no_patcher(self):
+        listed = self.write("lists/refused.skr", REFUSED)
+        output = self.path("patcher.exe")
+        self.launch()
+        self.drive("wait", MAIN_TITLE)
+        caption, text, owner = self.build(listed, output)
         self.assertEqual(caption, "LFX Standalone")
         self.assertEqual(text, "No standalone patcher was created: every run of it would refuse the list.\r\r" +
                          wine_path(listed) + ":4: error: A gta 3 list can only change the table MAIN.")
         self.assertTrue(owner.startswith("gta Lingofix 0.3.95"), owner)
-        self.drive("box-ok")
         self.assertFalse(os.path.exists(output))
         # The window stays usable: the same list, mended, builds.
         self.write("lists/refused.skr", REFUSED.replace(b"T1.B", b"MAIN.B"))
-        self.drive("click", MAIN_TITLE, "201")
-        self.drive("open-file", wine_path(listed))
-        time.sleep(0.5)
-        self.drive("click", MAIN_TITLE, "203")
-        self.drive("wait", OPTIONS_TITLE)
-        self.drive("settext", OPTIONS_TITLE, "104", wine_path(output))
-        self.drive("click", OPTIONS_TITLE, "1")
-        caption, text, _ = self.wine.box()
+        caption, text, _ = self.build(listed, output)
         self.assertEqual((caption, text), ("LFX Standalone", "Creation of\r\r" + wine_path(output) + "\r\rsuccessful."))
-        self.drive("box-ok")
         self.assertTrue(os.path.exists(output))
 
 
