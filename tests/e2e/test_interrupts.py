@@ -152,7 +152,8 @@ class InterruptTest(LargeRunTest):
                     new = self.assert_each_file_old_or_new()
                     if code == 0:
                         self.assertEqual(new, ["american", "french"])
-                    if code in (0, -signal_number):
+                    if code in (0, -signal_number) or b"no file was being written" in err:
+                        # done, or not begun: each file is whole all the same
                         continue
                     self.assertIn(b"stopped", err)
                     self.assertIn(signal_number.name.encode(), err)
@@ -263,6 +264,9 @@ class LeftoverTest(TempFolderTest):
 
 class MemoryTest(LargeRunTest):
     def test_running_out_of_memory_is_a_message(self):
+        with open(program("lingofix"), "rb") as f:
+            if b"__asan_init" in f.read():
+                self.skipTest("AddressSanitizer reserves more address space than the limits leave")
         def limit_to(kilobytes):
             return lambda: resource.setrlimit(resource.RLIMIT_AS, (kilobytes * 1024, kilobytes * 1024))
         steps = set()
