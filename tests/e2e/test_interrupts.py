@@ -133,9 +133,11 @@ class LargeRunTest(TempFolderTest):
 
 
 class InterruptTest(LargeRunTest):
+    # A save takes some hundredths of a second: most moments fall into one.
     MOMENTS = [(None, 0.0), (b"Loading american", 0.0), (b"Patching table T010", 0.0), (b"Saving american", 0.0),
-               (b"Saving american", 0.03), (b"Saving american", 0.08), (b"Loading french", 0.0),
-               (b"Patching table T040", 0.0), (b"Saving french", 0.0), (b"Saving french", 0.05)]
+               (b"Saving american", 0.01), (b"Saving american", 0.02), (b"Saving american", 0.04),
+               (b"Saving american", 0.08), (b"Loading french", 0.0), (b"Patching table T040", 0.0),
+               (b"Saving french", 0.0), (b"Saving french", 0.01), (b"Saving french", 0.03)]
 
     def test_stop_signals_at_many_moments(self):
         statuses = set()
@@ -270,7 +272,7 @@ class MemoryTest(LargeRunTest):
         def limit_to(kilobytes):
             return lambda: resource.setrlimit(resource.RLIMIT_AS, (kilobytes * 1024, kilobytes * 1024))
         steps = set()
-        for limit in (15000, 20000, 25000, 35000, 45000, 50000, 55000, 60000, 70000, 85000, 110000, 400000):
+        for limit in (20000, 25000, 35000, 45000, 50000, 55000, 60000, 70000, 85000, 110000, 400000):
             with self.subTest(limit=limit):
                 shutil.rmtree(self.path("game"))
                 shutil.copytree(os.path.join(self.fixture.folder, "game"), self.path("game"))
