@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   lfx::PosixFileSystem fs;
   lfx::MemoryFileSystem unused_fs;
   lfx::ScriptedUi ui;
-  lfx::Services services{fs, ui, "x"};
+  lfx::RunControl control;
+  lfx::Services services{fs, ui, "x", control};
   lfx::AppState state;
   lfx::Context context{state, services};
   std::string error;

@@ -11,6 +11,7 @@ add_executable(lingofix WIN32
   src/platform/win32_main_window.cpp
   src/platform/win32_standalone_dialog.cpp
   src/platform/win32_ui.cpp
+  src/platform/win32_run_control.cpp
   src/platform/lean_runtime.cpp
   src/platform/win32_memory_hint.cpp
   res/lingofix.rc

@@ -7,6 +7,7 @@
 #include "gxt/game_limits.h"
 
 #include "patch/patch_list.h"
+#include "system/run_control.h"
 #include "system/system.h"
 #include "store/table_store.h"
 
@@ -47,6 +48,7 @@ struct Services {
   FileSystem& fs;
   Ui& ui;
   std::string homepage;
+  RunControl& control;
   // How previews print texts; null: as gxt-dump does.
   const TextPrinter* texts = nullptr;
 };
@@ -56,6 +58,7 @@ struct Context {
   Services& services;
   FileSystem& fs() const { return services.fs; }
   Ui& ui() const { return services.ui; }
+  RunControl& control() const { return services.control; }
 };
 
 }  // namespace lfx

@@ -2,6 +2,7 @@
 
 #include "console_arguments.h"
 #include "platform/console_ui.h"
+#include "patch/list_report.h"
 #include "startup/command_line.h"
 #include "startup/standalone_builder.h"
 #include "ui/file_selection.h"
@@ -94,7 +95,9 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     return Refuse(context, base + " is not a plain gta Lingofix program: it is " + std::to_string(exe.size()) +
                                " bytes long, not " + std::to_string(kPlainExeSize) + ".");
   }
-  return BuildStandalone(context, options, base) ? 0 : 1;
+  // The errors as the list checker prints them; the builder then refuses the list.
+  CheckListReport(context, list_path, std::string(), /*quiet=*/true);
+  return BuildStandalone(context, options, base, list_path) ? 0 : 1;
 }
 
 }  // namespace lfx

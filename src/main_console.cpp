@@ -19,12 +19,15 @@
 #include "console_full.h"
 #endif
 #include "console_hints.h"
+#include "console_list_file.h"
 #include "console_standalone.h"
 #include "lfx_version.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
 #include "platform/console_ui.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_run_control.h"
+#include "startup/command_line.h"
 #include "startup/startup.h"
 #include "ui/main_window_logic.h"
 
@@ -62,25 +65,23 @@ int ExitAfterRun(int code) {
 #endif
 }
 
-// Large files are read mapped; when another program cuts one short while a run reads it, the
-// system raises SIGBUS. The file being written has not replaced anything yet, so say what
-// happened and stop instead of dying without a word.
-void OnMappedFileCut(int) {
-  static const char kText[] =
-      "lingofix: a file that this run was reading was cut short by another program; the run stopped, and the "
-      "file it was writing did not replace anything. Run again once the other program is done.\n";
-  ssize_t ignored = ::write(2, kText, sizeof kText - 1);
-  (void)ignored;
-  ::_exit(1);
+// A run stopped on request ends with the shell's status of the signal that asked; one that
+// came after the last point to stop at finds the work done.
+int ExitAfterStop(const lfx::PosixRunControl& control, int code) {
+  const int signal_number = control.StopSignal();
+  if (signal_number == 0) return code;
+  if (code == 0) {
+    std::fprintf(stderr, "lingofix: %s came when the work was done; it is complete.\n", lfx::SignalName(signal_number));
+    return 0;
+  }
+  std::fprintf(stderr, "lingofix: stopped by %s.\n", lfx::SignalName(signal_number));
+  return 128 + signal_number;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file size limit then fails the write, which is reported, instead of ending the program
-  // in the middle of a save.
-  ::signal(SIGXFSZ, SIG_IGN);
-  ::signal(SIGBUS, OnMappedFileCut);
+  lfx::PosixRunControl control;
 #if defined(__GLIBC__)
   // A large run frees blocks of many megabytes (the sort's work) before it needs as many
   // again (the tables): memory kept in the process is used again without the system having
@@ -90,18 +91,25 @@ int main(int argc, char** argv) {
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
+  // Tests of another program changing the file mid-run stop the run at its saves.
   if (std::getenv("LFX_TEST_STOP_AT_SAVE")) fs.StopAtEachSave();
   lfx::ConsoleUi ui;
-  lfx::Services services{fs, ui, LFX_HOMEPAGE};
+  fs.ReportLeftoversTo(ui);
+  lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
+  if (lfx::RefuseListThatIsNoFile(arguments)) return 2;
   lfx::AppState state;
   lfx::Context context{state, services};
 
   const std::string own_path = OwnExecutable();
 #if defined(LFX_FULL_CONSOLE)
   if (!arguments.empty() && arguments[0] == "--diff") {
+    control.Doing("make the list");
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
-  if (lfx::IsFromUtf8(arguments)) return lfx::FromUtf8FromCommandLine(context, arguments);
+  if (lfx::IsFromUtf8(arguments)) {
+    control.Doing("convert the list");
+    return lfx::FromUtf8FromCommandLine(context, arguments);
+  }
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
   services.texts = glyphs.get();
@@ -130,14 +138,17 @@ int main(int argc, char** argv) {
           return 0;
         }
       }
-      return lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs));
-    case lfx::ConsoleAction::kRestore:
+      control.Doing("build the standalone patcher");
+      return ExitAfterStop(control,
+                           lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs)));
+    case lfx::ConsoleAction::kRestore: {
       state.GamePath = read.game_path;
-      return lfx::RestoreBackups(context, read.names, read.original ? lfx::BackupKind::kOriginal : lfx::BackupKind::kLast,
-                                 read.dry_run)
-                 ? 0
-                 : 1;
+      control.Doing("restore the backups");
+      const lfx::BackupKind which = read.original ? lfx::BackupKind::kOriginal : lfx::BackupKind::kLast;
+      return ExitAfterStop(control, lfx::RestoreBackups(context, read.names, which, read.dry_run) ? 0 : 1);
+    }
     case lfx::ConsoleAction::kCheck:
+      control.Doing("check the list " + read.list);
       return lfx::CheckListReport(context, read.list, read.path_given ? read.game_path : std::string(), read.quiet);
     case lfx::ConsoleAction::kRun:
       break;
@@ -150,7 +161,7 @@ int main(int argc, char** argv) {
       lfx::ExplainInvalidList(state, started.mode == lfx::Mode::kListFile
                                          ? lfx::ParseCommandLine(read.game_arguments).file_name : std::string());
     }
-    return ExitAfterRun(1);
+    return ExitAfterRun(ExitAfterStop(control, 1));
   }
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(lfx::kConsoleUsage, stdout);
@@ -158,6 +169,9 @@ int main(int argc, char** argv) {
   }
   if (!started.run_in_window) return ExitAfterRun(0);
   if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1);
-  lfx::WriteWelcomeLines(ui);
-  return ExitAfterRun(lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1);
+  lfx::WriteWelcomeLines(ui, state.DryRun ? "Dry run: the files are patched in memory only; nothing is written, no "
+                                            "backup is made."
+                                          : nullptr);
+  const int code = lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1;
+  return ExitAfterRun(ExitAfterStop(control, code));
 }

@@ -9,6 +9,7 @@
 
 #include "platform/win32_file_system.h"
 #include "platform/win32_main_window.h"
+#include "platform/win32_run_control.h"
 #include "platform/win32_standalone_dialog.h"
 #include "platform/win32_ui.h"
 
@@ -24,7 +25,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   lfx::Win32FileSystem fs;
   lfx::Win32Ui ui;
-  lfx::Services services{fs, ui, LFX_HOMEPAGE};
+  lfx::Win32RunControl control;
+  lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
   lfx::AppState state;
   lfx::Context context{state, services};
   lfx::win32::StandaloneDialog dialog;

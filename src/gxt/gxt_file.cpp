@@ -56,13 +56,15 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
   const std::string& game_path = context.state.GamePath;
   bool taken = false;
   std::string error;
-  std::unique_ptr<FileLock> lock = context.fs().LockExclusive(LockPath(game_path), taken, error);
+  const std::string lock_path = LockPath(game_path);
+  std::unique_ptr<FileLock> lock = context.fs().LockExclusive(lock_path, taken, error);
   if (lock) return lock;
   // The folder in full on a line of its own: a relative one such as "..\" says nothing.
   std::string full = context.fs().FullPath(game_path);
   if (full.size() > 3 && full.back() == '\\') full.pop_back();  // but a drive's root, "C:\"
   const std::string folder = "the game folder\r" + context.ui().ShownPath(full) + "\r";
-  ShowMessage(context.ui(), taken ? "Another patch run is working on " + folder + "\r" + stopped
+  ShowMessage(context.ui(), taken ? "Another patch run is working on " + folder + "(it holds " +
+                                        context.ui().ShownPath(context.fs().FullPath(lock_path)) + ").\r\r" + stopped
                                   : "Could not lock " + folder + error + "\r\r" + stopped);
   return nullptr;
 }
@@ -123,6 +125,10 @@ class ComparingSink : public ByteSink {
 
 }  // namespace
 
+std::string StoppedText(const std::string& name, const char* before) {
+  return "Stopped on request before " + name + ".GXT was " + before + ": it is as it was. Patch aborted!";
+}
+
 bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
@@ -134,7 +140,7 @@ bool SaveGXT(Context& context, const std::string& name) {
   };
   const std::string no_write_access = "Could not open file for write access (maybe read-only?) !";
   // Replacing by rename would get past a read-only file, so look first.
-  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access);
+  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access + "\r\r" + shown);
   // A file the game cannot read is worse than the file as it was.
   const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
   if (!beyond.empty()) return fail(beyond);
@@ -160,6 +166,7 @@ bool SaveGXT(Context& context, const std::string& name) {
     return true;
   }
   if (!file->Commit(error)) return fail_and_remove(shown + "\r\rCould not be saved:\r" + error);
+  if (context.control().StopRequested()) return fail_and_remove(StoppedText(name, "replaced"));
   file.reset();
   return ReplaceAfterBackup(context, name, temporary);
 }

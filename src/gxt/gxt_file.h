@@ -30,6 +30,9 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
 // Every failure has been shown to the user when this returns false, except a key block
 // without entries, which the caller reports. Loading writes nothing.
 bool LoadGXT(Context& context, const std::string& name);
+// The message of a run stopped on request (RunControl) before the file was loaded, patched or
+// replaced.
+std::string StoppedText(const std::string& name, const char* before);
 // Writes the store in the list's layout. The GXT file is replaced only by a complete file,
 // only when it is still the file that was loaded, and only after its backup was kept
 // (at the first save of it in a run); a save of the bytes the file holds writes nothing.

@@ -36,6 +36,7 @@ Status ApplyHeader(Context& context, PatchList& list) {
   }
   if (state.GamePath.back() != '\\') state.GamePath += '\\';
 
+  context.control().Doing("sort the list");
   list.Sort();
 
   if (state.AskPath && state.Quiet) {

@@ -105,7 +105,8 @@ std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) 
   auto before = [lines, rest](const Item& a, const Item& b) {
     if (!SameBytes(a, b)) return BytesBefore(a, b);
     std::string_view x = lines[a.index], y = lines[b.index];
-    return x.substr(std::min(rest, x.size())) < y.substr(std::min(rest, y.size()));
+    const int order = x.substr(std::min(rest, x.size())).compare(y.substr(std::min(rest, y.size())));
+    return order != 0 ? order < 0 : a.index < b.index;
   };
   for (const auto& tie : ties) {
     std::sort(items.begin() + static_cast<std::ptrdiff_t>(tie.first), items.begin() + static_cast<std::ptrdiff_t>(tie.second),

@@ -8,8 +8,8 @@
 
 namespace lfx {
 
-// The positions of lines[0] to lines[count - 1] in ascending order; lines that compare equal
-// are identical, so their order among each other does not matter.
+// The positions of lines[0] to lines[count - 1] in ascending order; lines that are alike keep
+// their order, so a line number found through it is always the first of its kind.
 std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count);
 
 }  // namespace lfx

@@ -12,6 +12,7 @@
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
 #include "patch/utf8_hint.h"
+#include "patch/list_errors.h"
 #include "startup/command_line.h"
 #include "startup/version_line.h"
 #include "ui/file_selection.h"
@@ -21,11 +22,6 @@ namespace {
 
 // The games copy a shown message into a buffer of 256 units.
 constexpr size_t kMaxShownText = 255;
-
-struct Line {
-  int number;  // in the file as written, from 1
-  std::string_view text;
-};
 
 class Report {
  public:
@@ -47,7 +43,7 @@ class Report {
     for (char& c : text) {
       if (c == '\r') c = ' ';
     }
-    ui_.LogLine(list_ + ":" + std::to_string(line) + ": " + kind + ": " + text);
+    ui_.LogLine(ListProblemLine(list_, line, kind, text));
   }
   Ui& ui_;
   std::string list_;
@@ -67,13 +63,6 @@ std::string Quoted(const Context& context, std::string_view text) {
          (texts ? texts->Print(TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size())), false)
                 : std::string(text)) +
          "\"";
-}
-
-bool IsOptionLine(std::string_view line) {
-  for (const char* key : {"ASK=", "QUIET=", "PATH="}) {
-    if (line.compare(0, std::char_traits<char>::length(key), key) == 0) return true;
-  }
-  return false;
 }
 
 // The lines of one file, after sorting, for the check against the game's files.
@@ -168,6 +157,70 @@ void CheckAgainstGame(Context& context, Report& report, bool is_vc, const std::s
   }
 }
 
+// What the checker says beyond the errors, and what it counts, as the walk goes.
+class ReportVisitor : public ListVisitor {
+ public:
+  ReportVisitor(const Context& context, Report& report, const PatchList& list)
+      : context_(context), report_(report), list_(list) {}
+  void Error(int line, const std::string& text) override { report_.Error(line, text); }
+  void Header(bool accepted, bool is_vc) override {
+    is_vc_ = is_vc;
+    const std::string version_line(list_.Line(0));
+    int32_t version = 0;
+    if (accepted && (!ConvertInteger(version_line, version) || !IsSupportedVersion(version))) {
+      report_.Warning(1, "the main window opens lists of versions 920 to 950 only");
+    }
+    if (!is_vc && list_.Line(1) != "G3") {
+      report_.Warning(2, "the type line " + Quoted(context_, list_.Line(1)) + " is read as gta 3");
+    }
+  }
+  void Line(int line, std::string_view text) override {
+    if (IsOptionLine(text)) report_.Warning(line, "an option line among the entries is read as an entry");
+  }
+  void Skipped(int line) override {
+    report_.Warning(line, "skipped: it sorts in front of the first line that names a GXT file");
+  }
+  void Entry(int line, const CarriedFields& fields, std::string_view text) override {
+    const unsigned char top = is_vc_ ? 0xBB : 0xE0;
+    for (char c : text) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u > top) {
+        report_.Warning(line, "character " + Hex(u) + " is not drawn by " + (is_vc_ ? "gta vice city" : "gta 3") +
+                                  "'s fonts (" + Hex(0x20) + " to " + Hex(top) +
+                                  "); lists carry the games' glyph codes, not Latin-1");
+        break;
+      }
+    }
+    if (LooksUtf8Encoded(text) && (utf8_line == 0 || line < utf8_line)) utf8_line = line;
+    if (text.size() > kMaxShownText) {
+      report_.Warning(line, "the text has " + std::to_string(text.size()) + " characters; the games show at most 255");
+    }
+    const std::tuple<std::string, std::string, std::string> where{std::string(fields.file), std::string(fields.table),
+                                                                  std::string(fields.key)};
+    FileLines& file = files[std::get<0>(where)];
+    if (file.first_line == 0) file.first_line = line;
+    file.entries.emplace_back(line, std::get<1>(where), std::get<2>(where), text);
+    tables.insert({std::get<0>(where), std::get<1>(where)});
+    keys.insert(where);
+    last_line_of[where] = line;
+    applied.emplace_back(line, where);
+  }
+  bool is_vc() const { return is_vc_; }
+
+  int utf8_line = 0;  // the first line as written that looks UTF-8 encoded
+  std::map<std::string, FileLines> files;
+  std::set<std::pair<std::string, std::string>> tables;
+  std::set<std::tuple<std::string, std::string, std::string>> keys;
+  std::map<std::tuple<std::string, std::string, std::string>, int> last_line_of;
+  std::vector<std::pair<int, std::tuple<std::string, std::string, std::string>>> applied;
+
+ private:
+  const Context& context_;
+  Report& report_;
+  const PatchList& list_;
+  bool is_vc_ = false;
+};
+
 }  // namespace
 
 int CheckListReport(Context& context, const std::string& list_path, const std::string& game_path, bool quiet) {
@@ -179,90 +232,15 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   }
   PatchList list;
   list.SetText(std::move(bytes));
-  const LineViews lines = list.Views();
-  if (lines.size() < 2) {
-    report.Error(1, "a list begins with a version line and a type line");
-    return 1;
-  }
-  if (!IsAcceptedVersionLine(std::string(lines[0]))) {
-    report.Error(1, VersionLineProblem(std::string(lines[0])));
-  } else {
-    int32_t version = 0;
-    if (!ConvertInteger(std::string(lines[0]), version) || !IsSupportedVersion(version)) {
-      report.Warning(1, "the main window opens lists of versions 920 to 950 only");
-    }
-  }
-  const bool is_vc = lines[1] == "VC";
-  if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line " + Quoted(context, lines[1]) + " is read as gta 3");
-
-  // The option lines directly behind the header, as a run takes them.
-  size_t first_entry = 2;
-  bool ask = false, quiet_run = false;
-  for (int pass = 0; pass < 3 && first_entry < lines.size(); ++pass) {
-    std::string_view line = lines[first_entry];
-    if (!IsOptionLine(line)) continue;
-    if (line.compare(0, 4, "ASK=") == 0) ask = line.substr(4) == "1";
-    if (line.compare(0, 6, "QUIET=") == 0) quiet_run = line.substr(6) == "1";
-    ++first_entry;
-  }
-  if (ask && quiet_run) report.Error(3, "ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")");
-  if (first_entry >= lines.size()) report.Error(static_cast<int>(lines.size()), "the list holds no entries");
-
-  std::vector<Line> sorted;
-  for (size_t i = first_entry; i < lines.size(); ++i) sorted.push_back(Line{static_cast<int>(i) + 1, lines[i]});
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.text < b.text; });
-
-  CarriedFields fields;
-  bool plain = false;
-  int utf8_line = 0;  // the first line as written that looks UTF-8 encoded
-  std::map<std::string, FileLines> files;
-  std::set<std::pair<std::string, std::string>> tables;
-  std::set<std::tuple<std::string, std::string, std::string>> keys;
-  std::map<std::tuple<std::string, std::string, std::string>, int> last_line_of;
-  std::vector<std::pair<int, std::tuple<std::string, std::string, std::string>>> applied;
-  for (const Line& line : sorted) {
-    if (IsOptionLine(line.text)) report.Warning(line.number, "an option line among the entries is read as an entry");
-    EntryLine entry = SplitEntryLine(line.text);
-    const bool new_file = entry.has_file && (!fields.file_named() || entry.file != fields.file);
-    if (!fields.Take(entry)) {
-      report.Warning(line.number, "skipped: it sorts in front of the first line that names a GXT file");
-      continue;
-    }
-    if (new_file) plain = IsPlainFileName(fields.file);
-    const std::string problem = EntryLineProblem(fields, is_vc, plain);
-    if (!problem.empty()) {
-      report.Error(line.number, problem);
-      continue;
-    }
-    std::string_view text = entry.text;
-    const unsigned char top = is_vc ? 0xBB : 0xE0;
-    for (char c : text) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u > top) {
-        report.Warning(line.number, "character " + Hex(u) + " is not drawn by " + (is_vc ? "gta vice city" : "gta 3") +
-                                        "'s fonts (" + Hex(0x20) + " to " + Hex(top) +
-                                        "); lists carry the games' glyph codes, not Latin-1");
-        break;
-      }
-    }
-    if (LooksUtf8Encoded(text) && (utf8_line == 0 || line.number < utf8_line)) utf8_line = line.number;
-    if (text.size() > kMaxShownText) {
-      report.Warning(line.number, "the text has " + std::to_string(text.size()) +
-                                      " characters; the games show at most 255");
-    }
-    const std::tuple<std::string, std::string, std::string> where{std::string(fields.file), std::string(fields.table),
-                                                                  std::string(fields.key)};
-    FileLines& file = files[std::get<0>(where)];
-    if (file.first_line == 0) file.first_line = line.number;
-    file.entries.emplace_back(line.number, std::get<1>(where), std::get<2>(where), text);
-    tables.insert({std::get<0>(where), std::get<1>(where)});
-    keys.insert(where);
-    last_line_of[where] = line.number;
-    applied.emplace_back(line.number, where);
-  }
-  if (utf8_line != 0) report.Warning(utf8_line, Utf8ListWarning(list_path, is_vc));
-  for (const auto& line : applied) {
-    const int last = last_line_of[line.second];
+  ReportVisitor walk(context, report, list);
+  WalkList(list, walk);
+  if (list.Count() < 2) return 1;
+  if (walk.utf8_line != 0) report.Warning(walk.utf8_line, Utf8ListWarning(list_path, walk.is_vc()));
+  const auto& files = walk.files;
+  const auto& tables = walk.tables;
+  const auto& keys = walk.keys;
+  for (const auto& line : walk.applied) {
+    const int last = walk.last_line_of[line.second];
     if (last != line.first) {
       report.Warning(line.first, "replaced by line " + std::to_string(last) + ", whose text sorts last");
     }
@@ -271,7 +249,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   std::string summary = Counted(files.size(), "file", "files") + ", " + Counted(tables.size(), "table", "tables") + ", ";
   if (!game_path.empty() && report.errors() == 0) {
     int changed = 0, added = 0;
-    CheckAgainstGame(context, report, is_vc, game_path, files, changed, added);
+    CheckAgainstGame(context, report, walk.is_vc(), game_path, files, changed, added);
     summary += Counted(changed, "key to change", "keys to change") + ", " + Counted(added, "key to add", "keys to add");
   } else {
     summary += Counted(keys.size(), "key", "keys");

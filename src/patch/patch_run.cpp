@@ -22,10 +22,21 @@ bool LockGameFolderOnce(Context& context, std::unique_ptr<FileLock>& lock) {
 }
 
 bool Save(Context& context, const std::string& loaded) {
+  context.control().Doing("save " + loaded + ".GXT");
   if (context.state.DryRun) return PreviewSave(context, loaded);
   context.ui().LogLine("Saving " + loaded + ".GXT ...");
   return SaveGXT(context, loaded);
 }
+
+// The user asked the run to end: `name` is as it was, and so are the files after it.
+bool Stopped(Context& context, const std::string& name, const char* before) {
+  if (!context.control().StopRequested()) return false;
+  context.ui().ShowBox(Owner::kNone, "Stopped", StoppedText(name, before), Icon::kWarning);
+  return true;
+}
+
+// A table of many thousand lines takes a while: the run also asks between these many.
+constexpr uint32_t kLinesBetweenStopChecks = 1u << 16;
 
 }  // namespace
 
@@ -74,6 +85,7 @@ RunEnd RunPatch(Context& context) {
   CarriedFields fields;
   EntryApplier applier(context);
   std::string loaded, logged_table;
+  uint32_t lines_since_check = 0;
   const std::vector<SharedBytes> buffers = state.Prepared.Buffers();
   for (std::string_view line : state.Prepared.Views()) {
     EntryLine entry = SplitEntryLine(line);
@@ -82,8 +94,10 @@ RunEnd RunPatch(Context& context) {
     if (!SameName(fields.file, loaded)) {
       if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
       loaded.assign(fields.file.data(), fields.file.size());
+      if (Stopped(context, loaded, "loaded")) return RunEnd::kFailed;
       if (!LockGameFolderOnce(context, lock)) return RunEnd::kFailed;
       ui.LogLine("Loading " + loaded + ".GXT ...");
+      context.control().Doing("load and patch " + loaded + ".GXT");
       if (!LoadGXT(context, loaded)) {
         ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");
         return RunEnd::kFailed;
@@ -94,6 +108,10 @@ RunEnd RunPatch(Context& context) {
         ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
         return RunEnd::kFailed;
       }
+    }
+    if (!SameName(fields.table, logged_table) || ++lines_since_check == kLinesBetweenStopChecks) {
+      lines_since_check = 0;
+      if (Stopped(context, loaded, "saved")) return RunEnd::kFailed;
     }
     if (!SameName(fields.table, logged_table)) {
       logged_table.assign(fields.table.data(), fields.table.size());

@@ -1,17 +1,20 @@
 // The Windows program is built without exceptions, but the library's throw helpers, its
 // throwing operator new and its verbose terminate handler would still pull in the unwinder
 // and the symbol demangler, about 100 KB. The core checks sizes and indices before it calls
-// the library, so these are reached only when memory runs out; they end the program.
+// the library, so these are reached only when memory runs out; they end the program, with
+// a box that says so where it is the allocator that failed.
 #include <cstdlib>
 #include <new>
+
+#include "platform/win32_run_control.h"
 
 namespace std {
 [[noreturn]] void __throw_length_error(const char*) { std::abort(); }
 [[noreturn]] void __throw_logic_error(const char*) { std::abort(); }
 [[noreturn]] void __throw_out_of_range(const char*) { std::abort(); }
 [[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { std::abort(); }
-[[noreturn]] void __throw_bad_alloc() { std::abort(); }
-[[noreturn]] void __throw_bad_array_new_length() { std::abort(); }
+[[noreturn]] void __throw_bad_alloc() { lfx::EndForLackOfMemory(); }
+[[noreturn]] void __throw_bad_array_new_length() { lfx::EndForLackOfMemory(); }
 [[noreturn]] void __throw_invalid_argument(const char*) { std::abort(); }
 [[noreturn]] void __throw_bad_function_call() { std::abort(); }
 }  // namespace std
@@ -22,7 +25,7 @@ namespace __gnu_cxx {
 
 void* operator new(std::size_t size) {
   void* memory = std::malloc(size ? size : 1);
-  if (!memory) std::abort();
+  if (!memory) lfx::EndForLackOfMemory();
   return memory;
 }
 void* operator new[](std::size_t size) { return operator new(size); }

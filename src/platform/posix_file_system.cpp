@@ -20,6 +20,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/posix_pending_files.h"
+
 namespace lfx {
 namespace {
 
@@ -239,13 +241,15 @@ constexpr size_t kSmallestMapped = size_t{1} << 20;
 }  // namespace
 
 bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without waiting for a writer when the path is a pipe: Readable refuses it.
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   size_t size = 0;
   return Readable(file, limit, size, error) && ReadOpened(file, size, data, error);
 }
 
 bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without waiting for a writer when the path is a pipe: Readable refuses it.
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   size_t size = 0;
   if (!Readable(file, limit, size, error)) return false;
   if (size >= kSmallestMapped) {
@@ -300,12 +304,29 @@ class PosixOutputFile : public OutputFile {
 // The lock file goes away with the lock, so the game folder keeps no trace of a run.
 class PosixFileLock : public FileLock {
  public:
-  PosixFileLock(int fd, std::string path) : file_(fd), path_(std::move(path)) {}
-  ~PosixFileLock() override { ::unlink(path_.c_str()); }  // still locked: no other run has it
+  PosixFileLock(int fd, std::string path) : file_(fd), path_(std::move(path)), pending_(RememberPending(path_)) {}
+  ~PosixFileLock() override {
+    ForgetPending(pending_);
+    ::unlink(path_.c_str());  // still locked: no other run has it
+  }
 
  private:
   Descriptor file_;  // closing it gives the lock back
   std::string path_;
+  int pending_;
+};
+
+// A temporary file's name, remembered while it exists: a program that must end at once
+// removes it.
+class PendingName {
+ public:
+  explicit PendingName(const std::string& path) : place_(RememberPending(path)) {}
+  ~PendingName() { ForgetPending(place_); }
+  PendingName(const PendingName&) = delete;
+  PendingName& operator=(const PendingName&) = delete;
+
+ private:
+  int place_;
 };
 
 // The file a link names, or the path itself.
@@ -383,9 +404,13 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
   if (stop_at_save_) ::raise(SIGSTOP);
   const std::string real = LinkTarget(Resolve(target));
   temporary = UniqueName(real, ".lfx-new-");
+  ForgetTemporary(pending_temporary_);
+  pending_temporary_ = temporary;
+  pending_place_ = RememberPending(temporary);
   int fd = CreateNew(temporary, real);
   if (fd < 0) {
     error = ErrorText();
+    ForgetTemporary(temporary);
     return nullptr;
   }
   return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
@@ -400,8 +425,19 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& pa
   return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
+PosixFileSystem::~PosixFileSystem() { ForgetTemporary(pending_temporary_); }
+
+void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
+  if (pending_place_ < 0 || resolved != pending_temporary_) return;
+  ForgetPending(pending_place_);
+  pending_place_ = -1;
+}
+
 bool PosixFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  return RenameAndSync(Resolve(from), LinkTarget(Resolve(to)), error);
+  const std::string source = Resolve(from);
+  if (!RenameAndSync(source, LinkTarget(Resolve(to)), error)) return false;
+  ForgetTemporary(source);
+  return true;
 }
 
 namespace {
@@ -463,6 +499,7 @@ bool LinkInto(const std::string& from, const std::string& partial) {
 bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
   const std::string target = Resolve(to);
   const std::string partial = UniqueName(target, ".lfx-copy-");
+  PendingName pending(partial);
   if (!CopyInto(Resolve(from), partial, error)) return false;
   // rename replaces a link planted at the target's name, never what it names.
   if (RenameAndSync(partial, target, error)) return true;
@@ -476,6 +513,7 @@ bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& 
   const std::string source = LinkTarget(Resolve(from));
   const std::string target = Resolve(to);
   const std::string partial = UniqueName(target, ".lfx-keep-");
+  PendingName pending(partial);
   // Only a file with no other name may get one in the backup folder: one that shares its
   // blocks with a name elsewhere (a game folder copied with cp -al) can be written in place
   // through that name. Other file systems, other devices, links refused: a copy keeps the
@@ -488,13 +526,15 @@ bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& 
     // The kept file has no name outside the backup folder now, or soon has none.
     second = Resolve(also);
     const std::string second_partial = UniqueName(second, ".lfx-keep-");
+    PendingName pending_second(second_partial);
     // The same file as `partial`, which is on the disk already: only its name is new.
     bool made = ::link(partial.c_str(), second_partial.c_str()) == 0 || CopyInto(partial, second_partial, error);
     if (made && ::rename(second_partial.c_str(), second.c_str()) != 0) {
       error = ErrorText();
-      ::unlink(second_partial.c_str());
       made = false;
     }
+    // Where `second` was a name of the same file already, rename leaves both names.
+    ::unlink(second_partial.c_str());
     if (made && !SyncFolderOf(second, error)) {
       ::unlink(second.c_str());  // it did not exist before
       made = false;
@@ -504,8 +544,10 @@ bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& 
       return false;
     }
   }
-  if (RenameAndSync(partial, target, error)) return true;
+  const bool kept = RenameAndSync(partial, target, error);
+  // A backup that is a name of the same file already makes rename do nothing at all.
   ::unlink(partial.c_str());
+  if (kept) return true;
   if (!second.empty()) ::unlink(second.c_str());
   return false;
 }
@@ -539,7 +581,69 @@ std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) {
   return names;
 }
 
-bool PosixFileSystem::RemoveFile(const std::string& path) { return ::unlink(Resolve(path).c_str()) == 0; }
+bool PosixFileSystem::RemoveFile(const std::string& path) {
+  const std::string resolved = Resolve(path);
+  const bool removed = ::unlink(resolved.c_str()) == 0;
+  ForgetTemporary(resolved);
+  return removed;
+}
+
+long PosixFileSystem::TemporaryNameProcess(const std::string& name) {
+  // The shape UniqueName gives: 12 lowercase hexadecimal digits behind the process id.
+  constexpr size_t kRandomDigits = 12;
+  const size_t mark = name.find(".lfx-");
+  if (mark == std::string::npos || mark < 5 || !SameIgnoringCase(name.substr(mark - 4, 4), ".gxt")) return 0;
+  size_t at = std::string::npos;
+  for (const char* kind : {".lfx-new-", ".lfx-keep-", ".lfx-copy-"}) {
+    if (name.compare(mark, std::strlen(kind), kind) == 0) at = mark + std::strlen(kind);
+  }
+  if (at == std::string::npos) return 0;
+  long process = 0;
+  const size_t digits = at;
+  for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && at - digits < 9; ++at) {
+    process = process * 10 + (name[at] - '0');
+  }
+  if (at == digits || name[digits] == '0' || at >= name.size() || name[at] != '-') return 0;
+  if (name.size() - at - 1 != kRandomDigits) return 0;
+  for (size_t i = at + 1; i < name.size(); ++i) {
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return 0;
+  }
+  return process;
+}
+
+namespace {
+
+void RemoveLeftoversBelow(const std::string& folder, int depth, std::vector<std::string>& removed) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* item = ::readdir(dir)) {
+    const std::string name = item->d_name;
+    const std::string path = folder + "/" + name;
+    struct stat info;
+    if (name == "." || name == ".." || ::lstat(path.c_str(), &info) != 0) continue;
+    // Folders the run made itself, not links that lead elsewhere.
+    if (S_ISDIR(info.st_mode)) {
+      if (depth > 0) RemoveLeftoversBelow(path, depth - 1, removed);
+      continue;
+    }
+    const long process = PosixFileSystem::TemporaryNameProcess(name);
+    // A process that still exists may be writing it, whatever it is; only ours are regular
+    // files (a link is left alone).
+    if (!S_ISREG(info.st_mode) || process <= 0 || process == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(path.c_str()) == 0) removed.push_back(path);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::RemoveLeftovers(const std::string& folder) {
+  std::vector<std::string> removed;
+  RemoveLeftoversBelow(folder, 2, removed);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
 
 std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
   taken = false;
@@ -566,6 +670,11 @@ std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path
       int fd = file.get();
       std::unique_ptr<FileLock> lock(new PosixFileLock(fd, resolved));
       file.Release();
+      // A run that was killed left its temporary files; under the lock no run is writing them.
+      const size_t slash = resolved.rfind('/');
+      for (const std::string& path : RemoveLeftovers(slash == std::string::npos ? "." : resolved.substr(0, slash))) {
+        if (report_to_) report_to_->LogLine("Removed " + path + ", left behind by an earlier run that did not finish.");
+      }
       return lock;
     }
   }

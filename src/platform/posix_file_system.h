@@ -8,6 +8,7 @@ namespace lfx {
 
 class PosixFileSystem : public FileSystem {
  public:
+  ~PosixFileSystem() override;
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
@@ -31,10 +32,21 @@ class PosixFileSystem : public FileSystem {
   // Each save begins by stopping the process (SIGSTOP): a test continues it once it has
   // played another program that changes the game's files meanwhile.
   void StopAtEachSave() { stop_at_save_ = true; }
+  // Where LockExclusive tells which leftovers of ended runs it removed.
+  void ReportLeftoversTo(Ui& ui) { report_to_ = &ui; }
+
+  // Removes from `folder` and the folders in it, two levels deep (the backups, the
+  // originals), the temporary files of runs of this program that no longer exist: names of
+  // exactly the shape CreateTemporaryFor, KeepReplacing and CopyReplacing give, nothing else.
+  // Returns their paths, sorted.
+  static std::vector<std::string> RemoveLeftovers(const std::string& folder);
 
   // The path as this machine names it: separators turned, and each missing part below
   // `exact_prefix` matched case-insensitively against what its folder holds.
   static std::string Resolve(const std::string& path, const std::string& exact_prefix);
+  // The process id in a temporary name this machine gives a GXT file
+  // (NAME.gxt.lfx-new-PID-RANDOM, -keep-, -copy-), 0 for any other name.
+  static long TemporaryNameProcess(const std::string& name);
   std::string Resolve(const std::string& path) const { return Resolve(path, game_folder_); }
   // "/" for every "\", and no "/" at the end (but for "/" itself).
   static std::string Turned(const std::string& path);
@@ -42,6 +54,12 @@ class PosixFileSystem : public FileSystem {
  private:
   std::string game_folder_;  // turned; empty while no game folder is known
   bool stop_at_save_ = false;
+  // The temporary file has replaced its target or is gone.
+  void ForgetTemporary(const std::string& resolved);
+  Ui* report_to_ = nullptr;
+  // The temporary file of the save under way, remembered for a program that must end at once.
+  std::string pending_temporary_;
+  int pending_place_ = -1;
 };
 
 }  // namespace lfx

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "system/run_control.h"
 #include "system/system.h"
 
 namespace lfx {
@@ -128,6 +129,25 @@ class ScriptedUi : public Ui {
  private:
   std::deque<std::string> answers_;
   std::deque<bool> question_answers_;
+};
+
+// A user who asks the run to stop: the k-th question whether to stop (from 1) and every
+// one after it are answered yes; 0 never stops. The steps named are recorded.
+class ScriptedRunControl : public RunControl {
+ public:
+  void StopAtQuestion(int k) { stop_at_ = k; }
+  bool StopRequested() override {
+    ++questions_;
+    return stop_at_ > 0 && questions_ >= stop_at_;
+  }
+  void Doing(const std::string& step) override { steps.push_back(step); }
+  int Questions() const { return questions_; }
+
+  std::vector<std::string> steps;
+
+ private:
+  int stop_at_ = 0;
+  int questions_ = 0;
 };
 
 }  // namespace lfx

@@ -161,7 +161,7 @@ void MainWindow::cmdSelectClick() {
 
 void MainWindow::cmdStandaloneClick() {
   if (dialog_.ShowModalOver(hwnd_) == 2) return;
-  BuildStandalone(context_, dialog_.options(), exe_path_);
+  BuildStandalone(context_, dialog_.options(), exe_path_, view_.path);
 }
 
 bool MainWindow::Handle(UINT message, WPARAM wparam, LPARAM, LRESULT& result) {

@@ -1,5 +1,7 @@
 #include "startup/standalone_builder.h"
 
+#include "patch/list_errors.h"
+
 namespace lfx {
 
 Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options, std::string& text) {
@@ -19,12 +21,22 @@ std::string OutputNameRefusal(const std::string& file_name) {
   return file_name.empty() ? "Could not create the standalone patcher:\r\rThe output file name is empty." : "";
 }
 
-bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path) {
+bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
+                     const std::string& list_name) {
   FileSystem& fs = context.fs();
   std::string text;
   Status status = StandaloneText(context.state.Patches, options, text);
   if (!status.ok()) {
     ShowErrorBox(context.ui(), status.message());
+    return false;
+  }
+  // A patcher that every player's run refuses would be a failure reported as success.
+  int errors = 0;
+  const std::string first_error = FirstListError(context.state.Patches, list_name, errors);
+  if (errors > 0) {
+    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
+                         "No standalone patcher was created: every run of it would refuse the list.\r\r" + first_error,
+                         Icon::kError);
     return false;
   }
   const std::string& output = options.file_name;

@@ -20,7 +20,9 @@ constexpr const char kStandaloneCaption[] = "LFX Standalone";
 std::string OutputNameRefusal(const std::string& file_name);
 
 // Copies `exe_path` to the output name and appends the text. Works on a copy of the loaded
-// list. A failure leaves no output file behind and is shown to the user. Returns success.
-bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path);
+// list, `list_name`, and refuses one that every run would refuse. A failure leaves no output
+// file behind and is shown to the user. Returns success.
+bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
+                     const std::string& list_name);
 
 }  // namespace lfx

@@ -52,6 +52,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
     case Mode::kListFile: {
       const std::string& name = command_line.file_name;
       if (!fs.IsFile(name)) return Refuse(context, result, "Could not open file \"" + name + "\"!");
+      context.control().Doing("read the list");
       SharedBytes text;
       if (!fs.ReadSharedUpTo(name, kMaxListBytes, text, error)) {
         return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);

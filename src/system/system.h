@@ -120,7 +120,8 @@ class FileSystem {
   virtual bool RemoveFile(const std::string& path) = 0;
   // The exclusive lock of one run on the lock file `path` (created when missing), held
   // until the result is destroyed. Null when it cannot be had: `taken` tells whether
-  // another run holds it, `error` what failed otherwise.
+  // another run holds it, `error` what failed otherwise. Holding it, a machine may remove
+  // what runs that ended before their time left beside the lock file.
   virtual std::unique_ptr<FileLock> LockExclusive(const std::string& path, bool& taken, std::string& error) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
   // Names the file a path opens, so two paths of one file give one key.

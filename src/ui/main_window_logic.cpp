@@ -2,11 +2,11 @@
 
 namespace lfx {
 
-void WriteWelcomeLines(Ui& ui) {
+void WriteWelcomeLines(Ui& ui, const char* instead_of_backups) {
   ui.LogLine("Welcome to gta Lingofix!");
   ui.LogLine("");
   ui.LogLine("This program will update your gta text files.");
-  ui.LogLine("A backup of each file is created before changing it.");
+  ui.LogLine(instead_of_backups ? instead_of_backups : "A backup of each file is created before changing it.");
   ui.LogLine("");
 }
 

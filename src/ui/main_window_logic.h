@@ -6,7 +6,9 @@
 namespace lfx {
 
 // FormShow in the progress face: the welcome lines ahead of the run's own.
-void WriteWelcomeLines(Ui& ui);
+// `instead_of_backups`: a line in place of the one that says each file gets a backup, for a
+// run that makes none.
+void WriteWelcomeLines(Ui& ui, const char* instead_of_backups = nullptr);
 
 // tmrMainTimer in the progress face: the run, which closes the window at its end.
 RunEnd RunFromTimer(Context& context);

@@ -197,7 +197,8 @@ class RefusalsAndUndoTest(WineTest):
         self.drive("box-button", YES)
         caption, text, _ = self.wine.box()
         self.assertEqual((caption, text), ("gta Lingofix", "Another patch run is working on the game folder\r" + game +
-                                           "\r\rNothing was restored."))
+                                           "\r(it holds " + game + "\\text\\gta Lingofix.lock).\r\r"
+                                           "Nothing was restored."))
         self.drive("box-ok")
         self.drive("no-box", "3")
         self.assertEqual(self.read("game/text/american.gxt"), PATCHED)

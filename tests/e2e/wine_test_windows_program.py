@@ -324,7 +324,7 @@ class WindowsProgramTest(WineTest):
         caption, text, _ = self.wine.box("15")
         self.assertEqual(caption, "gta Lingofix")
         self.assertEqual(text, "Another patch run is working on the game folder\r" + wine_path(self.path("game")) +
-                         "\r\rPatch aborted!")
+                         "\r(it holds " + wine_path(self.path("game")) + "\\text\\gta Lingofix.lock).\r\rPatch aborted!")
         self.drive("box-ok")
         self.assertEqual(self.finished(process), 1)
         self.assertFalse(self.patched())

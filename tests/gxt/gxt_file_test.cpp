@@ -233,7 +233,7 @@ TEST_F(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
   app.state.Store.SetValue(0, 1, TextFromBytes("changed"));
   EXPECT_FALSE(SaveGXT(app.context, "american"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !");
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !\r\r" + kGxt);
   EXPECT_EQ(app.ui.boxes[0].caption, "Error");
   EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
   EXPECT_EQ(app.File(kGxt), SmallVcFile());

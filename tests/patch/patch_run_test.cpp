@@ -185,7 +185,7 @@ TEST_F(PatchRunTest, FailedSaveEndsTheRun) {
   app.fs.PutFile(kText + "american.gxt", VcAmerican(), /*read_only=*/true);
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !");
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !\r\r" + kText + "american.gxt");
   EXPECT_EQ(app.ui.log.back(), "Saving american.GXT ...");
   EXPECT_EQ(app.File(kText + "french.gxt"), VcFrench());
 }
@@ -296,7 +296,8 @@ TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
   app.fs.HoldLock(kText + "gta Lingofix.lock");
   const auto before = app.fs.FilePaths();
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
-  EXPECT_EQ(Texts(), "Another patch run is working on the game folder\rC:\\game\r\rPatch aborted!");
+  EXPECT_EQ(Texts(), "Another patch run is working on the game folder\rC:\\game\r(it holds "
+                     "C:\\game\\text\\gta Lingofix.lock).\r\rPatch aborted!");
   EXPECT_EQ(app.fs.FilePaths(), before);
   EXPECT_TRUE(app.ui.log.empty());
 
@@ -309,7 +310,8 @@ TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
   ASSERT_TRUE(ApplyHeader(relative.context, relative.state.Prepared).ok());
   EXPECT_EQ(RunPatch(relative.context), RunEnd::kFailed);
   ASSERT_EQ(relative.ui.boxes.size(), 1u);
-  EXPECT_EQ(relative.ui.boxes[0].text, "Another patch run is working on the game folder\rC:\\game\r\rPatch aborted!");
+  EXPECT_EQ(relative.ui.boxes[0].text, "Another patch run is working on the game folder\rC:\\game\r(it holds "
+                                       "C:\\game\\text\\gta Lingofix.lock).\r\rPatch aborted!");
 
   TestApp free;
   free.fs.PutFile("C:\\game\\gta-vc.exe", "exe");

@@ -27,7 +27,7 @@ class StandaloneBuilderTest : public ::testing::Test {
 
 TEST_F(StandaloneBuilderTest, InitialValuesWriteIntoTheWorkingFolder) {
   StandaloneOptions options;
-  ASSERT_TRUE(BuildStandalone(app.context, options, kExe));
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
   std::string expected = "950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=0\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n";
   EXPECT_EQ(Appended("C:\\work\\gxtpatch.exe"), expected);
   EXPECT_EQ(app.File("C:\\work\\gxtpatch.exe").size(), static_cast<size_t>(kPlainExeSize) + expected.size());
@@ -45,11 +45,11 @@ TEST_F(StandaloneBuilderTest, EveryBuildCarriesExactlyThreeOptions) {
   quiet.file_name = "C:\\out\\q.exe";
   app.fs.PutFolder("C:\\out");
   app.fs.PutFile("C:\\out\\q.exe", "an older file");
-  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe));
+  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
   app.fs.PutFile("C:\\game\\gta-vc.exe", "x");
   app.ui.AnswerFolder("C:\\game");
   cmdPatchClick(app.context);  // a run in between changes nothing for the next build
-  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe));
+  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
   EXPECT_EQ(Appended("C:\\out\\q.exe"), "950\r\nVC\r\nPATH=\r\nASK=0\r\nQUIET=1\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
 }
 
@@ -57,7 +57,7 @@ TEST_F(StandaloneBuilderTest, ACopyStartsWithTheChosenOptions) {
   StandaloneOptions options;
   options.SetAsk(true);
   options.path = "C:\\game";
-  ASSERT_TRUE(BuildStandalone(app.context, options, kExe));
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
   TestApp copy;
   copy.fs.PutFile("C:\\sa.exe", app.File("C:\\work\\gxtpatch.exe"));
   StartupResult result = FormCreate(copy.context, {}, "C:\\sa.exe");
@@ -89,7 +89,7 @@ TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
     StandaloneOptions options;
     options.file_name = c.output;
     if (c.fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + c.fail_at);
-    EXPECT_FALSE(BuildStandalone(fresh.context, options, kExe));
+    EXPECT_FALSE(BuildStandalone(fresh.context, options, kExe, "list.skr"));
     EXPECT_FALSE(fresh.fs.IsFile(c.output));
     ASSERT_EQ(fresh.ui.boxes.size(), 1u);
     EXPECT_EQ(fresh.ui.boxes[0].icon, Icon::kError);
@@ -102,7 +102,7 @@ TEST_F(StandaloneBuilderTest, EmptyOutputNameIsRefusedByName) {
   StandaloneOptions options;
   options.file_name.clear();
   const auto before = app.fs.FilePaths();
-  EXPECT_FALSE(BuildStandalone(app.context, options, kExe));
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
   EXPECT_EQ(app.ui.boxes[0].text, "Could not create the standalone patcher:\r\rThe output file name is empty.");
   EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
@@ -112,7 +112,7 @@ TEST_F(StandaloneBuilderTest, EmptyOutputNameIsRefusedByName) {
 TEST_F(StandaloneBuilderTest, ListWithoutHeaderIsRefused) {
   app.state.Patches.SetText("950\r\n");
   StandaloneOptions options;
-  EXPECT_FALSE(BuildStandalone(app.context, options, kExe));
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
   EXPECT_FALSE(app.fs.IsFile("C:\\work\\gxtpatch.exe"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
   EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");

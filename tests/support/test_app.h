@@ -10,7 +10,8 @@ namespace lfx {
 struct TestApp {
   MemoryFileSystem fs{"C:\\work"};
   ScriptedUi ui;
-  Services services{fs, ui, "https://lingofix.example"};
+  ScriptedRunControl control;
+  Services services{fs, ui, "https://lingofix.example", control};
   AppState state;
   Context context{state, services};
 

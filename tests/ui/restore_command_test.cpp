@@ -99,7 +99,8 @@ TEST_F(RestoreCommandTest, RefusalsOfTheRestoreEndIt) {
       {"no originals", BackupKind::kOriginal,
        "There is no original text kept in\rC:\\game\\text\\gta Lingofix Backup\\Original\r\rNothing was restored."},
       {"locked", BackupKind::kLast,
-       "Another patch run is working on the game folder\rC:\\game\r\rNothing was restored."},
+       "Another patch run is working on the game folder\rC:\\game\r(it holds C:\\game\\text\\gta Lingofix.lock)."
+       "\r\rNothing was restored."},
       {"damaged backup", BackupKind::kLast,
        "The backup C:\\game\\text\\gta Lingofix Backup\\french.gxt is damaged, so nothing was restored."},
   };
