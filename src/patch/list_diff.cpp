@@ -7,22 +7,15 @@
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
 #include "patch/entry_line.h"
+#include "joined.h"
 #include "patch/line_order.h"
 #include "patch/list_check.h"
 
 namespace lfx {
 namespace {
 
-// The messages are built from many pieces; one call for each costs the console program less
-// than a chain of additions.
-std::string Cat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (std::string_view part : parts) out.append(part.data(), part.size());
-  return out;
-}
-
 void Note(std::vector<std::string>& messages, std::initializer_list<std::string_view> parts) {
-  messages.push_back(Cat(parts));
+  messages.push_back(Joined(parts));
 }
 
 std::string LowerCase(std::string text) {
@@ -104,7 +97,7 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
                        : unit > 0xFF                  ? "a unit beyond one byte"
                                                       : nullptr;
     if (what) {
-      problem = Cat({"The text holds ", what, " (", Hex4(unit), ") at unit ", std::to_string(size_t{i} + 1), " of ",
+      problem = Joined({"The text holds ", what, " (", Hex4(unit), ") at unit ", std::to_string(size_t{i} + 1), " of ",
                      std::to_string(size_t{text.size()}), "; a list line cannot carry it."});
       return false;
     }
@@ -161,7 +154,7 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
       fields.key = entry.Key;
       std::string problem = FieldProblem(fields.table, fields.key);
       if (problem.empty()) problem = EntryLineProblem(fields, diff.is_vc, true);
-      std::string line = Cat({name, ".", table.Name, ".", entry.Key, "="});
+      std::string line = Joined({name, ".", table.Name, ".", entry.Key, "="});
       if (problem.empty() && form.Append(entry.Value, line, problem)) {
         diff.lines.push_back(std::move(line));
       } else {
