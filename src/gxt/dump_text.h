@@ -7,20 +7,13 @@
 
 namespace lfx {
 
+// Appends the text as DumpText gives it.
+void AppendDumpText(std::string& out, const TextSpan& text);
+
 inline std::string DumpText(const TextSpan& text) {
   std::string out;
   out.reserve(text.size());
-  for (uint32_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0x20 && unit <= 0x7E && unit != '\\') {
-      out += static_cast<char>(unit);
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      const char escaped[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15],
-                              kHex[unit & 15]};
-      out.append(escaped, sizeof escaped);
-    }
-  }
+  AppendDumpText(out, text);
   return out;
 }
 

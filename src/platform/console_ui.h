@@ -12,6 +12,8 @@ class ConsoleUi : public Ui {
  public:
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
   void LogLine(const std::string& text) override;
+  void LogLines(const std::string& lines) override;
+  void LogWarning(const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
