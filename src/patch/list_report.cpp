@@ -48,6 +48,17 @@ void Word(const Scan& scan, const Finding& finding, std::string& out);
 // What such a finding's text will need, asked for early.
 void AskAhead(const Scan& scan, const Finding& finding);
 
+// Appends `number` in decimal, without a string of its own.
+void AppendNumber(std::string& out, uint32_t number) {
+  char digits[10];
+  int at = 10;
+  do {
+    digits[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  out.append(digits + at, static_cast<size_t>(10 - at));
+}
+
 class Report {
  public:
   Report(Ui& ui, std::string list, bool quiet) : ui_(ui), list_(std::move(list)), quiet_(quiet) {}
@@ -86,11 +97,14 @@ class Report {
     for (uint32_t i = 0; i < findings_.size(); ++i) order[starts[findings_[i].line]++] = i;
     std::string lines;
     for (size_t i = 0; i < order.size(); ++i) {
+      // The findings of a line were found far apart: ask for them early, and for what the
+      // findings already asked for will need.
+      if (i + 32 < order.size()) __builtin_prefetch(&findings_[order[i + 32]]);
       if (scan && i + 16 < order.size()) AskAhead(*scan, findings_[order[i + 16]]);
       const Finding& finding = findings_[order[i]];
       lines += list_;
       lines += ':';
-      lines += std::to_string(finding.line);
+      AppendNumber(lines, finding.line);
       lines += finding.kind == Kind::kError ? ": error: " : ": warning: ";
       if (finding.kind == Kind::kError || finding.kind == Kind::kWarning) {
         for (char c : texts_[finding.a]) lines += c == '\r' || c == '\n' ? ' ' : c;
@@ -248,7 +262,7 @@ struct Scan {
 void Word(const Scan& scan, const Finding& finding, std::string& out) {
   if (finding.kind == Kind::kReplaced) {
     out += "replaced by line ";
-    out += std::to_string(finding.a);
+    AppendNumber(out, finding.a);
     out += ", whose text sorts last";
     return;
   }
@@ -261,7 +275,7 @@ void Word(const Scan& scan, const Finding& finding, std::string& out) {
   out += scan.tables[key.table].name;
   if (finding.kind == Kind::kHiddenByListMain) {
     out += ", and line ";
-    out += std::to_string(finding.b);
+    AppendNumber(out, finding.b);
     out += " gives it to MAIN";
   } else {
     out += Cat({", and MAIN of ", scan.files[finding.b].name, ".gxt holds it"});
@@ -298,11 +312,12 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
   for (uint32_t pos = 0; pos < count; ++pos) {
     // The lines lie all over the text: ask early for the views a few steps ahead, and for
     // the lines behind the views already asked for.
-    if (pos + 32 < count) __builtin_prefetch(&scan.entries[order[pos + 32]]);
-    if (pos + 16 < count) __builtin_prefetch(scan.entries[order[pos + 16]].data());
+    if (pos + 64 < count) __builtin_prefetch(&scan.entries[order[pos + 64]]);
+    if (pos + 32 < count) __builtin_prefetch(scan.entries[order[pos + 32]].data());
     const std::string_view line = scan.entries[order[pos]];
     const uint32_t at = scan.Number(order[pos]);
-    if (!line.empty() && (line[0] | 0x20) >= 'a' && (line[0] | 0x20) <= 'q') {
+    // An option's "=" stands at 3 (ASK=), 4 (PATH=) or 5 (QUIET=).
+    if ((line.size() > 3 && line[3] == '=') || (line.size() > 4 && line[4] == '=') || (line.size() > 5 && line[5] == '=')) {
       if (IsOptionLine(line)) report.Warning(at, "an option line among the entries is read as an entry");
       if (const char* option = OptionInOtherCase(line)) {
         report.Warning(at, Cat({"\"", line, "\" is read as an entry: option lines are written in capitals (", option, ")"}));
