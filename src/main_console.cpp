@@ -54,12 +54,14 @@ std::string OwnExecutable() {
   return std::string(path, static_cast<size_t>(length));
 }
 
-// The Windows program beside this one, or where the build tree keeps it.
+// The Windows program beside this one, or where an installed tree or the build tree keeps it.
 std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
   std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
   std::string beside = folder + "lingofix.exe";
-  std::string build_tree = folder + "../win32/lingofix.exe";
-  return fs.IsFile(beside) || !fs.IsFile(build_tree) ? beside : build_tree;
+  for (const char* elsewhere : {"../share/lingofix/lingofix.exe", "../win32/lingofix.exe"}) {
+    if (!fs.IsFile(beside) && fs.IsFile(folder + elsewhere)) return folder + elsewhere;
+  }
+  return beside;
 }
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
