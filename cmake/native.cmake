@@ -60,6 +60,8 @@ include(GNUInstallDirs)
 install(TARGETS lingofix gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${LFX_WINDOWS_PROGRAM}" DESTINATION ${CMAKE_INSTALL_DATADIR}/lingofix OPTIONAL)
 install(FILES ${CMAKE_BINARY_DIR}/lingofix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/completion/lingofix.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME lingofix)
 # bash-completion loads a command's file by the command's name.
