@@ -325,6 +325,8 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
     }
     const EntryLine entry = SplitEntryLine(line);
     const bool new_file = entry.has_file && (!fields.file_named() || entry.file != fields.file);
+    // A skipped line's key is carried too.
+    if (entry.has_key) key_from = at;
     if (!fields.Take(entry)) {
       report.Warning(at, "skipped: it sorts in front of the first line that names a GXT file");
       continue;
@@ -333,7 +335,6 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
       plain = IsPlainFileName(fields.file);
       file = table = -1;
     }
-    if (entry.has_key) key_from = at;
     const std::string problem = EntryLineProblem(fields, is_vc, plain);
     if (!problem.empty()) {
       report.Error(at, problem);

@@ -98,6 +98,8 @@ class InstallTest(TempFolderTest):
         base = self.installed_path("share", "lingofix", "lingofix.exe")
         if not os.path.exists(base):
             self.skipTest("the Windows program was not built, so it is not installed")
+        if os.path.getsize(base) != PLAIN_EXE_SIZE:
+            self.skipTest("this build's plain size is not the Windows program's (a sanitizer build)")
         result = self.run_program([self.installed_path("bin", "lingofix"), "--build-standalone",
                                    os.path.join(SOURCE, "examples", "vicecity.skr"), "--output=" + self.path("patch.exe")])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
