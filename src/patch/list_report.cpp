@@ -250,13 +250,6 @@ struct Scan {
     while (end < keys.size() && keys[end].table == keys[at].table && keys[end].key == keys[at].key) ++end;
     return end;
   }
-  // The key group of `key` in table `table`, or npos.
-  size_t Find(uint32_t table, uint64_t key) const {
-    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(table_begin[table]);
-    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(table_begin[table + 1]);
-    const auto found = std::lower_bound(first, last, KeyLine{key, table, 0});
-    return found != last && found->key == key ? static_cast<size_t>(found - keys.begin()) : std::string::npos;
-  }
 };
 
 void Word(const Scan& scan, const Finding& finding, std::string& out) {
@@ -464,6 +457,9 @@ void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool i
         break;
       }
       previous = t;
+      // The list's MAIN keys, walked beside this table's: both ascend.
+      size_t in_main = list_main < 0 ? 0 : scan.table_begin[static_cast<size_t>(list_main)];
+      const size_t main_end = list_main < 0 ? 0 : scan.table_begin[static_cast<size_t>(list_main) + 1];
       for (size_t at = scan.table_begin[id]; at < scan.table_begin[id + 1];) {
         // The lines a table's keys win with lie all over the list: ask for them early.
         if (at + 32 < scan.keys.size()) __builtin_prefetch(&scan.entries[scan.keys[at + 32].at]);
@@ -482,10 +478,10 @@ void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool i
           ++added;
           if (is_vc && !SameName(table.name, "MAIN")) {
             const uint32_t last = scan.Number(scan.keys[end - 1].at);
-            const size_t in_list = list_main < 0 ? std::string::npos : scan.Find(static_cast<uint32_t>(list_main), scan.keys[at].key);
-            if (in_list != std::string::npos) {
+            while (in_main < main_end && scan.keys[in_main].key < scan.keys[at].key) ++in_main;
+            if (in_main < main_end && scan.keys[in_main].key == scan.keys[at].key) {
               report.Add(Finding{last, Kind::kHiddenByListMain, static_cast<uint32_t>(at),
-                                 scan.Number(scan.keys[scan.GroupEnd(in_list) - 1].at)});
+                                 scan.Number(scan.keys[scan.GroupEnd(in_main) - 1].at)});
             } else if (main >= 0 && store.FindEntry(main, key) != 0) {
               report.Add(Finding{last, Kind::kHiddenByFileMain, static_cast<uint32_t>(at), f});
             }
