@@ -71,6 +71,12 @@ class CheckFindingsTest(TempFolderTest):
               b"list.skr:3: warning: the line has no key of its own (FILE.TABLE.KEY=): its text goes to MAIN.A, the key "
               b"of line 4, which sorts in front of it",
               b"list.skr:4: warning: replaced by line 3, whose text sorts last"]),
+            ("a control byte shown as such", skr(b"950", b"VC", b"ask=1\x1b", b"american.MAIN.A=x"),
+             [b"list.skr:3: warning: \"ask=1\\x1B\" is read as an entry: option lines are written in capitals (ASK=)",
+              b"list.skr:3: " + GLYPH % b"1B",
+              b"list.skr:3: warning: the line has no key of its own (FILE.TABLE.KEY=): its text goes to MAIN.A, the key "
+              b"of line 4, which sorts in front of it",
+              b"list.skr:4: warning: replaced by line 3, whose text sorts last"]),
             ("an empty key", skr(b"950", b"VC", b"american.MAIN.=x"),
              [b"list.skr:3: warning: the key is empty: the game never looks it up"]),
             ("a zero byte", skr(b"950", b"VC", b"american.MAIN.A=x") + b"\0rest\r\n",
