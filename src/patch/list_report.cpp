@@ -80,7 +80,8 @@ class Report {
     if (!quiet_) findings_.push_back(warning);
   }
   bool quiet() const { return quiet_; }
-  // Room for about as many findings as the list has lines, taken at once.
+  // Room for about as many findings as the list has lines (up to a few million), taken at
+  // once: growing by doubling would hold the old block and the new one at the same time.
   void Expect(size_t count) { findings_.reserve(count); }
   int64_t errors() const { return errors_; }
   // Prints the findings in the order of their lines (the kinds that keep numbers worded from
@@ -548,7 +549,7 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   scan.entries = lines.begin() + first_entry;
   scan.first_number = static_cast<uint32_t>(first_entry + 1);
   scan.buffers = list.Buffers();
-  if (!quiet) report.Expect(lines.size());
+  if (!quiet) report.Expect(std::min<size_t>(lines.size(), size_t{1} << 22));
   ScanEntries(scan, lines.size() - first_entry, is_vc, report);
   const int64_t keys = CheckKeys(scan, report);
 
