@@ -118,10 +118,16 @@ def list_of(count):
     source = workload("w2-vc")
     path = os.path.join(WORK, f"w2-list-{count}.skr")
     if not os.path.exists(path):
-        with open(os.path.join(source, "list.skr"), "rb") as f:
-            lines = [line for line in f.read().split(b"\r\n") if line]
-        with open(path, "wb") as f:
-            f.write(b"\r\n".join(lines[:2 + count]) + b"\r\n")
+        # Line by line: a child's peak memory as the system reports it starts from the
+        # benchmark's own at the time it starts the child, so the benchmark stays small.
+        with open(os.path.join(source, "list.skr"), "rb") as f, open(path, "wb") as out:
+            written = 0
+            for line in f:
+                if line.strip(b"\r\n"):
+                    out.write(line)
+                    written += 1
+                    if written == 2 + count:
+                        break
     return path
 
 

@@ -5,8 +5,6 @@
 
 #include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
-#include "gxt/gxt_file.h"
-#include "gxt/gxt_format.h"
 
 namespace lfx {
 namespace {
