@@ -49,7 +49,7 @@ _lingofix() {
     --from-utf8) options="--vc --g3 --glyphs=" ;;
     --diff) options="-PATH= --name= --utf8 --glyphs=" ;;
     *) options="-FILE= -PATH= -QUIET=1 -ASK=1 --dry-run --utf8 --glyphs= --check --restore --build-standalone
-                --from-utf8 --diff --help --version" ;;
+                --from-utf8 --diff --help -h --version" ;;
   esac
 
   if [[ $cur == -* ]]; then
