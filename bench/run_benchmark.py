@@ -1,6 +1,6 @@
 """Whole-process benchmark of the console program against the I/O floor.
 
-  python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2-g3] [--out FILE]
+  python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2-g3] [--out FILE] [--tools-only]
 
 For every workload, alternating in one run and on a fresh copy of the game folder each
 time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
@@ -11,8 +11,10 @@ memory against the size of the GXT file plus the list. Then, on the W2 GXT file,
 runs of lists of 1, 100,000 and 1,000,000 lines, taking turns in every round, with twice
 the runs (the time per line of the whole process); crafted keys that collided in the
 store's former index against as many ordinary keys on W1, taking turns too; and on W1 the patch step against a reference implementation of the naive algorithm
-(linear scans and the exchange sort), timed in one process by bench-phases. Workloads are
-generated once from a fixed seed under build/bench/.
+(linear scans and the exchange sort), timed in one process by bench-phases. Last, on W2, the
+mod author's tools against the quiet run, all taking turns in every round on a fresh copy:
+--check without and with -PATH=, and --dry-run (its printout to /dev/null), times and peak
+memory. Workloads are generated once from a fixed seed under build/bench/.
 """
 import argparse
 import os
@@ -116,10 +118,16 @@ def list_of(count):
     source = workload("w2-vc")
     path = os.path.join(WORK, f"w2-list-{count}.skr")
     if not os.path.exists(path):
-        with open(os.path.join(source, "list.skr"), "rb") as f:
-            lines = [line for line in f.read().split(b"\r\n") if line]
-        with open(path, "wb") as f:
-            f.write(b"\r\n".join(lines[:2 + count]) + b"\r\n")
+        # Line by line: a child's peak memory as the system reports it starts from the
+        # benchmark's own at the time it starts the child, so the benchmark stays small.
+        with open(os.path.join(source, "list.skr"), "rb") as f, open(path, "wb") as out:
+            written = 0
+            for line in f:
+                if line.strip(b"\r\n"):
+                    out.write(line)
+                    written += 1
+                    if written == 2 + count:
+                        break
     return path
 
 
@@ -144,16 +152,61 @@ def scaling(runs):
     return list(zip(counts, side_by_side("w2-vc", 2 * runs, [list_of(count) for count in counts])))
 
 
+def tools(runs):
+    """The quiet run of W2 and the tools on the same list and folder, taking turns in every round."""
+    source = workload("w2-vc")
+    list_path = os.path.join(source, "list.skr")
+    target = os.path.join(WORK, "run")
+    lingofix = os.path.join(BUILD, "lingofix")
+    commands = {
+        "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
+        "--check": [lingofix, "--check", list_path],
+        "--check -PATH=": [lingofix, "--check", list_path, "-PATH=" + target],
+        "--dry-run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1", "--dry-run"],
+    }
+    times = {name: [] for name in commands}
+    peaks = {name: 0 for name in commands}
+    for round_number in range(runs):
+        # Each round starts with another of them, so none always follows the same one.
+        names = list(commands)
+        names = names[round_number % len(names):] + names[:round_number % len(names)]
+        for name in names:
+            fresh_copy(source, target)
+            elapsed, rss = timed_process(commands[name])
+            times[name].append(elapsed)
+            peaks[name] = max(peaks[name], rss)
+    return {name: (statistics.median(times[name]), peaks[name]) for name in commands}
+
+
+def tools_table(runs):
+    results = tools(runs)
+    run_time, run_peak = results["quiet run"]
+    out = ["| W2 (w2-vc), one run | time (median) | against the quiet run | peak memory | against the quiet run |",
+           "|---|---|---|---|---|"]
+    for name, (elapsed, peak) in results.items():
+        out.append(f"| {name} | {elapsed:.3f} s | {elapsed / run_time:.2f} x | {peak / 2**20:.0f} MiB | "
+                   f"{peak / run_peak:.2f} x |")
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--workloads", default="w1-vc,w1-g3,w2-vc,w2-g3")
     parser.add_argument("--out", default=os.path.join(WORK, "results.md"))
+    parser.add_argument("--tools-only", action="store_true", help="only the table of --check and --dry-run")
     args = parser.parse_args()
     os.makedirs(WORK, exist_ok=True)
     subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases",
                     "bench-colliding-keys"], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
+
+    if args.tools_only:
+        out = tools_table(args.runs)
+        print("\n".join(out))
+        with open(args.out, "w") as f:
+            f.write("\n".join(out) + "\n")
+        return
 
     out = ["| workload | quiet run (median) | I/O floor (median) | ratio | save floor | ratio | peak memory | GXT + list |"
            " memory ratio |",
@@ -187,6 +240,8 @@ def main():
             f"| w1-vc | {timings['patch'] * 1e3:.2f} ms | {timings['reference'] * 1e3:.1f} ms | "
             f"{timings['reference'] / timings['patch']:.0f} x |"]
     print(out[-1])
+    out += [""] + tools_table(args.runs)
+    print("\n".join(out[-6:]), flush=True)
     with open(args.out, "w") as f:
         f.write("\n".join(out) + "\n")
     print("written to", args.out)

@@ -67,3 +67,21 @@ if(benchmark_FOUND)
   add_executable(micro-benchmarks bench/micro_benchmarks.cpp)
   target_link_libraries(micro-benchmarks PRIVATE lingofix_posix benchmark::benchmark)
 endif()
+
+# Installed tree: the programs, the Windows program as the base of standalone patchers (when
+# it has been built), the man page and the bash completion.
+set(LFX_WINDOWS_PROGRAM "${CMAKE_SOURCE_DIR}/build/win32/lingofix.exe" CACHE FILEPATH
+    "The Windows program installed as share/lingofix/lingofix.exe")
+configure_file(${CMAKE_SOURCE_DIR}/docs/lingofix.1 ${CMAKE_BINARY_DIR}/lingofix.1 @ONLY)
+include(GNUInstallDirs)
+install(TARGETS lingofix lingofix-full gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES "${LFX_WINDOWS_PROGRAM}" DESTINATION ${CMAKE_INSTALL_DATADIR}/lingofix OPTIONAL)
+install(FILES ${CMAKE_BINARY_DIR}/lingofix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/completion/lingofix.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME lingofix)
+# bash-completion loads a command's file by the command's name.
+foreach(tool gxt-dump gxt-make)
+  install(CODE "file(CREATE_LINK lingofix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/${tool}\" SYMBOLIC)")
+endforeach()

@@ -41,6 +41,14 @@ struct AppState {
     int tables = 0;
     int changed = 0;
     int added = 0;
+    // Each entry of the loaded file that a line changes, with the text it had: the first
+    // record of an entry holds the text as read.
+    struct Change {
+      int32_t table;
+      int32_t entry;
+      TextSpan before;
+    };
+    std::vector<Change> changes;
   } Preview;
 };
 

@@ -1,5 +1,7 @@
 #include "console_diff.h"
 
+#include "console_arguments.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +13,8 @@
 namespace lfx {
 
 const char kDiffUsage[] =
-    "usage: lingofix --diff ORIGINAL.gxt EDITED.gxt [--name=NAME] [OUTPUT.skr]\n"
-    "       lingofix --diff -PATH=gamefolder [NAME...]\n"
+    "usage: lingofix --diff ORIGINAL.gxt EDITED.gxt [--name=NAME] [OUTPUT.skr] [--utf8]\n"
+    "       lingofix --diff -PATH=gamefolder [NAME...] [--utf8]\n"
     "\n"
     "Writes the SKR list that makes ORIGINAL into EDITED, whoever wrote it: a line for\n"
     "each entry whose text EDITED changes or adds, in the games' codes, for the GXT file\n"
@@ -21,13 +23,14 @@ const char kDiffUsage[] =
     "end, a zero unit, a unit beyond 0xFF) is an error, and nothing is written.\n"
     "With -PATH= the game's GXT files are compared with the originals the backup keeps\n"
     "in text/gta Lingofix Backup/Original/, and the list goes to standard output.\n"
+    "--utf8 (or --glyphs=FILE) writes the texts in UTF-8 through the glyph tables, for\n"
+    "reading; the list a run takes is the one without it.\n"
     "Exit 0 when the list was written, 1 on an error, 2 on a usage error.\n";
 
 namespace {
 
 int UsageError(const std::string& text) {
-  std::fprintf(stderr, "lingofix: %s\n\n%s", TerminalText(text, false).c_str(), kDiffUsage);
-  return 2;
+  return ReportUsageError(TerminalText(text, false), "lingofix --diff");
 }
 
 void Say(const char* kind, const std::string& text) {
@@ -46,6 +49,25 @@ bool PutOnStandardOutput(const std::string& text) {
   }
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
+
+// The same list for reading (--utf8): each text through the glyph table of the files' game.
+// What the list itself could not carry is refused all the same.
+class ReadableForm : public ListTextForm {
+ public:
+  ReadableForm(const GameCodeForm& codes, const TextPrinter* texts, const ListDiff& diff)
+      : codes_(codes), texts_(texts), diff_(diff) {}
+  bool Append(const TextSpan& text, std::string& line, std::string& problem) const override {
+    std::string carried;
+    if (!codes_.Append(text, carried, problem)) return false;
+    line += texts_->Print(text, diff_.is_vc);
+    return true;
+  }
+
+ private:
+  const GameCodeForm& codes_;
+  const TextPrinter* texts_;
+  const ListDiff& diff_;
+};
 
 int Said(const char* text, int status) {
   std::fprintf(stderr, "lingofix: %s\n", text);
@@ -94,8 +116,10 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
     }
   }
   // The one place where the texts' form is chosen.
-  const GameCodeForm form;
   ListDiff diff;
+  const GameCodeForm codes;
+  const ReadableForm readable(codes, context.services.texts, diff);
+  const ListTextForm& form = context.services.texts ? static_cast<const ListTextForm&>(readable) : codes;
   if (game) {
     if (name_given) return UsageError("--name= goes with two files; a game folder's lists name its files");
     DiffGameFolder(context.fs(), game_path, plain, form, diff);

@@ -13,7 +13,10 @@ const char kFullProgramName[] = "lingofix-full";
 bool NeedsFullProgram(const std::vector<std::string>& arguments) {
   if (!arguments.empty() && arguments[0] == "--diff") return true;
   for (const std::string& argument : arguments) {
-    if (argument == "--from-utf8" || argument == "--utf8" || argument.compare(0, 9, "--glyphs=") == 0) return true;
+    if (argument == "--check" || argument == "--from-utf8" || argument == "--utf8" ||
+        argument.compare(0, 9, "--glyphs=") == 0) {
+      return true;
+    }
   }
   return false;
 }

@@ -1,13 +1,35 @@
 #include "console_standalone.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "console_arguments.h"
 #include "platform/console_ui.h"
-#include "patch/list_report.h"
+#include "patch/list_errors.h"
 #include "startup/command_line.h"
 #include "startup/standalone_builder.h"
 #include "ui/file_selection.h"
 
 namespace lfx {
+namespace {
+
+// The errors as the list checker prints them, in the list's line order; the builder then
+// refuses the list.
+void PrintListErrors(Context& context, const std::string& list_path) {
+  struct Collected : ListVisitor {
+    void Error(int line, const std::string& text) override { errors.emplace_back(line, text); }
+    std::vector<std::pair<int, std::string>> errors;
+  } collected;
+  WalkList(context.state.Patches, collected);
+  std::stable_sort(collected.errors.begin(), collected.errors.end(),
+                   [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) { return a.first < b.first; });
+  std::string lines;
+  for (const auto& error : collected.errors) lines += ListProblemLine(list_path, error.first, "error", error.second) + "\n";
+  if (!lines.empty()) context.ui().LogLines(lines);
+}
+
+}  // namespace
 
 const char kBuildStandaloneUsage[] =
     "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path='..\\'] [--quiet] [--ask]\n"
@@ -95,8 +117,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     return Refuse(context, base + " is not a plain gta Lingofix program: it is " + std::to_string(exe.size()) +
                                " bytes long, not " + std::to_string(kPlainExeSize) + ".");
   }
-  // The errors as the list checker prints them; the builder then refuses the list.
-  CheckListReport(context, list_path, std::string(), /*quiet=*/true);
+  PrintListErrors(context, list_path);
   return BuildStandalone(context, options, base, list_path) ? 0 : 1;
 }
 

@@ -46,12 +46,14 @@ bool CarriesList(const std::string& own_path) {
   return ::stat(own_path.c_str(), &info) == 0 && info.st_size > lfx::kPlainExeSize;
 }
 
-// The Windows program beside this one, or where the build tree keeps it.
+// The Windows program beside this one, or where an installed tree or the build tree keeps it.
 std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
   std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
   std::string beside = folder + "lingofix.exe";
-  std::string build_tree = folder + "../win32/lingofix.exe";
-  return fs.IsFile(beside) || !fs.IsFile(build_tree) ? beside : build_tree;
+  for (const char* elsewhere : {"../share/lingofix/lingofix.exe", "../win32/lingofix.exe"}) {
+    if (!fs.IsFile(beside) && fs.IsFile(folder + elsewhere)) return folder + elsewhere;
+  }
+  return beside;
 }
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
@@ -102,10 +104,6 @@ int main(int argc, char** argv) {
 
   const std::string own_path = OwnExecutable();
 #if defined(LFX_FULL_CONSOLE)
-  if (!arguments.empty() && arguments[0] == "--diff") {
-    control.Doing("make the list");
-    return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-  }
   if (lfx::IsFromUtf8(arguments)) {
     control.Doing("convert the list");
     return lfx::FromUtf8FromCommandLine(context, arguments);
@@ -113,6 +111,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
   services.texts = glyphs.get();
+  if (!arguments.empty() && arguments[0] == "--diff") {
+    control.Doing("make the list");
+    return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  }
 #else
   if (lfx::NeedsFullProgram(arguments)) return lfx::RunFullProgram(own_path, argv);
   const bool glyphs = false;
@@ -148,8 +150,12 @@ int main(int argc, char** argv) {
       return ExitAfterStop(control, lfx::RestoreBackups(context, read.names, which, read.dry_run) ? 0 : 1);
     }
     case lfx::ConsoleAction::kCheck:
+#if defined(LFX_FULL_CONSOLE)
       control.Doing("check the list " + read.list);
       return lfx::CheckListReport(context, read.list, read.path_given ? read.game_path : std::string(), read.quiet);
+#else
+      return lfx::RunFullProgram(own_path, argv);  // not reached: --check goes there first
+#endif
     case lfx::ConsoleAction::kRun:
       break;
   }

@@ -17,11 +17,13 @@ inline void AppendDumpedUnit(char16_t unit, std::string& out) {
     out.append(escaped, sizeof escaped);
   }
 }
+// Appends the text as DumpText gives it.
+void AppendDumpText(std::string& out, const TextSpan& text);
 
 inline std::string DumpText(const TextSpan& text) {
   std::string out;
   out.reserve(text.size());
-  for (uint32_t i = 0; i < text.size(); ++i) AppendDumpedUnit(text[i], out);
+  AppendDumpText(out, text);
   return out;
 }
 

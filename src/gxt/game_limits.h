@@ -12,6 +12,9 @@ constexpr int kVcMaxTables = 90;
 // gta 3 loads the whole file into a buffer of 0x40000 bytes.
 constexpr int64_t kG3MaxFileSize = 0x40000 - 1;
 
+// The games copy a text they show into a buffer of 256 units.
+constexpr size_t kMaxShownText = 255;
+
 // What the store held when its file was read; a file beyond a limit already may stay so.
 struct LoadedShape {
   int32_t tables = 0;

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "gxt/game_limits.h"
+
 namespace lfx {
 
+// With thousands separated: a check may count hundreds of thousands of warnings.
 inline std::string Counted(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+  return WithThousands(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace lfx

@@ -26,6 +26,10 @@ bool EntryApplier::Apply(const CarriedFields& fields, std::string_view text) {
   TextSpan value = TextSpan::Narrow(text.data(), static_cast<uint32_t>(text.size()));
   int j = store.FindEntry(table_index_, fields.key);
   if (j != 0) {
+    // A preview tells the text as read from what the lines made of it.
+    if (context_.state.DryRun && j <= store.Table(table_index_).FileCount) {
+      context_.state.Preview.changes.push_back({table_index_, j, store.Table(table_index_).Entries[j].Value});
+    }
     store.SetValue(table_index_, j, value);
     return true;
   }

@@ -85,8 +85,9 @@ std::string ListProblemLine(const std::string& list_name, int line, const char* 
 std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors) {
   class First : public ListVisitor {
    public:
+    // The first in the list's line order, as the checker prints them.
     void Error(int line, const std::string& text) override {
-      if (number == 0) {
+      if (number == 0 || line < number) {
         number = line;
         first = text;
       }

@@ -32,7 +32,8 @@ bool IsOptionLine(std::string_view line);
 // Returns the number of errors.
 int WalkList(const PatchList& list, ListVisitor& visitor);
 
-// The first error as the list checker prints it (LIST:LINE: error: text), empty when none;
+// The error of the first line as the list checker prints it (LIST:LINE: error: text), empty
+// when none;
 // `errors` gets their number.
 std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors);
 

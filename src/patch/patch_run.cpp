@@ -1,5 +1,6 @@
 #include "patch/patch_run.h"
 
+#include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "patch/apply_header.h"
 #include "patch/entry_applier.h"
@@ -116,6 +117,11 @@ RunEnd RunPatch(Context& context) {
     if (!SameName(fields.table, logged_table)) {
       logged_table.assign(fields.table.data(), fields.table.size());
       ui.LogLine("Patching table " + logged_table);
+    }
+    if (entry.text.size() > kMaxShownText) {
+      ui.LogWarning("Warning: the text of " + std::string(fields.file) + "." + std::string(fields.table) + "." +
+                    std::string(fields.key) + " has " + std::to_string(entry.text.size()) +
+                    " characters; the games show at most 255");
     }
     if (!applier.Apply(fields, entry.text)) return RunEnd::kFailed;
   }

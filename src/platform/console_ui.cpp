@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/posix_file_system.h"
 
@@ -60,6 +62,37 @@ bool ConsoleUi::AskYesNo(const std::string& caption, const std::string& text) {
   int first = std::fgetc(stdin);
   for (int c = first; c != EOF && c != '\n';) c = std::fgetc(stdin);
   return first == 'y' || first == 'Y';
+}
+
+void ConsoleUi::LogLines(const std::string& lines) {
+  // Lines without control bytes (nearly all) go out as they are, in one write.
+  size_t start = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // Eight bytes at a time while none is below 0x20 (a line end among them is looked at
+    // byte by byte) or 0x7F.
+    for (uint64_t word; i + 8 <= lines.size(); i += 8) {
+      std::memcpy(&word, lines.data() + i, 8);
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+      const uint64_t rubout = word ^ (kOnes * 0x7F);
+      if ((((word - kOnes * 0x20) & ~word) | ((rubout - kOnes) & ~rubout)) & kHighs) break;
+    }
+    if (i >= lines.size()) break;
+    const unsigned char u = static_cast<unsigned char>(lines[i]);
+    if ((u >= 0x20 && u != 0x7F) || u == '\n' || u == '\t') continue;
+    std::fwrite(lines.data() + start, 1, i - start, stdout);
+    const std::string escaped = TerminalText(std::string(1, lines[i]), false);
+    std::fwrite(escaped.data(), 1, escaped.size(), stdout);
+    start = i + 1;
+  }
+  std::fwrite(lines.data() + start, 1, lines.size() - start, stdout);
+  std::fflush(stdout);
+}
+
+void ConsoleUi::LogWarning(const std::string& text) {
+  const std::string line = TerminalText(text, false) + '\n';
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 bool ConsoleUi::SelectGameFolder(const std::string& title, std::string& folder) {

@@ -17,6 +17,8 @@ class ConsoleUi : public Ui {
   std::string ShownPath(const std::string& path) override;
   // Asked on an interactive terminal only; without one the answer is No.
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void LogLines(const std::string& lines) override;
+  void LogWarning(const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}

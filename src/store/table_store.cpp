@@ -26,6 +26,7 @@ int TableStore::AddTable(std::string_view name) {
   table.Entries.clear();
   table.Entries.emplace_back();  // slot 0
   table.Count = 0;
+  table.FileCount = 0;
   table.sorted.Release();
   table.sorted_built = false;
   table.index.Clear();

@@ -40,6 +40,8 @@ struct TTable {
   mutable int32_t indexed = 0;  // entries 1 to `indexed` are in `sorted` or the index
   // Where the table lies in the file it was read from; empty for a table a list added.
   std::string_view FileBytes;
+  // Entries 1 to FileCount were read from the file; those behind them were added since.
+  int32_t FileCount = 0;
 };
 // The store's vector of tables moves them when it grows; a copy would cost every entry.
 static_assert(std::is_nothrow_move_constructible<TTable>::value, "tables must move without copying");
@@ -87,7 +89,10 @@ class TableStore {
   void Clear();
   // Tables from this index on were added after the file was read.
   int32_t LoadedCount() const { return loaded_count_; }
-  void MarkLoaded() { loaded_count_ = table_count_; }
+  void MarkLoaded() {
+    loaded_count_ = table_count_;
+    for (int t = 0; t < table_count_; ++t) tables_[t].FileCount = tables_[t].Count;
+  }
 
  private:
   TextSpan Own(const Text& value);

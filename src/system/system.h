@@ -148,6 +148,18 @@ class Ui {
   virtual std::string ShownPath(const std::string& path) { return path; }
   // A question box owned by the main window, with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  // Many log lines at once, each ended by "\n": a preview or a check prints hundreds of
+  // thousands of them.
+  virtual void LogLines(const std::string& lines) {
+    for (size_t start = 0, end; start < lines.size(); start = end + 1) {
+      end = lines.find('\n', start);
+      if (end == std::string::npos) end = lines.size();
+      LogLine(lines.substr(start, end - start));
+    }
+  }
+  // A warning about the run's list that is no reason to stop: the log shows it, and the
+  // console program's error stream.
+  virtual void LogWarning(const std::string& text) { LogLine(text); }
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
   // The chosen folder holds neither game's program, and the question comes again. The

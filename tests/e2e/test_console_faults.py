@@ -66,10 +66,10 @@ class ConsoleFaultTest(TempFolderTest):
         cases = [
             ("a gta 3 list beyond MAIN", skr(b"950", b"G3", b"american.MAIN.A=x", b"american.T1.B=y"),
              [b"list.skr:4: error: A gta 3 list can only change the table MAIN."]),
-            # in the order a run meets them: sorted
+            # in the list's line order, as the checker prints them
             ("two bad lines", skr(b"950", b"VC", b"american.TOOLONG8.K=x", b"american.MAINX.K=y"),
-             [b"list.skr:4: error: gta vice city never finds a table whose name begins with MAIN.",
-              b"list.skr:3: error: A table name has 1 to 7 characters."]),
+             [b"list.skr:3: error: A table name has 1 to 7 characters.",
+              b"list.skr:4: error: gta vice city never finds a table whose name begins with MAIN."]),
             ("asking and quiet", skr(b"950", b"VC", b"ASK=1", b"QUIET=1", b"american.MAIN.A=x"),
              [b"list.skr:3: error: ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")"]),
             ("no entries", skr(b"950", b"VC", b"PATH=..\\"), [b"list.skr:3: error: the list holds no entries"]),

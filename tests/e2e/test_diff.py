@@ -49,6 +49,24 @@ class DiffTest(TempFolderTest):
         self.apply(self.path("out.skr"), "game", ORIGINAL)
         self.assertEqual(self.dump("game/text/american.gxt"), sorted(self.dump("Edited.GXT") + [b"MAIN\tOLD\told"]))
 
+    def test_utf8_prints_the_same_list_for_reading(self):
+        self.write("orig.gxt", ORIGINAL)
+        self.write("Edited.GXT", EDITED)
+        # 0x9E is the games' "é"; 0xE9 has no character in vice city's table.
+        self.write("fr.gxt", multi_file([(b"MAIN", [(b"A", "\u009e t\u009e"), (b"B", "beta"), (b"OLD", "old")]),
+                                         (b"PIZZA", [(b"C", "gamma")])]))
+        result = self.lingofix("--diff", "orig.gxt", "fr.gxt", "--utf8")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "950\r\nVC\r\nfr.MAIN.A=é té\r\n".encode())
+        readable = self.lingofix("--diff", "orig.gxt", "Edited.GXT", "--name=american", "--utf8")
+        self.assertEqual(readable.returncode, 0, readable.stderr)
+        self.assertEqual(readable.stdout, LIST.replace(b"n\xe9.w", b"n\\u00E9.w"))
+        # What a list cannot carry is refused with --utf8 as well.
+        self.write("wide.gxt", multi_file([(b"MAIN", [(b"A", "\u3042")])]))
+        refused = self.lingofix("--diff", "orig.gxt", "wide.gxt", "--utf8")
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(refused.stdout, b"")
+
     def test_single_table_files(self):
         self.write("orig.gxt", single_file([(b"A", "alpha"), (b"B", "beta")]))
         self.write("new.gxt", single_file([(b"B", "b"), (b"A", "alpha"), (b"C", "\u00c0")]))
@@ -112,12 +130,15 @@ class DiffTest(TempFolderTest):
 
     def test_usage_errors(self):
         self.write("orig.gxt", ORIGINAL)
-        for args in (["orig.gxt"], ["orig.gxt", "orig.gxt", "a.skr", "b.skr"], ["orig.gxt", "orig.gxt", "--utf8"],
+        for args in (["orig.gxt"], ["orig.gxt", "orig.gxt", "a.skr", "b.skr"], ["orig.gxt", "orig.gxt", "--utf9"],
                      ["-PATH=game", "--name=american"]):
             with self.subTest(args):
                 result = self.lingofix("--diff", *args)
                 self.assertEqual(result.returncode, 2, result.stderr)
-                self.assertIn(b"usage: lingofix --diff ORIGINAL.gxt EDITED.gxt", result.stderr)
+                lines = result.stderr.split(b"\n")
+                self.assertEqual(len(lines), 3, result.stderr)  # the problem, where help is
+                self.assertTrue(lines[0].startswith(b"lingofix: "), result.stderr)
+                self.assertEqual(lines[1], b"Try 'lingofix --diff --help'.")
                 self.assertEqual(result.stdout, b"")
         shown = self.lingofix("--diff", "--help")
         self.assertEqual(shown.returncode, 0)

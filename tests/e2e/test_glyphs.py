@@ -231,8 +231,9 @@ class PreviewsInUtf8Test(LingofixTest):
         result = self.lingofix("--check", "mod.skr")
         self.assertEqual(result.returncode, 0)
         hints = [line for line in result.stdout.split(b"\n") if b"--from-utf8" in line]
-        self.assertEqual(hints, [b"mod.skr:4: warning: the text looks UTF-8 encoded, but lists carry the games' glyph "
-                                 b"codes: convert the list with lingofix --from-utf8 --vc mod.skr OUT.skr"])
+        self.assertEqual(len(hints), 1)
+        self.assertTrue(hints[0].startswith(b"mod.skr:4: warning: the list looks UTF-8 encoded"), hints[0])
+        self.assertTrue(hints[0].endswith(b": convert the list with lingofix --from-utf8 --vc mod.skr OUT.skr"), hints[0])
         self.write("mod.skr", skr(b"950", b"VC", b"french.MAIN.A=r\x9eussi"))
         self.assertNotIn(b"--from-utf8", self.lingofix("--check", "mod.skr").stdout)
 

@@ -35,7 +35,7 @@ class ModAuthorToolsTest(TempFolderTest):
               b"the games' glyph codes, not Latin-1",
               b"list.skr:6: warning: an option line among the entries is read as an entry",
               b"list.skr:6: warning: skipped: it sorts in front of the first line that names a GXT file",
-              b"list.skr:4: warning: replaced by line 3, whose text sorts last"], 0, b"1 file, 1 table, 3 keys\n"),
+              b"list.skr:4: warning: replaced by line 3, whose text sorts last"], 0, b"1 file, 1 table, 3 keys, 5 warnings\n"),
         ]
         for name, text, expected, status, summary in cases:
             with self.subTest(name):
@@ -54,7 +54,7 @@ class ModAuthorToolsTest(TempFolderTest):
         cases = [
             ("counts", skr(b"950", b"VC", b"american.MAIN.A=new", b"american.PIZZA2.K=x"), 0,
              [b"list.skr:4: warning: the new table PIZZA2 goes in front of PIZZA, whose name begins its own, so that "
-              b"the game finds it"], b"1 file, 2 tables, 1 key to change, 1 key to add\n"),
+              b"the game finds it"], b"1 file, 2 tables, 1 key to change, 1 key to add, 1 warning\n"),
             ("a missing file", skr(b"950", b"VC", b"french.MAIN.A=x"), 1,
              [b"list.skr:3: error: game/text/french.gxt does not exist"], None),
             ("the wrong game", skr(b"950", b"G3", b"american.MAIN.A=x"), 1,

@@ -19,7 +19,7 @@ TEST(StandaloneRefusal, AListWithErrorsGetsNoPatcher) {
   } cases[] = {
       {"950\r\nG3\r\namerican.MAIN.A=x\r\namerican.T1.B=y\r\n", "list.skr:4: error: A gta 3 list can only change the table MAIN.", 1},
       {"950\r\nVC\r\namerican.TOOLONG8.K=x\r\namerican.MAINX.K=y\r\n",
-       "list.skr:4: error: gta vice city never finds a table whose name begins with MAIN.", 2},
+       "list.skr:3: error: A table name has 1 to 7 characters.", 2},
       {"950\r\nVC\r\nASK=1\r\nQUIET=1\r\namerican.MAIN.A=x\r\n",
        "list.skr:3: error: ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")", 1},
       {"950\r\nVC\r\nPATH=..\\\r\n", "list.skr:3: error: the list holds no entries", 1},
@@ -57,11 +57,12 @@ TEST(StandaloneRefusal, WarningsAloneAreNoReason) {
   EXPECT_TRUE(app.fs.IsFile("C:\\work\\gxtpatch.exe"));
 }
 
-TEST(StandaloneRefusal, LinesAlikeReportTheFirstWritten) {
+// A run meets line 4 first (it sorts the lines), but the checker prints in the list's order.
+TEST(StandaloneRefusal, TheFirstErrorInTheListsLineOrderIsQuoted) {
   PatchList list;
   list.SetText("950\r\nG3\r\nb.T1.K=x\r\na.T1.K=x\r\na.T1.K=x\r\n");
   int errors = 0;
-  EXPECT_EQ(FirstListError(list, "l", errors), "l:4: error: A gta 3 list can only change the table MAIN.");
+  EXPECT_EQ(FirstListError(list, "l", errors), "l:3: error: A gta 3 list can only change the table MAIN.");
   EXPECT_EQ(errors, 3);
 }
 
