@@ -31,7 +31,12 @@ class Reader {
     if (!result_.is_vc) {
       int t = store_.AddTable("MAIN");
       result_.table = "MAIN";
-      ReadKeyBlock(t, 0);
+      ReadKeyBlock(t, 0, 0);
+      // Padding behind the text data: zeros up to a multiple of 4.
+      const int64_t end = static_cast<int64_t>(store_.Table(t).File.bytes.size());
+      FileLayout layout;
+      layout.padded_end = !failed() && end < size_ && size_ % 4 == 0 && size_ - end < 4 && AllZero(end, size_);
+      store_.SetLayout(layout);
       return;
     }
     ReadDirectory();
@@ -42,6 +47,12 @@ class Reader {
     if (result_.error == GxtError::kNone) result_.error = error;
   }
   bool failed() const { return result_.error != GxtError::kNone; }
+  bool AllZero(int64_t from, int64_t to) const {
+    for (int64_t at = from; at < to; ++at) {
+      if (data_[at] != 0) return false;
+    }
+    return true;
+  }
 
   bool Has(int64_t position, int64_t length) const {
     return position >= 0 && length >= 0 && position <= size_ && length <= size_ - position;
@@ -84,6 +95,7 @@ class Reader {
     bool has_main = false;
     for (int64_t i = 0; i < count; ++i) has_main = has_main || ShortNameAt(8 + kRowSize * i) == "MAIN";
     if (!has_main) return Fail(GxtError::kNoMainTable);
+    bool aligned = true;
     for (int64_t i = 0; i < count && !failed(); ++i) {
       int64_t row = 8 + kRowSize * i;
       std::string name = ShortNameAt(row);
@@ -103,17 +115,21 @@ class Reader {
       if (!Has(tag, 4)) return Fail(GxtError::kTruncated);
       if (!HasTag(tag, "TKEY")) return Fail(GxtError::kTkeyExpected);
       const int t = store_.AddTable(name);
-      furthest_ = tag;
-      ReadKeyBlock(t, tag);
-      store_.SetFileBytes(t, std::string_view(reinterpret_cast<const char*>(data_) + block,
-                                              static_cast<size_t>(std::max(furthest_, block) - block)));
+      ReadKeyBlock(t, block, tag);
+      aligned = aligned && block % 4 == 0;
       // The rest of a run reads a table's bytes again only where it patches or writes that
       // table: a large file need not stay in memory whole meanwhile.
       store_.UnloadTable(t);
     }
+    FileLayout layout;
+    layout.aligned = aligned;
+    layout.padded_end = aligned && size_ % 4 == 0;
+    store_.SetLayout(layout);
   }
 
-  void ReadKeyBlock(int t, int64_t p) {
+  // The block begins at `block`, its TKEY tag at p.
+  void ReadKeyBlock(int t, int64_t block, int64_t p) {
+    furthest_ = p;
     if (!Has(p + 4, 4)) return Fail(GxtError::kTruncated);
     int32_t length = Int32At(p + 4);
     if (length < 0) return Fail(GxtError::kKeyBlockLength);
@@ -138,6 +154,16 @@ class Reader {
     store_.PrepareToAppend(t, static_cast<size_t>(count));
     for (int64_t j = 0; j < count; ++j) store_.AppendRetainedEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
     result_.key.clear();
+    const int32_t text_length = Int32At(text_data - 4);
+    const int64_t tdat_end = text_data + static_cast<int64_t>(text_length);
+    FileBlock file;
+    file.whole = length == kRowSize * count && text_length >= 0 && furthest_ <= tdat_end && tdat_end <= size_;
+    const int64_t end = file.whole ? tdat_end : furthest_;
+    file.bytes = std::string_view(reinterpret_cast<const char*>(data_) + block, static_cast<size_t>(end - block));
+    file.entries = static_cast<int32_t>(count);
+    file.rows = static_cast<uint32_t>(rows - block);
+    file.texts = static_cast<uint32_t>(text_data - block);
+    store_.SetFileBlock(t, file);
   }
 
   bool TextStart(int64_t rows, int64_t j, int64_t text_data, int64_t& start) {

@@ -30,7 +30,7 @@ int TableStore::AddTable(std::string_view name) {
   table.sorted_built = false;
   table.index.Clear();
   table.indexed = 0;
-  table.FileBytes = std::string_view();
+  table.File = FileBlock();
   table_index_.Add(table.Name, t, [this](int i) -> const std::string& { return tables_[i].Name; });
   return t;
 }
@@ -75,7 +75,37 @@ void TableStore::DropIndex(int t) {
   tables_[t].indexed = 0;
 }
 
-void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].Value = value; }
+namespace {
+
+// Whether the file's text at `at`, which ends before `end`, has the units of `value`.
+bool FileTextIs(const unsigned char* at, const unsigned char* end, const TextSpan& value) {
+  for (uint32_t i = 0;; ++i, at += 2) {
+    if (end - at < 2) return false;
+    const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
+    if (i == value.size()) return unit == 0;
+    if (unit != value[i] || unit == 0) return false;
+  }
+}
+
+}  // namespace
+
+void TableStore::SetValue(int t, int j, TextSpan value) {
+  TTable& table = tables_[t];
+  // So the writer keeps it where it stands, shared as it was: a list that sets every text to
+  // what the file holds changes no byte.
+  if (j <= table.File.entries) {
+    const uint32_t offset = FileTextOffset(table, j);
+    const std::string_view bytes = table.File.bytes;
+    if (offset < bytes.size() - table.File.texts) {
+      const char* text = bytes.data() + table.File.texts + offset;
+      if (FileTextIs(reinterpret_cast<const unsigned char*>(text),
+                     reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size()), value)) {
+        value = TextSpan::Wide(text, value.size());
+      }
+    }
+  }
+  table.Entries[j].Value = value;
+}
 
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   // A full table takes no copy of the key either.
@@ -114,7 +144,7 @@ size_t OffsetIn(const ByteView& whole, std::string_view part) {
 }  // namespace
 
 void TableStore::UnloadTable(int t) const {
-  const std::string_view bytes = tables_[t].FileBytes;
+  const std::string_view bytes = tables_[t].File.bytes;
   if (bytes.empty()) return;
   for (const SharedBytes& source : retained_) {
     const size_t offset = OffsetIn(*source, bytes);
@@ -148,6 +178,7 @@ TextSpan TableStore::Own(const Text& value) {
 void TableStore::Clear() {
   table_count_ = 0;
   loaded_count_ = 0;
+  layout_ = FileLayout();
   table_index_.Clear();
   // Every text pointed into these; the tables that used them are gone.
   for (int t = 0; t < static_cast<int>(tables_.size()); ++t) {
@@ -157,6 +188,7 @@ void TableStore::Clear() {
     tables_[t].sorted_built = false;
     tables_[t].index.Clear();
     tables_[t].indexed = 0;
+    tables_[t].File = FileBlock();
   }
   retained_.clear();
   owned_texts_.clear();

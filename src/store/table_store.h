@@ -26,6 +26,25 @@ struct TData {
   TextSpan Value;
 };
 
+// Where a table stands in the file it was read from.
+struct FileBlock {
+  // From the block's start (its name, where it has one) to the end of its TDAT or of its
+  // furthest text, whichever lies further; empty for a table a list added.
+  std::string_view bytes;
+  int32_t entries = 0;  // the table's entries 1 to `entries` are its rows, in row order
+  uint32_t rows = 0;    // where in `bytes` the rows begin
+  uint32_t texts = 0;   // and the text data
+  // The TDAT's length holds its texts exactly (none lies beyond it) and the rows fill their
+  // key block: `bytes` are then the block as it stands.
+  bool whole = false;
+};
+
+// How the file read last laid out its blocks; a save lays them out the same way.
+struct FileLayout {
+  bool aligned = false;     // every block begins on a multiple of 4, zeros filling the gaps
+  bool padded_end = false;  // and the file ends on one too
+};
+
 struct TTable {
   std::string Name;
   // Slot 0 never holds an entry; its empty Value gives the first entry offset 0.
@@ -38,11 +57,27 @@ struct TTable {
   mutable bool sorted_built = false;
   mutable FirstMatchIndex index;
   mutable int32_t indexed = 0;  // entries 1 to `indexed` are in `sorted` or the index
-  // Where the table lies in the file it was read from; empty for a table a list added.
-  std::string_view FileBytes;
+  FileBlock File;
 };
 // The store's vector of tables moves them when it grows; a copy would cost every entry.
 static_assert(std::is_nothrow_move_constructible<TTable>::value, "tables must move without copying");
+
+// The text offset that entry j's row gives in the file, for j from 1 to File.entries.
+inline uint32_t FileTextOffset(const TTable& table, int j) {
+  const unsigned char* row = reinterpret_cast<const unsigned char*>(table.File.bytes.data()) + table.File.rows +
+                             12 * static_cast<size_t>(j - 1);
+  return static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16 |
+         static_cast<uint32_t>(row[3]) << 24;
+}
+
+// True when entry j holds, where it stands in the file, the text its row there points at;
+// `offset` is then that text's offset.
+inline bool HoldsFileText(const TTable& table, int j, uint32_t& offset) {
+  if (j > table.File.entries || !table.Entries[j].Value.wide()) return false;
+  offset = FileTextOffset(table, j);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(table.Entries[j].Value.bytes());
+  return at == reinterpret_cast<uintptr_t>(table.File.bytes.data()) + table.File.texts + offset;
+}
 
 class TableStore {
  public:
@@ -55,7 +90,8 @@ class TableStore {
   int FindEntry(int t, std::string_view key) const;
   // Frees table t's index; a later lookup builds it again.
   void DropIndex(int t);
-  // The span's bytes must live in a buffer given to Retain (or be a copy the store owns).
+  // The span's bytes must live in a buffer given to Retain (or be a copy the store owns). A
+  // text the same as the one the entry's row gives in the file is that text of the file.
   void SetValue(int t, int j, TextSpan value);
   void SetValue(int t, int j, const Text& value) { SetValue(t, j, Own(value)); }
   // False, and nothing changed, when the table already holds kMaxEntries entries.
@@ -79,7 +115,9 @@ class TableStore {
   // such a buffer are kept where they lie; others are copied.
   void Retain(const SharedBytes& buffer);
   // Where table t lies in a retained buffer (set by the reader).
-  void SetFileBytes(int t, std::string_view bytes) { tables_[t].FileBytes = bytes; }
+  void SetFileBlock(int t, const FileBlock& block) { tables_[t].File = block; }
+  void SetLayout(const FileLayout& layout) { layout_ = layout; }
+  const FileLayout& Layout() const { return layout_; }
   // Gives the memory of table t's bytes in a retained mapped buffer back to the system; they
   // stay readable. A run does so once it is done with a table for a while.
   void UnloadTable(int t) const;
@@ -96,6 +134,7 @@ class TableStore {
   std::vector<TTable> tables_;  // grows as tables come into use
   int32_t table_count_ = 0;
   int32_t loaded_count_ = 0;
+  FileLayout layout_;
   FirstMatchIndex table_index_;
   std::vector<SharedBytes> retained_;     // given to Retain: keys may lie in them
   std::vector<SharedBytes> owned_texts_;  // the store's own copies of texts

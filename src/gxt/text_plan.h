@@ -1,0 +1,51 @@
+// Where a table's texts go when it is written. The texts it still holds from its file keep
+// their order there and their sharing (rows on one text, rows into the middle of a text):
+// the stretches of the file's text data that they cover go out one behind the other, and
+// nothing else of it. The other texts follow in the order the caller gives, key order.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "store/table_store.h"
+
+namespace lfx {
+
+// A row whose text is not one the file's stretches hold yet.
+constexpr uint32_t kUnplaced = 0xFFFFFFFFu;
+
+class TextPlan {
+ public:
+  struct Stretch {
+    uint32_t from, to;  // in the file's text data
+  };
+
+  void Make(const TTable& table);
+
+  // Nothing of the table changed, its rows are in key order, and its block holds nothing a
+  // writer would leave out: the block goes out as it stands in the file.
+  bool as_it_stands() const { return as_it_stands_; }
+  // The length of the table's text data as written.
+  int64_t text_bytes() const { return kept_bytes_ + other_bytes_; }
+  // Where the stretches end and the other texts begin.
+  int64_t kept_bytes() const { return kept_bytes_; }
+  // Entry j's text offset as written, or kUnplaced.
+  uint32_t offset(int j) const { return offsets_[static_cast<size_t>(j - 1)]; }
+  const std::vector<Stretch>& stretches() const { return stretches_; }
+
+ private:
+  struct Kept {
+    uint32_t from, to;
+    int32_t entry;
+  };
+  // False when a text begins before the stretch it would join: the file's order is then
+  // found by sorting.
+  bool Lay(const Kept& text);
+
+  bool as_it_stands_ = false;
+  int64_t kept_bytes_ = 0, other_bytes_ = 0;
+  std::vector<uint32_t> offsets_;
+  std::vector<Stretch> stretches_;
+  std::vector<Kept> kept_;
+};
+
+}  // namespace lfx
