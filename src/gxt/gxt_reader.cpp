@@ -147,6 +147,8 @@ class Reader {
       // Rows may share one text: decode each distinct offset once, and charge it once.
       result_.error = GxtError::kNone;
       text_budget_ = budget;
+      in_row_order_ = false;
+      packed_ = false;
       if (!ReadSharedTexts(rows, count, text_data)) return;
     }
     // Room for a list's additions up front: growing a large table later moves all of it.
@@ -163,6 +165,8 @@ class Reader {
     file.entries = static_cast<int32_t>(count);
     file.rows = static_cast<uint32_t>(rows - block);
     file.texts = static_cast<uint32_t>(text_data - block);
+    file.texts_in_row_order = in_row_order_;
+    file.texts_packed = packed_ && file.whole && furthest_ == tdat_end;
     store_.SetFileBlock(t, file);
   }
 
@@ -176,6 +180,9 @@ class Reader {
   }
 
   bool ReadTexts(int64_t rows, int64_t count, int64_t text_data) {
+    int64_t end = text_data;
+    in_row_order_ = true;
+    packed_ = true;
     for (int64_t j = 0; j < count; ++j) {
       int64_t start;
       if (!TextStart(rows, j, text_data, start)) return false;
@@ -183,6 +190,9 @@ class Reader {
         result_.key = ShortNameAt(rows + kRowSize * j + 4);
         return false;
       }
+      in_row_order_ = in_row_order_ && start >= end;
+      packed_ = packed_ && start == end;
+      end = start + 2 * static_cast<int64_t>(spans_[j].size()) + 2;
     }
     return true;
   }
@@ -251,6 +261,8 @@ class Reader {
   GxtReadResult& result_;
   int64_t text_budget_ = size_;
   int64_t furthest_ = 0;  // the end of the furthest text of the table being read
+  bool in_row_order_ = false;  // its texts follow each other in row order, none shared
+  bool packed_ = false;        // and each begins where the one before ends
   std::vector<TextSpan> spans_;  // the texts of the table being read, by row
 };
 

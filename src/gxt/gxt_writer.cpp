@@ -248,7 +248,7 @@ BlockPlaces BlockPositions(const TableStore& store, const std::vector<int>& orde
   int64_t position = 8 + 12 * static_cast<int64_t>(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
-    plan.Make(table);
+    plan.Measure(table);
     places.begin.push_back(position);
     position += BlockSize(table, plan, Named(table));
     places.end.push_back(position);

@@ -7,9 +7,68 @@
 namespace lfx {
 namespace {
 
-bool RowsInKeyOrder(const TTable& table) {
+// The texts of a table's file. An entry keeps one of them when its span still points there
+// (as the reader left it), or when the list set the very text that its row gives there.
+class FileTexts {
+ public:
+  explicit FileTexts(const TTable& table)
+      : table_(table),
+        data_(reinterpret_cast<const unsigned char*>(table.File.bytes.data()) + table.File.texts),
+        size_(table.File.bytes.size() > table.File.texts ? table.File.bytes.size() - table.File.texts : 0) {}
+
+  // True with the text's offset in the text data when entry j keeps one of them.
+  bool Kept(int j, uint32_t& offset) const {
+    const TextSpan& value = table_.Entries[j].Value;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(value.bytes());
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(data_);
+    if (value.wide() && at >= begin && at - begin < size_) {
+      offset = static_cast<uint32_t>(at - begin);
+      return 2 * static_cast<size_t>(value.size()) + 2 <= size_ - offset;
+    }
+    if (j > table_.File.entries) return false;
+    offset = RowOffset(j);
+    if (table_.File.texts_packed) {
+      // Texts of another length differ, without reading them.
+      const uint32_t end = j < table_.File.entries ? RowOffset(j + 1) : static_cast<uint32_t>(size_);
+      if (end - offset != 2 * value.size() + 2) return false;
+    }
+    return offset < size_ && Equal(data_ + offset, value);
+  }
+
+  // The text offset that entry j's row gives.
+  uint32_t RowOffset(int j) const {
+    const unsigned char* row = reinterpret_cast<const unsigned char*>(table_.File.bytes.data()) + table_.File.rows +
+                               12 * static_cast<size_t>(j - 1);
+    return static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16 |
+           static_cast<uint32_t>(row[3]) << 24;
+  }
+
+ private:
+  // The units of `value` and a zero unit, at `at`; most texts differ in their first unit.
+  bool Equal(const unsigned char* at, const TextSpan& value) const {
+    const unsigned char* end = data_ + size_;
+    for (uint32_t i = 0;; ++i, at += 2) {
+      if (end - at < 2) return false;
+      const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
+      if (i == value.size()) return unit == 0;
+      if (unit != value[i] || unit == 0) return false;
+    }
+  }
+
+  const TTable& table_;
+  const unsigned char* data_;
+  size_t size_;
+};
+
+// Nothing of the table changed and its block holds only what the games and a save keep:
+// every row still on the text it pointed at, the rows in key order, the TDAT exact.
+bool StandsAsRead(const TTable& table, int64_t other_bytes) {
+  if (!table.File.whole || table.Count != table.File.entries || other_bytes != 0) return false;
+  const FileTexts texts(table);
   uint64_t last = 0;
   for (int j = 1; j <= table.Count; ++j) {
+    uint32_t offset;
+    if (!texts.Kept(j, offset) || offset != texts.RowOffset(j)) return false;
     const uint64_t order = OrderOfEightBytes(table.Entries[j].Key);
     if (order < last) return false;
     last = order;
@@ -19,55 +78,91 @@ bool RowsInKeyOrder(const TTable& table) {
 
 }  // namespace
 
-bool TextPlan::Lay(const Kept& text) {
-  if (!stretches_.empty()) {
-    Stretch& last = stretches_.back();
-    if (text.from < last.from) return false;
-    if (text.from <= last.to) {
-      last.to = std::max(last.to, text.to);
-      offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(kept_bytes_ + (text.from - last.from));
-      return true;
-    }
-    kept_bytes_ += last.to - last.from;
-  }
-  stretches_.push_back(Stretch{text.from, text.to});
-  offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(kept_bytes_);
-  return true;
-}
-
 void TextPlan::Make(const TTable& table) {
   const int count = table.Count;
-  offsets_.assign(static_cast<size_t>(count), kUnplaced);
+  offsets_.resize(static_cast<size_t>(count));
+  uint32_t* const offsets = offsets_.data();
+  const TData* const entries = table.Entries.data();
+  const FileTexts texts(table);
   stretches_.clear();
-  kept_bytes_ = 0;
-  other_bytes_ = 0;
+  int64_t other_bytes = 0;
   // The file's texts mostly stand in row order: laid out as they come, unless one turns up
-  // before the stretch it belongs to.
-  bool in_order = true;
+  // before the stretch it belongs to. The stretch being laid stays in locals.
+  bool open = false;
+  uint32_t from = 0, to = 0;
+  int64_t base = 0;  // where the open stretch goes
   for (int j = 1; j <= count; ++j) {
-    const int64_t bytes = 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
+    const uint32_t bytes = 2 * entries[j].Value.size() + 2;
     uint32_t offset;
-    if (!HoldsFileText(table, j, offset)) {
-      other_bytes_ += bytes;
-    } else if (in_order) {
-      in_order = Lay(Kept{offset, static_cast<uint32_t>(offset + bytes), j});
+    if (!texts.Kept(j, offset)) {
+      other_bytes += bytes;
+      offsets[j - 1] = kUnplaced;
+      continue;
     }
-  }
-  if (!in_order) {
-    kept_.clear();
-    for (int j = 1; j <= count; ++j) {
-      uint32_t offset;
-      if (HoldsFileText(table, j, offset)) {
-        kept_.push_back(Kept{offset, static_cast<uint32_t>(offset + 2 * (table.Entries[j].Value.size() + 1)), j});
-      }
+    if (open && offset >= from && offset <= to) {
+      to = std::max(to, offset + bytes);
+      offsets[j - 1] = static_cast<uint32_t>(base + (offset - from));
+      continue;
     }
-    std::stable_sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.from < b.from; });
-    stretches_.clear();
-    kept_bytes_ = 0;
-    for (const Kept& text : kept_) Lay(text);
+    if (open && offset < from) return MakeInFileOrder(table);
+    if (open) {
+      stretches_.push_back(Stretch{from, to});
+      base += to - from;
+    }
+    open = true;
+    from = offset;
+    to = offset + bytes;
+    offsets[j - 1] = static_cast<uint32_t>(base);
   }
-  if (!stretches_.empty()) kept_bytes_ += stretches_.back().to - stretches_.back().from;
-  as_it_stands_ = table.File.whole && count == table.File.entries && other_bytes_ == 0 && RowsInKeyOrder(table);
+  if (open) {
+    stretches_.push_back(Stretch{from, to});
+    base += to - from;
+  }
+  kept_bytes_ = base;
+  other_bytes_ = other_bytes;
+  as_it_stands_ = StandsAsRead(table, other_bytes_);
+}
+
+void TextPlan::Measure(const TTable& table) {
+  if (!table.File.texts_in_row_order) return Make(table);
+  // No two of the file's texts overlap, so neither do those the table keeps: the text data
+  // is as long as all texts.
+  int64_t total = 0;
+  for (int j = 1; j <= table.Count; ++j) total += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
+  kept_bytes_ = total;
+  other_bytes_ = 0;
+  stretches_.clear();
+  as_it_stands_ = StandsAsRead(table, 0);
+}
+
+void TextPlan::MakeInFileOrder(const TTable& table) {
+  const FileTexts texts(table);
+  kept_.clear();
+  other_bytes_ = 0;
+  for (int j = 1; j <= table.Count; ++j) {
+    const uint32_t bytes = 2 * table.Entries[j].Value.size() + 2;
+    uint32_t offset;
+    offsets_[static_cast<size_t>(j - 1)] = kUnplaced;
+    if (texts.Kept(j, offset)) kept_.push_back(Kept{offset, offset + bytes, j});
+    else other_bytes_ += bytes;
+  }
+  std::stable_sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.from < b.from; });
+  stretches_.clear();
+  int64_t base = 0;
+  for (const Kept& text : kept_) {
+    if (!stretches_.empty() && text.from <= stretches_.back().to) {
+      Stretch& last = stretches_.back();
+      last.to = std::max(last.to, text.to);
+      offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base + (text.from - last.from));
+      continue;
+    }
+    if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
+    stretches_.push_back(Stretch{text.from, text.to});
+    offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base);
+  }
+  if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
+  kept_bytes_ = base;
+  as_it_stands_ = StandsAsRead(table, other_bytes_);
 }
 
 }  // namespace lfx

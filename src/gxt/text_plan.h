@@ -20,6 +20,8 @@ class TextPlan {
   };
 
   void Make(const TTable& table);
+  // Only as_it_stands() and text_bytes(), and quicker: for a block's size ahead of writing.
+  void Measure(const TTable& table);
 
   // Nothing of the table changed, its rows are in key order, and its block holds nothing a
   // writer would leave out: the block goes out as it stands in the file.
@@ -37,9 +39,8 @@ class TextPlan {
     uint32_t from, to;
     int32_t entry;
   };
-  // False when a text begins before the stretch it would join: the file's order is then
-  // found by sorting.
-  bool Lay(const Kept& text);
+  // For texts that do not stand in row order in the file: its order found by sorting.
+  void MakeInFileOrder(const TTable& table);
 
   bool as_it_stands_ = false;
   int64_t kept_bytes_ = 0, other_bytes_ = 0;

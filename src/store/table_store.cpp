@@ -75,37 +75,7 @@ void TableStore::DropIndex(int t) {
   tables_[t].indexed = 0;
 }
 
-namespace {
-
-// Whether the file's text at `at`, which ends before `end`, has the units of `value`.
-bool FileTextIs(const unsigned char* at, const unsigned char* end, const TextSpan& value) {
-  for (uint32_t i = 0;; ++i, at += 2) {
-    if (end - at < 2) return false;
-    const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
-    if (i == value.size()) return unit == 0;
-    if (unit != value[i] || unit == 0) return false;
-  }
-}
-
-}  // namespace
-
-void TableStore::SetValue(int t, int j, TextSpan value) {
-  TTable& table = tables_[t];
-  // So the writer keeps it where it stands, shared as it was: a list that sets every text to
-  // what the file holds changes no byte.
-  if (j <= table.File.entries) {
-    const uint32_t offset = FileTextOffset(table, j);
-    const std::string_view bytes = table.File.bytes;
-    if (offset < bytes.size() - table.File.texts) {
-      const char* text = bytes.data() + table.File.texts + offset;
-      if (FileTextIs(reinterpret_cast<const unsigned char*>(text),
-                     reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size()), value)) {
-        value = TextSpan::Wide(text, value.size());
-      }
-    }
-  }
-  table.Entries[j].Value = value;
-}
+void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].Value = value; }
 
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   // A full table takes no copy of the key either.

@@ -37,7 +37,14 @@ struct FileBlock {
   // The TDAT's length holds its texts exactly (none lies beyond it) and the rows fill their
   // key block: `bytes` are then the block as it stands.
   bool whole = false;
+  // Each row's text begins behind the end of the one before: no two rows share a text.
+  bool texts_in_row_order = false;
+  // And right where it ends, the first at the start of the text data and the last at the
+  // TDAT's end: the rows' offsets then tell each text's length.
+  bool texts_packed = false;
 };
+
+
 
 // How the file read last laid out its blocks; a save lays them out the same way.
 struct FileLayout {
@@ -62,23 +69,6 @@ struct TTable {
 // The store's vector of tables moves them when it grows; a copy would cost every entry.
 static_assert(std::is_nothrow_move_constructible<TTable>::value, "tables must move without copying");
 
-// The text offset that entry j's row gives in the file, for j from 1 to File.entries.
-inline uint32_t FileTextOffset(const TTable& table, int j) {
-  const unsigned char* row = reinterpret_cast<const unsigned char*>(table.File.bytes.data()) + table.File.rows +
-                             12 * static_cast<size_t>(j - 1);
-  return static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16 |
-         static_cast<uint32_t>(row[3]) << 24;
-}
-
-// True when entry j holds, where it stands in the file, the text its row there points at;
-// `offset` is then that text's offset.
-inline bool HoldsFileText(const TTable& table, int j, uint32_t& offset) {
-  if (j > table.File.entries || !table.Entries[j].Value.wide()) return false;
-  offset = FileTextOffset(table, j);
-  const uintptr_t at = reinterpret_cast<uintptr_t>(table.Entries[j].Value.bytes());
-  return at == reinterpret_cast<uintptr_t>(table.File.bytes.data()) + table.File.texts + offset;
-}
-
 class TableStore {
  public:
   int32_t TableCount() const { return table_count_; }
@@ -90,8 +80,7 @@ class TableStore {
   int FindEntry(int t, std::string_view key) const;
   // Frees table t's index; a later lookup builds it again.
   void DropIndex(int t);
-  // The span's bytes must live in a buffer given to Retain (or be a copy the store owns). A
-  // text the same as the one the entry's row gives in the file is that text of the file.
+  // The span's bytes must live in a buffer given to Retain (or be a copy the store owns).
   void SetValue(int t, int j, TextSpan value);
   void SetValue(int t, int j, const Text& value) { SetValue(t, j, Own(value)); }
   // False, and nothing changed, when the table already holds kMaxEntries entries.
