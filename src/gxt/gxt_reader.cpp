@@ -142,13 +142,13 @@ class Reader {
     const int64_t text_data = p + 16 + static_cast<int64_t>(length);
     spans_.resize(static_cast<size_t>(count));
     const int64_t budget = text_budget_;
+    bool shared = false;
     if (!ReadTexts(rows, count, text_data)) {
       if (result_.error != GxtError::kTooMuchText) return;
+      shared = true;
       // Rows may share one text: decode each distinct offset once, and charge it once.
       result_.error = GxtError::kNone;
       text_budget_ = budget;
-      in_row_order_ = false;
-      packed_ = false;
       if (!ReadSharedTexts(rows, count, text_data)) return;
     }
     // Room for a list's additions up front: growing a large table later moves all of it.
@@ -165,8 +165,7 @@ class Reader {
     file.entries = static_cast<int32_t>(count);
     file.rows = static_cast<uint32_t>(rows - block);
     file.texts = static_cast<uint32_t>(text_data - block);
-    file.texts_in_row_order = in_row_order_;
-    file.texts_packed = packed_ && file.whole && furthest_ == tdat_end;
+    file.texts_packed = !shared && file.whole && furthest_ == tdat_end && Packed(count, text_data);
     store_.SetFileBlock(t, file);
   }
 
@@ -180,9 +179,6 @@ class Reader {
   }
 
   bool ReadTexts(int64_t rows, int64_t count, int64_t text_data) {
-    int64_t end = text_data;
-    in_row_order_ = true;
-    packed_ = true;
     for (int64_t j = 0; j < count; ++j) {
       int64_t start;
       if (!TextStart(rows, j, text_data, start)) return false;
@@ -190,11 +186,19 @@ class Reader {
         result_.key = ShortNameAt(rows + kRowSize * j + 4);
         return false;
       }
-      in_row_order_ = in_row_order_ && start >= end;
-      packed_ = packed_ && start == end;
-      end = start + 2 * static_cast<int64_t>(spans_[j].size()) + 2;
     }
     return true;
+  }
+
+  // Each text begins where the one of the row before ends, the first at the text data's start.
+  bool Packed(int64_t count, int64_t text_data) const {
+    const char* end = reinterpret_cast<const char*>(data_ + text_data);
+    bool packed = true;
+    for (int64_t j = 0; j < count; ++j) {
+      packed &= spans_[j].bytes() == end;
+      end = spans_[j].bytes() + 2 * static_cast<size_t>(spans_[j].size()) + 2;
+    }
+    return packed;
   }
 
   bool ReadSharedTexts(int64_t rows, int64_t count, int64_t text_data) {
@@ -261,8 +265,6 @@ class Reader {
   GxtReadResult& result_;
   int64_t text_budget_ = size_;
   int64_t furthest_ = 0;  // the end of the furthest text of the table being read
-  bool in_row_order_ = false;  // its texts follow each other in row order, none shared
-  bool packed_ = false;        // and each begins where the one before ends
   std::vector<TextSpan> spans_;  // the texts of the table being read, by row
 };
 

@@ -132,12 +132,6 @@ class StringSink : public ByteSink {
   std::string& bytes_;
 };
 
-struct KeyRow {
-  uint64_t order;
-  uint32_t offset;
-  int entry;
-};
-
 // A table's block goes out as it stands in its file when nothing of it changed and it begins
 // with its name exactly where this layout puts one.
 bool CopiedAsItStands(const TTable& table, const TextPlan& plan, bool named) {
@@ -151,18 +145,11 @@ int64_t BlockSize(const TTable& table, const TextPlan& plan, bool named) {
 
 // The games binary-search the key rows, so they go out in key order. `rows` is room the
 // caller keeps from table to table, so each table's rows need no fresh memory.
-void PutKeyBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, std::vector<KeyRow>& rows) {
+void PutKeyBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, std::vector<OrderedEntry>& rows) {
   const int count = table.Count;
   rows.resize(static_cast<size_t>(count));
-  for (int j = 1; j <= count; ++j) rows[j - 1] = KeyRow{OrderOfEightBytes(table.Entries[j].Key), plan.offset(j), j};
-  auto by_key = [](const KeyRow& a, const KeyRow& b) { return a.order < b.order; };
-  // A patched table is its file's rows, in key order already, followed by the rows a list
-  // added, in key order too: merging the two runs gives what a stable sort would.
-  const auto added = std::is_sorted_until(rows.begin(), rows.end(), by_key);
-  if (added != rows.end()) {
-    if (std::is_sorted(added, rows.end(), by_key)) std::inplace_merge(rows.begin(), added, rows.end(), by_key);
-    else std::stable_sort(rows.begin(), rows.end(), by_key);
-  }
+  for (int j = 1; j <= count; ++j) rows[j - 1] = OrderedEntry{OrderOfEightBytes(table.Entries[j].Key), plan.offset(j), j};
+  SortByOrder(rows);
   out.Put("TKEY", 4);
   out.PutInt32(12 * static_cast<int64_t>(count));
   // A row is its text's offset and the key's eight bytes, which its order number holds. The
@@ -173,7 +160,7 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, s
     const size_t now = std::min(kRowsAtOnce, rows.size() - done);
     char* at = out.Room(12 * now);
     for (size_t i = done; i < done + now; ++i, at += 12) {
-      uint32_t text_offset = rows[i].offset;
+      uint32_t text_offset = rows[i].at;
       if (text_offset == kUnplaced) {
         text_offset = static_cast<uint32_t>(next);
         next += 2 * (static_cast<int64_t>(table.Entries[rows[i].entry].Value.size()) + 1);
@@ -187,12 +174,12 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, s
   out.PutInt32(plan.text_bytes());
   const char* file_texts = table.File.bytes.data() + table.File.texts;
   for (const TextPlan::Stretch& stretch : plan.stretches()) out.Put(file_texts + stretch.from, stretch.to - stretch.from);
-  for (const KeyRow& row : rows) {
-    if (row.offset == kUnplaced) out.PutText(table.Entries[row.entry].Value);
+  for (const OrderedEntry& row : rows) {
+    if (row.at == kUnplaced) out.PutText(table.Entries[row.entry].Value);
   }
 }
 
-void PutBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, bool named, std::vector<KeyRow>& rows) {
+void PutBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, bool named, std::vector<OrderedEntry>& rows) {
   if (CopiedAsItStands(table, plan, named)) return out.Put(table.File.bytes.data(), table.File.bytes.size());
   if (named) out.PutShortName(table.Name);
   PutKeyBlock(out, table, plan, rows);
@@ -236,26 +223,21 @@ namespace {
 
 bool Named(const TTable& table) { return table.Name != "MAIN"; }
 
-// Where each table's block begins, in `order`, and where it ends; the last element is the
-// file's size. Behind each block, padding where the file had it.
-struct BlockPlaces {
-  std::vector<int64_t> begin, end;
-};
-
-BlockPlaces BlockPositions(const TableStore& store, const std::vector<int>& order) {
-  BlockPlaces places;
+// Where each table's block begins, in `order`; the last element is the file's size. Behind
+// each block, padding where the file had it.
+std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<int>& order) {
+  std::vector<int64_t> positions;
   TextPlan plan;
   int64_t position = 8 + 12 * static_cast<int64_t>(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
     plan.Measure(table);
-    places.begin.push_back(position);
+    positions.push_back(position);
     position += BlockSize(table, plan, Named(table));
-    places.end.push_back(position);
     if (store.Layout().aligned && (i + 1 < order.size() || store.Layout().padded_end)) position = (position + 3) / 4 * 4;
   }
-  places.begin.push_back(position);
-  return places;
+  positions.push_back(position);
+  return positions;
 }
 
 int64_t SingleTableSize(const TableStore& store, TextPlan& plan) {
@@ -270,13 +252,13 @@ int64_t SingleTableSize(const TableStore& store, TextPlan& plan) {
 int64_t GxtFileSize(const TableStore& store, bool is_vc) {
   TextPlan plan;
   if (!is_vc) return SingleTableSize(store, plan);
-  return BlockPositions(store, VcTableOrder(store)).begin.back();
+  return BlockPositions(store, VcTableOrder(store)).back();
 }
 
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   TextPlan plan;
-  std::vector<KeyRow> rows;
+  std::vector<OrderedEntry> rows;
   if (!is_vc) {
     const int64_t size = SingleTableSize(store, plan);
     if (size > kLimit) {
@@ -298,24 +280,24 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
   }
 
   const std::vector<int> order = VcTableOrder(store);
-  const BlockPlaces places = BlockPositions(store, order);
-  if (places.begin.back() > kLimit) {
+  const std::vector<int64_t> positions = BlockPositions(store, order);
+  if (positions.back() > kLimit) {
     error = "The file would grow beyond 2 GB.";
     return false;
   }
-  sink.Expect(places.begin.back());
+  sink.Expect(positions.back());
   BufferedSink out(sink);
   out.Put("TABL", 4);
   out.PutInt32(12 * static_cast<int64_t>(order.size()));
   for (size_t i = 0; i < order.size(); ++i) {
     out.PutShortName(store.Table(order[i]).Name);
-    out.PutInt32(places.begin[i]);
+    out.PutInt32(positions[i]);
   }
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
     plan.Make(table);
     PutBlock(out, table, plan, Named(table), rows);
-    PutZeros(out, places.begin[i + 1] - places.end[i]);
+    PutZeros(out, positions[i + 1] - positions[i] - BlockSize(table, plan, Named(table)));
     // Its texts are in the output's buffer or written by now.
     store.UnloadTable(order[i]);
   }

@@ -1,6 +1,7 @@
 #include "gxt/text_plan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "store/byte_order.h"
 
@@ -17,48 +18,55 @@ class FileTexts {
         size_(table.File.bytes.size() > table.File.texts ? table.File.bytes.size() - table.File.texts : 0) {}
 
   // True with the text's offset in the text data when entry j keeps one of them.
-  bool Kept(int j, uint32_t& offset) const {
-    const TextSpan& value = table_.Entries[j].Value;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(value.bytes());
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(data_);
-    if (value.wide() && at >= begin && at - begin < size_) {
-      offset = static_cast<uint32_t>(at - begin);
-      return 2 * static_cast<size_t>(value.size()) + 2 <= size_ - offset;
-    }
-    if (j > table_.File.entries) return false;
-    offset = RowOffset(j);
-    if (table_.File.texts_packed) {
-      // Texts of another length differ, without reading them.
-      const uint32_t end = j < table_.File.entries ? RowOffset(j + 1) : static_cast<uint32_t>(size_);
-      if (end - offset != 2 * value.size() + 2) return false;
-    }
-    return offset < size_ && Equal(data_ + offset, value);
-  }
-
+  LFX_ALWAYS_INLINE bool Kept(int j, uint32_t& offset) const;
   // The text offset that entry j's row gives.
-  uint32_t RowOffset(int j) const {
-    const unsigned char* row = reinterpret_cast<const unsigned char*>(table_.File.bytes.data()) + table_.File.rows +
-                               12 * static_cast<size_t>(j - 1);
-    return static_cast<uint32_t>(row[0]) | static_cast<uint32_t>(row[1]) << 8 | static_cast<uint32_t>(row[2]) << 16 |
-           static_cast<uint32_t>(row[3]) << 24;
-  }
+  LFX_ALWAYS_INLINE uint32_t RowOffset(int j) const;
 
  private:
   // The units of `value` and a zero unit, at `at`; most texts differ in their first unit.
-  bool Equal(const unsigned char* at, const TextSpan& value) const {
-    const unsigned char* end = data_ + size_;
-    for (uint32_t i = 0;; ++i, at += 2) {
-      if (end - at < 2) return false;
-      const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
-      if (i == value.size()) return unit == 0;
-      if (unit != value[i] || unit == 0) return false;
-    }
-  }
+  bool Equal(const unsigned char* at, const TextSpan& value) const;
 
   const TTable& table_;
   const unsigned char* data_;
   size_t size_;
 };
+
+inline bool FileTexts::Kept(int j, uint32_t& offset) const {
+  const TextSpan& value = table_.Entries[j].Value;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(value.bytes());
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(data_);
+  if (value.wide() && at >= begin && at - begin < size_) {
+    offset = static_cast<uint32_t>(at - begin);
+    return 2 * static_cast<size_t>(value.size()) + 2 <= size_ - offset;
+  }
+  if (j > table_.File.entries) return false;
+  offset = RowOffset(j);
+  if (table_.File.texts_packed) {
+    // Texts of another length differ, without reading them.
+    const uint32_t end = j < table_.File.entries ? RowOffset(j + 1) : static_cast<uint32_t>(size_);
+    if (end - offset != 2 * value.size() + 2) return false;
+  }
+  return offset < size_ && Equal(data_ + offset, value);
+}
+
+inline uint32_t FileTexts::RowOffset(int j) const {
+  uint32_t offset;
+  std::memcpy(&offset, table_.File.bytes.data() + table_.File.rows + 12 * static_cast<size_t>(j - 1), 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  offset = __builtin_bswap32(offset);
+#endif
+  return offset;
+}
+
+bool FileTexts::Equal(const unsigned char* at, const TextSpan& value) const {
+  const unsigned char* end = data_ + size_;
+  for (uint32_t i = 0;; ++i, at += 2) {
+    if (end - at < 2) return false;
+    const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
+    if (i == value.size()) return unit == 0;
+    if (unit != value[i] || unit == 0) return false;
+  }
+}
 
 // Nothing of the table changed and its block holds only what the games and a save keep:
 // every row still on the text it pointed at, the rows in key order, the TDAT exact.
@@ -78,6 +86,25 @@ bool StandsAsRead(const TTable& table, int64_t other_bytes) {
 
 }  // namespace
 
+namespace {
+
+struct ByOrder {
+  bool operator()(const OrderedEntry& a, const OrderedEntry& b) const { return a.order < b.order; }
+};
+
+}  // namespace
+
+void SortByOrder(std::vector<OrderedEntry>& items) {
+  // Mostly a sorted run followed by another (a patched table's file rows, in key order
+  // already, and the rows a list added, in key order too): merging the two runs gives what a
+  // stable sort would.
+  const ByOrder by_order;
+  const auto second = std::is_sorted_until(items.begin(), items.end(), by_order);
+  if (second == items.end()) return;
+  if (std::is_sorted(second, items.end(), by_order)) std::inplace_merge(items.begin(), second, items.end(), by_order);
+  else std::stable_sort(items.begin(), items.end(), by_order);
+}
+
 void TextPlan::Make(const TTable& table) {
   const int count = table.Count;
   offsets_.resize(static_cast<size_t>(count));
@@ -86,8 +113,9 @@ void TextPlan::Make(const TTable& table) {
   const FileTexts texts(table);
   stretches_.clear();
   int64_t other_bytes = 0;
-  // The file's texts mostly stand in row order: laid out as they come, unless one turns up
-  // before the stretch it belongs to. The stretch being laid stays in locals.
+  // The file's texts mostly stand in row order: laid out as they come, as in
+  // MakeInFileOrder, unless one turns up before the stretch it belongs to. The stretch being
+  // laid stays in locals.
   bool open = false;
   uint32_t from = 0, to = 0;
   int64_t base = 0;  // where the open stretch goes
@@ -124,7 +152,7 @@ void TextPlan::Make(const TTable& table) {
 }
 
 void TextPlan::Measure(const TTable& table) {
-  if (!table.File.texts_in_row_order) return Make(table);
+  if (!table.File.texts_packed) return Make(table);
   // No two of the file's texts overlap, so neither do those the table keeps: the text data
   // is as long as all texts.
   int64_t total = 0;
@@ -136,28 +164,34 @@ void TextPlan::Measure(const TTable& table) {
 }
 
 void TextPlan::MakeInFileOrder(const TTable& table) {
+  const int count = table.Count;
   const FileTexts texts(table);
-  kept_.clear();
+  offsets_.resize(static_cast<size_t>(count));
+  kept_.resize(static_cast<size_t>(count));
+  size_t kept = 0;
   other_bytes_ = 0;
-  for (int j = 1; j <= table.Count; ++j) {
+  for (int j = 1; j <= count; ++j) {
     const uint32_t bytes = 2 * table.Entries[j].Value.size() + 2;
     uint32_t offset;
     offsets_[static_cast<size_t>(j - 1)] = kUnplaced;
-    if (texts.Kept(j, offset)) kept_.push_back(Kept{offset, offset + bytes, j});
+    if (texts.Kept(j, offset)) kept_[kept++] = OrderedEntry{offset, offset + bytes, j};
     else other_bytes_ += bytes;
   }
-  std::stable_sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.from < b.from; });
+  kept_.resize(kept);
+  // In the file's order, each text joins the stretch it begins in or right behind.
+  SortByOrder(kept_);
   stretches_.clear();
-  int64_t base = 0;
-  for (const Kept& text : kept_) {
-    if (!stretches_.empty() && text.from <= stretches_.back().to) {
+  int64_t base = 0;  // where the last stretch goes
+  for (const OrderedEntry& text : kept_) {
+    const uint32_t from = static_cast<uint32_t>(text.order);
+    if (!stretches_.empty() && from <= stretches_.back().to) {
       Stretch& last = stretches_.back();
-      last.to = std::max(last.to, text.to);
-      offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base + (text.from - last.from));
+      last.to = std::max(last.to, text.at);
+      offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base + (from - last.from));
       continue;
     }
     if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
-    stretches_.push_back(Stretch{text.from, text.to});
+    stretches_.push_back(Stretch{from, text.at});
     offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base);
   }
   if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;

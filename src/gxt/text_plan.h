@@ -13,6 +13,17 @@ namespace lfx {
 // A row whose text is not one the file's stretches hold yet.
 constexpr uint32_t kUnplaced = 0xFFFFFFFFu;
 
+// An entry as the writer sorts it: by `order` (its key's order number, or where its text
+// stands in the file), carrying `at` along.
+struct OrderedEntry {
+  uint64_t order;
+  uint32_t at;
+  int32_t entry;
+};
+// A stable sort by order; one for every sort of the writer, which keeps the Windows program
+// small.
+void SortByOrder(std::vector<OrderedEntry>& items);
+
 class TextPlan {
  public:
   struct Stretch {
@@ -35,18 +46,14 @@ class TextPlan {
   const std::vector<Stretch>& stretches() const { return stretches_; }
 
  private:
-  struct Kept {
-    uint32_t from, to;
-    int32_t entry;
-  };
-  // For texts that do not stand in row order in the file: its order found by sorting.
+  // Texts that do not stand in row order in the file: sorted into the file's order first.
   void MakeInFileOrder(const TTable& table);
 
   bool as_it_stands_ = false;
   int64_t kept_bytes_ = 0, other_bytes_ = 0;
   std::vector<uint32_t> offsets_;
   std::vector<Stretch> stretches_;
-  std::vector<Kept> kept_;
+  std::vector<OrderedEntry> kept_;  // order: where a text begins, at: where it ends
 };
 
 }  // namespace lfx

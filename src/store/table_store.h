@@ -37,10 +37,9 @@ struct FileBlock {
   // The TDAT's length holds its texts exactly (none lies beyond it) and the rows fill their
   // key block: `bytes` are then the block as it stands.
   bool whole = false;
-  // Each row's text begins behind the end of the one before: no two rows share a text.
-  bool texts_in_row_order = false;
-  // And right where it ends, the first at the start of the text data and the last at the
-  // TDAT's end: the rows' offsets then tell each text's length.
+  // Each row's text begins where the one of the row before ends, the first at the start of
+  // the text data and the last ending at the TDAT's end: no two rows share a text, and the
+  // rows' offsets tell each text's length.
   bool texts_packed = false;
 };
 
