@@ -143,12 +143,10 @@ int64_t BlockSize(const TTable& table, const TextPlan& plan, bool named) {
   return (named ? 8 : 0) + 16 + 12 * static_cast<int64_t>(table.Count) + plan.text_bytes();
 }
 
-// The games binary-search the key rows, so they go out in key order. `rows` is room the
-// caller keeps from table to table, so each table's rows need no fresh memory.
-void PutKeyBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, std::vector<OrderedEntry>& rows) {
+// The games binary-search the key rows, so they go out in key order.
+void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan) {
   const int count = table.Count;
-  rows.resize(static_cast<size_t>(count));
-  for (int j = 1; j <= count; ++j) rows[j - 1] = OrderedEntry{OrderOfEightBytes(table.Entries[j].Key), plan.offset(j), j};
+  std::vector<OrderedEntry>& rows = plan.rows();
   SortByOrder(rows);
   out.Put("TKEY", 4);
   out.PutInt32(12 * static_cast<int64_t>(count));
@@ -179,10 +177,10 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, s
   }
 }
 
-void PutBlock(BufferedSink& out, const TTable& table, const TextPlan& plan, bool named, std::vector<OrderedEntry>& rows) {
+void PutBlock(BufferedSink& out, const TTable& table, TextPlan& plan, bool named) {
   if (CopiedAsItStands(table, plan, named)) return out.Put(table.File.bytes.data(), table.File.bytes.size());
   if (named) out.PutShortName(table.Name);
-  PutKeyBlock(out, table, plan, rows);
+  PutKeyBlock(out, table, plan);
 }
 
 // The padding behind a block: fewer than four zeros.
@@ -258,7 +256,6 @@ int64_t GxtFileSize(const TableStore& store, bool is_vc) {
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   TextPlan plan;
-  std::vector<OrderedEntry> rows;
   if (!is_vc) {
     const int64_t size = SingleTableSize(store, plan);
     if (size > kLimit) {
@@ -271,10 +268,10 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
       TTable empty;
       empty.Entries.resize(1);
       plan.Make(empty);
-      PutKeyBlock(out, empty, plan, rows);
+      PutKeyBlock(out, empty, plan);
       return true;
     }
-    PutBlock(out, store.Table(0), plan, false, rows);
+    PutBlock(out, store.Table(0), plan, false);
     PutZeros(out, size - BlockSize(store.Table(0), plan, false));
     return true;
   }
@@ -296,7 +293,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
     plan.Make(table);
-    PutBlock(out, table, plan, Named(table), rows);
+    PutBlock(out, table, plan, Named(table));
     PutZeros(out, positions[i + 1] - positions[i] - BlockSize(table, plan, Named(table)));
     // Its texts are in the output's buffer or written by now.
     store.UnloadTable(order[i]);

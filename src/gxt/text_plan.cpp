@@ -12,60 +12,70 @@ namespace {
 // (as the reader left it), or when the list set the very text that its row gives there.
 class FileTexts {
  public:
+  // Copies of what the loops over a table's entries read, which stores into the plan cannot
+  // change behind their back.
   explicit FileTexts(const TTable& table)
-      : table_(table),
+      : entries_(table.Entries.data()),
+        rows_(table.File.bytes.data() + table.File.rows),
         data_(reinterpret_cast<const unsigned char*>(table.File.bytes.data()) + table.File.texts),
-        size_(table.File.bytes.size() > table.File.texts ? table.File.bytes.size() - table.File.texts : 0) {}
+        size_(table.File.bytes.size() > table.File.texts ? table.File.bytes.size() - table.File.texts : 0),
+        from_file_(table.File.entries),
+        packed_(table.File.texts_packed) {}
 
   // True with the text's offset in the text data when entry j keeps one of them.
-  LFX_ALWAYS_INLINE bool Kept(int j, uint32_t& offset) const;
-  // The text offset that entry j's row gives.
-  LFX_ALWAYS_INLINE uint32_t RowOffset(int j) const;
-
- private:
-  // The units of `value` and a zero unit, at `at`; most texts differ in their first unit.
-  bool Equal(const unsigned char* at, const TextSpan& value) const;
-
-  const TTable& table_;
-  const unsigned char* data_;
-  size_t size_;
-};
-
-inline bool FileTexts::Kept(int j, uint32_t& offset) const {
-  const TextSpan& value = table_.Entries[j].Value;
-  const uintptr_t at = reinterpret_cast<uintptr_t>(value.bytes());
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(data_);
-  if (value.wide() && at >= begin && at - begin < size_) {
+  LFX_ALWAYS_INLINE bool Kept(int j, uint32_t& offset) const {
+    return Holds(entries_[j].Value, offset) || (j <= from_file_ && SameAsRow(j, offset));
+  }
+  // Where the reader left it.
+  LFX_ALWAYS_INLINE bool Holds(const TextSpan& value, uint32_t& offset) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(value.bytes());
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(data_);
+    if (!value.wide() || at < begin || at - begin >= size_) return false;
     offset = static_cast<uint32_t>(at - begin);
     return 2 * static_cast<size_t>(value.size()) + 2 <= size_ - offset;
   }
-  if (j > table_.File.entries) return false;
+  // Set by the list to the text its row gives; rare, and kept out of the loops' way.
+  bool SameAsRow(int j, uint32_t& offset) const;
+
+  // The text offset that entry j's row gives.
+  LFX_ALWAYS_INLINE uint32_t RowOffset(int j) const {
+    uint32_t offset;
+    std::memcpy(&offset, rows_ + 12 * static_cast<size_t>(j - 1), 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    offset = __builtin_bswap32(offset);
+#endif
+    return offset;
+  }
+
+ private:
+  // The units of `value` and a zero unit, at `at`; most texts differ in their first unit.
+  bool Equal(const unsigned char* at, const TextSpan& value) const {
+    const unsigned char* end = data_ + size_;
+    for (uint32_t i = 0;; ++i, at += 2) {
+      if (end - at < 2) return false;
+      const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
+      if (i == value.size()) return unit == 0;
+      if (unit != value[i] || unit == 0) return false;
+    }
+  }
+
+  const TData* entries_;
+  const char* rows_;
+  const unsigned char* data_;
+  size_t size_;
+  int32_t from_file_;
+  bool packed_;
+};
+
+bool FileTexts::SameAsRow(int j, uint32_t& offset) const {
+  const TextSpan& value = entries_[j].Value;
   offset = RowOffset(j);
-  if (table_.File.texts_packed) {
+  if (packed_) {
     // Texts of another length differ, without reading them.
-    const uint32_t end = j < table_.File.entries ? RowOffset(j + 1) : static_cast<uint32_t>(size_);
+    const uint32_t end = j < from_file_ ? RowOffset(j + 1) : static_cast<uint32_t>(size_);
     if (end - offset != 2 * value.size() + 2) return false;
   }
   return offset < size_ && Equal(data_ + offset, value);
-}
-
-inline uint32_t FileTexts::RowOffset(int j) const {
-  uint32_t offset;
-  std::memcpy(&offset, table_.File.bytes.data() + table_.File.rows + 12 * static_cast<size_t>(j - 1), 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  offset = __builtin_bswap32(offset);
-#endif
-  return offset;
-}
-
-bool FileTexts::Equal(const unsigned char* at, const TextSpan& value) const {
-  const unsigned char* end = data_ + size_;
-  for (uint32_t i = 0;; ++i, at += 2) {
-    if (end - at < 2) return false;
-    const char16_t unit = static_cast<char16_t>(at[0] | at[1] << 8);
-    if (i == value.size()) return unit == 0;
-    if (unit != value[i] || unit == 0) return false;
-  }
 }
 
 // Nothing of the table changed and its block holds only what the games and a save keep:
@@ -107,8 +117,8 @@ void SortByOrder(std::vector<OrderedEntry>& items) {
 
 void TextPlan::Make(const TTable& table) {
   const int count = table.Count;
-  offsets_.resize(static_cast<size_t>(count));
-  uint32_t* const offsets = offsets_.data();
+  rows_.resize(static_cast<size_t>(count));
+  OrderedEntry* const rows = rows_.data();
   const TData* const entries = table.Entries.data();
   const FileTexts texts(table);
   stretches_.clear();
@@ -119,17 +129,19 @@ void TextPlan::Make(const TTable& table) {
   bool open = false;
   uint32_t from = 0, to = 0;
   int64_t base = 0;  // where the open stretch goes
+  const int from_file = std::min(count, table.File.entries);
   for (int j = 1; j <= count; ++j) {
-    const uint32_t bytes = 2 * entries[j].Value.size() + 2;
+    const TextSpan& value = entries[j].Value;
+    const uint32_t bytes = 2 * value.size() + 2;
     uint32_t offset;
-    if (!texts.Kept(j, offset)) {
+    if (!texts.Holds(value, offset) && (j > from_file || !texts.SameAsRow(j, offset))) {
       other_bytes += bytes;
-      offsets[j - 1] = kUnplaced;
+      rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), kUnplaced, j};
       continue;
     }
     if (open && offset >= from && offset <= to) {
       to = std::max(to, offset + bytes);
-      offsets[j - 1] = static_cast<uint32_t>(base + (offset - from));
+      rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), static_cast<uint32_t>(base + (offset - from)), j};
       continue;
     }
     if (open && offset < from) return MakeInFileOrder(table);
@@ -140,7 +152,7 @@ void TextPlan::Make(const TTable& table) {
     open = true;
     from = offset;
     to = offset + bytes;
-    offsets[j - 1] = static_cast<uint32_t>(base);
+    rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), static_cast<uint32_t>(base), j};
   }
   if (open) {
     stretches_.push_back(Stretch{from, to});
@@ -166,14 +178,14 @@ void TextPlan::Measure(const TTable& table) {
 void TextPlan::MakeInFileOrder(const TTable& table) {
   const int count = table.Count;
   const FileTexts texts(table);
-  offsets_.resize(static_cast<size_t>(count));
+  rows_.resize(static_cast<size_t>(count));
   kept_.resize(static_cast<size_t>(count));
   size_t kept = 0;
   other_bytes_ = 0;
   for (int j = 1; j <= count; ++j) {
     const uint32_t bytes = 2 * table.Entries[j].Value.size() + 2;
     uint32_t offset;
-    offsets_[static_cast<size_t>(j - 1)] = kUnplaced;
+    rows_[static_cast<size_t>(j - 1)] = OrderedEntry{OrderOfEightBytes(table.Entries[j].Key), kUnplaced, j};
     if (texts.Kept(j, offset)) kept_[kept++] = OrderedEntry{offset, offset + bytes, j};
     else other_bytes_ += bytes;
   }
@@ -187,12 +199,12 @@ void TextPlan::MakeInFileOrder(const TTable& table) {
     if (!stretches_.empty() && from <= stretches_.back().to) {
       Stretch& last = stretches_.back();
       last.to = std::max(last.to, text.at);
-      offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base + (from - last.from));
+      rows_[static_cast<size_t>(text.entry - 1)].at = static_cast<uint32_t>(base + (from - last.from));
       continue;
     }
     if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
     stretches_.push_back(Stretch{from, text.at});
-    offsets_[static_cast<size_t>(text.entry - 1)] = static_cast<uint32_t>(base);
+    rows_[static_cast<size_t>(text.entry - 1)].at = static_cast<uint32_t>(base);
   }
   if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
   kept_bytes_ = base;

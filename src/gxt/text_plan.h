@@ -41,8 +41,9 @@ class TextPlan {
   int64_t text_bytes() const { return kept_bytes_ + other_bytes_; }
   // Where the stretches end and the other texts begin.
   int64_t kept_bytes() const { return kept_bytes_; }
-  // Entry j's text offset as written, or kUnplaced.
-  uint32_t offset(int j) const { return offsets_[static_cast<size_t>(j - 1)]; }
+  // A row for each entry, in entry order: its key's order number, and its text's offset as
+  // written or kUnplaced. The writer sorts them into key order.
+  std::vector<OrderedEntry>& rows() { return rows_; }
   const std::vector<Stretch>& stretches() const { return stretches_; }
 
  private:
@@ -51,7 +52,7 @@ class TextPlan {
 
   bool as_it_stands_ = false;
   int64_t kept_bytes_ = 0, other_bytes_ = 0;
-  std::vector<uint32_t> offsets_;
+  std::vector<OrderedEntry> rows_;
   std::vector<Stretch> stretches_;
   std::vector<OrderedEntry> kept_;  // order: where a text begins, at: where it ends
 };
