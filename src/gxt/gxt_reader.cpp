@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "gxt/entry_sort.h"
 #include "gxt/gxt_format.h"
 
 namespace lfx {
@@ -202,17 +203,18 @@ class Reader {
   }
 
   bool ReadSharedTexts(int64_t rows, int64_t count, int64_t text_data) {
-    std::vector<std::pair<int64_t, int64_t>> by_start(static_cast<size_t>(count));  // start, row
+    std::vector<OrderedEntry> by_start(static_cast<size_t>(count));  // order: start, entry: row
     for (int64_t j = 0; j < count; ++j) {
-      if (!TextStart(rows, j, text_data, by_start[j].first)) return false;
-      by_start[j].second = j;
+      int64_t start;
+      if (!TextStart(rows, j, text_data, start)) return false;
+      by_start[j] = OrderedEntry{static_cast<uint64_t>(start), 0, static_cast<int32_t>(j)};
     }
-    std::sort(by_start.begin(), by_start.end());
+    SortByOrder(by_start);
     for (size_t i = 0; i < by_start.size(); ++i) {
-      const int64_t j = by_start[i].second;
-      if (i > 0 && by_start[i - 1].first == by_start[i].first) {
-        spans_[j] = spans_[by_start[i - 1].second];
-      } else if (!ReadText(by_start[i].first, spans_[j])) {
+      const int64_t j = by_start[i].entry;
+      if (i > 0 && by_start[i - 1].order == by_start[i].order) {
+        spans_[j] = spans_[by_start[i - 1].entry];
+      } else if (!ReadText(static_cast<int64_t>(by_start[i].order), spans_[j])) {
         result_.key = ShortNameAt(rows + kRowSize * j + 4);
         return false;
       }

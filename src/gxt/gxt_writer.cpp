@@ -223,26 +223,57 @@ bool Named(const TTable& table) { return table.Name != "MAIN"; }
 
 // Where each table's block begins, in `order`; the last element is the file's size. Behind
 // each block, padding where the file had it.
-std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<int>& order) {
+std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<int>& order, bool keep,
+                                    DecodeBudget& budget) {
   std::vector<int64_t> positions;
+  int64_t units[2 * kMaxTables];  // a table's units row by row and once a text
   TextPlan plan;
   int64_t position = 8 + 12 * static_cast<int64_t>(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
-    plan.Measure(table);
+    plan.Measure(table, keep);
     positions.push_back(position);
     position += BlockSize(table, plan, Named(table));
     if (store.Layout().aligned && (i + 1 < order.size() || store.Layout().padded_end)) position = (position + 3) / 4 * 4;
+    units[2 * i] = plan.units();
+    units[2 * i + 1] = plan.distinct_units();
   }
   positions.push_back(position);
+  budget = DecodeBudget(position);
+  for (size_t i = 0; i < order.size(); ++i) budget.Charge(units[2 * i], units[2 * i + 1]);
   return positions;
+}
+
+// The file's texts stay where they stand, shared as they were, unless a reader would then
+// refuse the file for decoding more than it holds (bytes that no row used, left out, may have
+// kept a crafted file within that): then every text goes out on its own.
+struct VcLayout {
+  bool keep = true;
+  std::vector<int64_t> positions;
+};
+
+VcLayout LayOut(const TableStore& store, const std::vector<int>& order) {
+  VcLayout layout;
+  DecodeBudget budget(0);
+  layout.positions = BlockPositions(store, order, true, budget);
+  if (budget.refused()) {
+    layout.keep = false;
+    layout.positions = BlockPositions(store, order, false, budget);
+  }
+  return layout;
 }
 
 int64_t SingleTableSize(const TableStore& store, TextPlan& plan) {
   if (store.TableCount() == 0) return 16;
-  plan.Make(store.Table(0));
-  const int64_t size = BlockSize(store.Table(0), plan, false);
-  return store.Layout().padded_end ? (size + 3) / 4 * 4 : size;
+  for (bool keep : {true, false}) {
+    plan.Make(store.Table(0), keep);
+    int64_t size = BlockSize(store.Table(0), plan, false);
+    if (store.Layout().padded_end) size = (size + 3) / 4 * 4;
+    DecodeBudget budget(size);
+    budget.Charge(plan.units(), plan.distinct_units());
+    if (!budget.refused() || !keep) return size;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -250,7 +281,7 @@ int64_t SingleTableSize(const TableStore& store, TextPlan& plan) {
 int64_t GxtFileSize(const TableStore& store, bool is_vc) {
   TextPlan plan;
   if (!is_vc) return SingleTableSize(store, plan);
-  return BlockPositions(store, VcTableOrder(store)).back();
+  return LayOut(store, VcTableOrder(store)).positions.back();
 }
 
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
@@ -277,7 +308,8 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
   }
 
   const std::vector<int> order = VcTableOrder(store);
-  const std::vector<int64_t> positions = BlockPositions(store, order);
+  const VcLayout layout = LayOut(store, order);
+  const std::vector<int64_t>& positions = layout.positions;
   if (positions.back() > kLimit) {
     error = "The file would grow beyond 2 GB.";
     return false;
@@ -292,7 +324,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
   }
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
-    plan.Make(table);
+    plan.Make(table, layout.keep);
     PutBlock(out, table, plan, Named(table));
     PutZeros(out, positions[i + 1] - positions[i] - BlockSize(table, plan, Named(table)));
     // Its texts are in the output's buffer or written by now.

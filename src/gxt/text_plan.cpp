@@ -98,79 +98,93 @@ bool StandsAsRead(const TTable& table, int64_t other_bytes) {
 
 namespace {
 
-struct ByOrder {
-  bool operator()(const OrderedEntry& a, const OrderedEntry& b) const { return a.order < b.order; }
+// Lays the kept texts, in the file's order, into stretches one behind the other: each text
+// joins the stretch it begins in or right behind.
+class StretchLayer {
+ public:
+  explicit StretchLayer(std::vector<TextPlan::Stretch>& stretches) : stretches_(stretches) { stretches_.clear(); }
+  // Where the text from `begin` to `end` of the file's text data goes; kUnplaced when it
+  // begins before the text before it, out of the file's order (so texts that rows share
+  // come one behind the other).
+  LFX_ALWAYS_INLINE uint32_t Add(uint32_t begin, uint32_t end) {
+    if (open_ && begin < last_) return kUnplaced;
+    if (open_ && begin <= to_) {
+      // A text that rows share is decoded once.
+      if (begin == last_) shared_units_ += (end - begin) / 2 - 1;
+      last_ = begin;
+      to_ = std::max(to_, end);
+      return static_cast<uint32_t>(base_ + (begin - from_));
+    }
+    if (open_) {
+      stretches_.push_back(TextPlan::Stretch{from_, to_});
+      base_ += to_ - from_;
+    }
+    open_ = true;
+    from_ = last_ = begin;
+    to_ = end;
+    return static_cast<uint32_t>(base_);
+  }
+  // The length of all stretches.
+  int64_t Close() {
+    if (open_) {
+      stretches_.push_back(TextPlan::Stretch{from_, to_});
+      base_ += to_ - from_;
+      open_ = false;
+    }
+    return base_;
+  }
+  int64_t shared_units() const { return shared_units_; }
+
+ private:
+  std::vector<TextPlan::Stretch>& stretches_;
+  bool open_ = false;
+  uint32_t from_ = 0, to_ = 0, last_ = 0;
+  int64_t base_ = 0;  // where the open stretch goes
+  int64_t shared_units_ = 0;
 };
 
 }  // namespace
 
-void SortByOrder(std::vector<OrderedEntry>& items) {
-  // Mostly a sorted run followed by another (a patched table's file rows, in key order
-  // already, and the rows a list added, in key order too): merging the two runs gives what a
-  // stable sort would.
-  const ByOrder by_order;
-  const auto second = std::is_sorted_until(items.begin(), items.end(), by_order);
-  if (second == items.end()) return;
-  if (std::is_sorted(second, items.end(), by_order)) std::inplace_merge(items.begin(), second, items.end(), by_order);
-  else std::stable_sort(items.begin(), items.end(), by_order);
-}
-
-void TextPlan::Make(const TTable& table) {
+void TextPlan::Make(const TTable& table, bool keep) {
   const int count = table.Count;
   rows_.resize(static_cast<size_t>(count));
   OrderedEntry* const rows = rows_.data();
   const TData* const entries = table.Entries.data();
   const FileTexts texts(table);
-  stretches_.clear();
-  int64_t other_bytes = 0;
-  // The file's texts mostly stand in row order: laid out as they come, as in
-  // MakeInFileOrder, unless one turns up before the stretch it belongs to. The stretch being
-  // laid stays in locals.
-  bool open = false;
-  uint32_t from = 0, to = 0;
-  int64_t base = 0;  // where the open stretch goes
-  const int from_file = std::min(count, table.File.entries);
+  StretchLayer layer(stretches_);
+  int64_t other_bytes = 0, units = 0;
+  // The file's texts mostly stand in row order: laid out as they come, unless one turns up
+  // before the stretch it belongs to.
+  const int from_file = keep ? std::min(count, table.File.entries) : 0;
   for (int j = 1; j <= count; ++j) {
     const TextSpan& value = entries[j].Value;
     const uint32_t bytes = 2 * value.size() + 2;
-    uint32_t offset;
-    if (!texts.Holds(value, offset) && (j > from_file || !texts.SameAsRow(j, offset))) {
+    units += value.size();
+    uint32_t offset, at = kUnplaced;
+    if (!(keep && texts.Holds(value, offset)) && (j > from_file || !texts.SameAsRow(j, offset))) {
       other_bytes += bytes;
-      rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), kUnplaced, j};
-      continue;
+    } else {
+      at = layer.Add(offset, offset + bytes);
+      if (at == kUnplaced) return MakeInFileOrder(table);
     }
-    if (open && offset >= from && offset <= to) {
-      to = std::max(to, offset + bytes);
-      rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), static_cast<uint32_t>(base + (offset - from)), j};
-      continue;
-    }
-    if (open && offset < from) return MakeInFileOrder(table);
-    if (open) {
-      stretches_.push_back(Stretch{from, to});
-      base += to - from;
-    }
-    open = true;
-    from = offset;
-    to = offset + bytes;
-    rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), static_cast<uint32_t>(base), j};
+    rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), at, j};
   }
-  if (open) {
-    stretches_.push_back(Stretch{from, to});
-    base += to - from;
-  }
-  kept_bytes_ = base;
+  kept_bytes_ = layer.Close();
   other_bytes_ = other_bytes;
-  as_it_stands_ = StandsAsRead(table, other_bytes_);
+  units_ = units;
+  distinct_units_ = units - layer.shared_units();
+  as_it_stands_ = keep && StandsAsRead(table, other_bytes_);
 }
 
-void TextPlan::Measure(const TTable& table) {
-  if (!table.File.texts_packed) return Make(table);
+void TextPlan::Measure(const TTable& table, bool keep) {
+  if (!keep || !table.File.texts_packed) return Make(table, keep);
   // No two of the file's texts overlap, so neither do those the table keeps: the text data
   // is as long as all texts.
-  int64_t total = 0;
-  for (int j = 1; j <= table.Count; ++j) total += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
-  kept_bytes_ = total;
+  int64_t units = 0;
+  for (int j = 1; j <= table.Count; ++j) units += table.Entries[j].Value.size();
+  kept_bytes_ = 2 * (units + table.Count);
   other_bytes_ = 0;
+  units_ = distinct_units_ = units;
   stretches_.clear();
   as_it_stands_ = StandsAsRead(table, 0);
 }
@@ -182,32 +196,21 @@ void TextPlan::MakeInFileOrder(const TTable& table) {
   kept_.resize(static_cast<size_t>(count));
   size_t kept = 0;
   other_bytes_ = 0;
+  units_ = 0;
   for (int j = 1; j <= count; ++j) {
     const uint32_t bytes = 2 * table.Entries[j].Value.size() + 2;
     uint32_t offset;
+    units_ += table.Entries[j].Value.size();
     rows_[static_cast<size_t>(j - 1)] = OrderedEntry{OrderOfEightBytes(table.Entries[j].Key), kUnplaced, j};
     if (texts.Kept(j, offset)) kept_[kept++] = OrderedEntry{offset, offset + bytes, j};
     else other_bytes_ += bytes;
   }
   kept_.resize(kept);
-  // In the file's order, each text joins the stretch it begins in or right behind.
   SortByOrder(kept_);
-  stretches_.clear();
-  int64_t base = 0;  // where the last stretch goes
-  for (const OrderedEntry& text : kept_) {
-    const uint32_t from = static_cast<uint32_t>(text.order);
-    if (!stretches_.empty() && from <= stretches_.back().to) {
-      Stretch& last = stretches_.back();
-      last.to = std::max(last.to, text.at);
-      rows_[static_cast<size_t>(text.entry - 1)].at = static_cast<uint32_t>(base + (from - last.from));
-      continue;
-    }
-    if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
-    stretches_.push_back(Stretch{from, text.at});
-    rows_[static_cast<size_t>(text.entry - 1)].at = static_cast<uint32_t>(base);
-  }
-  if (!stretches_.empty()) base += stretches_.back().to - stretches_.back().from;
-  kept_bytes_ = base;
+  StretchLayer layer(stretches_);
+  for (const OrderedEntry& text : kept_) rows_[static_cast<size_t>(text.entry - 1)].at = layer.Add(static_cast<uint32_t>(text.order), text.at);
+  kept_bytes_ = layer.Close();
+  distinct_units_ = units_ - layer.shared_units();
   as_it_stands_ = StandsAsRead(table, other_bytes_);
 }
 

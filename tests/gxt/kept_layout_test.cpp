@@ -351,5 +351,28 @@ TEST_F(KeptLayoutTest, BlocksBreakingTheGamesRulesAreLaidOutAnew) {
   }
 }
 
+// Rows into one long text, which a reader takes only because the file holds bytes that no
+// row uses. Once a change leaves those out the kept overlaps would decode to more than the
+// file holds, so every text goes out on its own and the file still reads.
+TEST_F(KeptLayoutTest, OverlapsThatOnlyUnusedBytesMadeReadableGoOutApart) {
+  const std::string text(100, 'x');
+  std::vector<Row> rows;
+  for (int j = 0; j < 20; ++j) rows.push_back(Row{2 * j, "K" + std::to_string(10 + j)});
+  const std::string bytes = Block(rows, Units(text) + std::string(2000, 'J'));
+  TableStore before;
+  ASSERT_EQ(ReadGxt(bytes, before).error, GxtError::kNone);
+  Fixture fixture{"", false, false, bytes, "", "", ""};
+  EXPECT_TRUE(AfterRun(fixture, SameTexts(bytes)) == bytes);
+  const std::string after = AfterRun(fixture, {"american.MAIN.K29=changed"});
+  TableStore back;
+  ASSERT_EQ(ReadGxt(after, back).error, GxtError::kNone);
+  // Each text on its own: the suffixes of 100 to 82 units and "changed".
+  size_t expected = 16 + 12 * 20 + 2 * (7 + 1);
+  for (int j = 0; j < 19; ++j) expected += 2 * (100 - j + 1);
+  EXPECT_EQ(after.size(), expected);
+  before.SetValue(0, 20, TextFromBytes("changed"));
+  EXPECT_EQ(SortedLines(DescribeStore(back)), SortedLines(DescribeStore(before)));
+}
+
 }  // namespace
 }  // namespace lfx
