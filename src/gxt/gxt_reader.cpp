@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "gxt/entry_sort.h"
 #include "gxt/gxt_format.h"
 
 namespace lfx {
@@ -31,7 +32,12 @@ class Reader {
     if (!result_.is_vc) {
       int t = store_.AddTable("MAIN");
       result_.table = "MAIN";
-      ReadKeyBlock(t, 0);
+      ReadKeyBlock(t, 0, 0);
+      // Padding behind the text data: zeros up to a multiple of 4.
+      const int64_t end = static_cast<int64_t>(store_.Table(t).File.bytes.size());
+      FileLayout layout;
+      layout.padded_end = !failed() && end < size_ && size_ % 4 == 0 && size_ - end < 4 && AllZero(end, size_);
+      store_.SetLayout(layout);
       return;
     }
     ReadDirectory();
@@ -42,6 +48,12 @@ class Reader {
     if (result_.error == GxtError::kNone) result_.error = error;
   }
   bool failed() const { return result_.error != GxtError::kNone; }
+  bool AllZero(int64_t from, int64_t to) const {
+    for (int64_t at = from; at < to; ++at) {
+      if (data_[at] != 0) return false;
+    }
+    return true;
+  }
 
   bool Has(int64_t position, int64_t length) const {
     return position >= 0 && length >= 0 && position <= size_ && length <= size_ - position;
@@ -84,6 +96,7 @@ class Reader {
     bool has_main = false;
     for (int64_t i = 0; i < count; ++i) has_main = has_main || ShortNameAt(8 + kRowSize * i) == "MAIN";
     if (!has_main) return Fail(GxtError::kNoMainTable);
+    bool aligned = true;
     for (int64_t i = 0; i < count && !failed(); ++i) {
       int64_t row = 8 + kRowSize * i;
       std::string name = ShortNameAt(row);
@@ -103,17 +116,21 @@ class Reader {
       if (!Has(tag, 4)) return Fail(GxtError::kTruncated);
       if (!HasTag(tag, "TKEY")) return Fail(GxtError::kTkeyExpected);
       const int t = store_.AddTable(name);
-      furthest_ = tag;
-      ReadKeyBlock(t, tag);
-      store_.SetFileBytes(t, std::string_view(reinterpret_cast<const char*>(data_) + block,
-                                              static_cast<size_t>(std::max(furthest_, block) - block)));
+      ReadKeyBlock(t, block, tag);
+      aligned = aligned && block % 4 == 0;
       // The rest of a run reads a table's bytes again only where it patches or writes that
       // table: a large file need not stay in memory whole meanwhile.
       store_.UnloadTable(t);
     }
+    FileLayout layout;
+    layout.aligned = aligned;
+    layout.padded_end = aligned && size_ % 4 == 0;
+    store_.SetLayout(layout);
   }
 
-  void ReadKeyBlock(int t, int64_t p) {
+  // The block begins at `block`, its TKEY tag at p.
+  void ReadKeyBlock(int t, int64_t block, int64_t p) {
+    furthest_ = p;
     if (!Has(p + 4, 4)) return Fail(GxtError::kTruncated);
     int32_t length = Int32At(p + 4);
     if (length < 0) return Fail(GxtError::kKeyBlockLength);
@@ -126,8 +143,10 @@ class Reader {
     const int64_t text_data = p + 16 + static_cast<int64_t>(length);
     spans_.resize(static_cast<size_t>(count));
     const int64_t budget = text_budget_;
+    bool shared = false;
     if (!ReadTexts(rows, count, text_data)) {
       if (result_.error != GxtError::kTooMuchText) return;
+      shared = true;
       // Rows may share one text: decode each distinct offset once, and charge it once.
       result_.error = GxtError::kNone;
       text_budget_ = budget;
@@ -138,6 +157,17 @@ class Reader {
     store_.PrepareToAppend(t, static_cast<size_t>(count));
     for (int64_t j = 0; j < count; ++j) store_.AppendRetainedEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
     result_.key.clear();
+    const int32_t text_length = Int32At(text_data - 4);
+    const int64_t tdat_end = text_data + static_cast<int64_t>(text_length);
+    FileBlock file;
+    file.whole = length == kRowSize * count && text_length >= 0 && furthest_ <= tdat_end && tdat_end <= size_;
+    const int64_t end = file.whole ? tdat_end : furthest_;
+    file.bytes = std::string_view(reinterpret_cast<const char*>(data_) + block, static_cast<size_t>(end - block));
+    file.entries = static_cast<int32_t>(count);
+    file.rows = static_cast<uint32_t>(rows - block);
+    file.texts = static_cast<uint32_t>(text_data - block);
+    file.texts_packed = !shared && file.whole && furthest_ == tdat_end && Packed(count, text_data);
+    store_.SetFileBlock(t, file);
   }
 
   bool TextStart(int64_t rows, int64_t j, int64_t text_data, int64_t& start) {
@@ -161,18 +191,30 @@ class Reader {
     return true;
   }
 
-  bool ReadSharedTexts(int64_t rows, int64_t count, int64_t text_data) {
-    std::vector<std::pair<int64_t, int64_t>> by_start(static_cast<size_t>(count));  // start, row
+  // Each text begins where the one of the row before ends, the first at the text data's start.
+  bool Packed(int64_t count, int64_t text_data) const {
+    const char* end = reinterpret_cast<const char*>(data_ + text_data);
+    bool packed = true;
     for (int64_t j = 0; j < count; ++j) {
-      if (!TextStart(rows, j, text_data, by_start[j].first)) return false;
-      by_start[j].second = j;
+      packed &= spans_[j].bytes() == end;
+      end = spans_[j].bytes() + 2 * static_cast<size_t>(spans_[j].size()) + 2;
     }
-    std::sort(by_start.begin(), by_start.end());
+    return packed;
+  }
+
+  bool ReadSharedTexts(int64_t rows, int64_t count, int64_t text_data) {
+    std::vector<OrderedEntry> by_start(static_cast<size_t>(count));  // order: start, entry: row
+    for (int64_t j = 0; j < count; ++j) {
+      int64_t start;
+      if (!TextStart(rows, j, text_data, start)) return false;
+      by_start[j] = OrderedEntry{static_cast<uint64_t>(start), 0, static_cast<int32_t>(j)};
+    }
+    SortByOrder(by_start);
     for (size_t i = 0; i < by_start.size(); ++i) {
-      const int64_t j = by_start[i].second;
-      if (i > 0 && by_start[i - 1].first == by_start[i].first) {
-        spans_[j] = spans_[by_start[i - 1].second];
-      } else if (!ReadText(by_start[i].first, spans_[j])) {
+      const int64_t j = by_start[i].entry;
+      if (i > 0 && by_start[i - 1].order == by_start[i].order) {
+        spans_[j] = spans_[by_start[i - 1].entry];
+      } else if (!ReadText(static_cast<int64_t>(by_start[i].order), spans_[j])) {
         result_.key = ShortNameAt(rows + kRowSize * j + 4);
         return false;
       }

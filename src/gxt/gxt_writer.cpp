@@ -9,6 +9,7 @@
 #endif
 
 #include "gxt/gxt_format.h"
+#include "gxt/text_plan.h"
 #include "store/byte_order.h"
 
 namespace lfx {
@@ -131,72 +132,60 @@ class StringSink : public ByteSink {
   std::string& bytes_;
 };
 
-int64_t TextBytes(const TTable& table) {
-  int64_t total = 0;
-  for (int j = 1; j <= table.Count; ++j) total += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
-  return total;
+// A table's block goes out as it stands in its file when nothing of it changed and it begins
+// with its name exactly where this layout puts one.
+bool CopiedAsItStands(const TTable& table, const TextPlan& plan, bool named) {
+  return plan.as_it_stands() && table.File.rows == (named ? 16u : 8u);
 }
 
-int64_t KeyBlockSize(const TTable& table) { return 16 + 12 * static_cast<int64_t>(table.Count) + TextBytes(table); }
+int64_t BlockSize(const TTable& table, const TextPlan& plan, bool named) {
+  if (CopiedAsItStands(table, plan, named)) return static_cast<int64_t>(table.File.bytes.size());
+  return (named ? 8 : 0) + 16 + 12 * static_cast<int64_t>(table.Count) + plan.text_bytes();
+}
 
-struct KeyRow {
-  uint64_t order;
-  uint32_t offset;
-  int entry;
-};
-
-// The games binary-search the key rows, so they go out in key order; the texts keep
-// entry order and the rows point into them. `rows` is room the caller keeps from table to
-// table, so each table's rows need no fresh memory.
-void PutKeyBlock(BufferedSink& out, const TTable& table, std::vector<KeyRow>& rows) {
+// The games binary-search the key rows, so they go out in key order.
+void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan) {
   const int count = table.Count;
-  rows.resize(static_cast<size_t>(count));
-  int64_t offset = 0;
-  for (int j = 1; j <= count; ++j) {
-    rows[j - 1] = KeyRow{OrderOfEightBytes(table.Entries[j].Key), static_cast<uint32_t>(offset), j};
-    offset += 2 * (static_cast<int64_t>(table.Entries[j].Value.size()) + 1);
-  }
-  auto by_key = [](const KeyRow& a, const KeyRow& b) { return a.order < b.order; };
-  // A patched table is its file's rows, in key order already, followed by the rows a list
-  // added, in key order too: merging the two runs gives what a stable sort would.
-  const auto added = std::is_sorted_until(rows.begin(), rows.end(), by_key);
-  if (added != rows.end()) {
-    if (std::is_sorted(added, rows.end(), by_key)) std::inplace_merge(rows.begin(), added, rows.end(), by_key);
-    else std::stable_sort(rows.begin(), rows.end(), by_key);
-  }
+  std::vector<OrderedEntry>& rows = plan.rows();
+  SortByOrder(rows);
   out.Put("TKEY", 4);
   out.PutInt32(12 * static_cast<int64_t>(count));
-  // A row is its text's offset and the key's eight bytes, which its order number holds.
+  // A row is its text's offset and the key's eight bytes, which its order number holds. The
+  // texts that the file's stretches do not hold follow them in key order.
+  int64_t next = plan.kept_bytes();
   constexpr size_t kRowsAtOnce = BufferedSink::kSize / 12;
   for (size_t done = 0; done < rows.size();) {
     const size_t now = std::min(kRowsAtOnce, rows.size() - done);
     char* at = out.Room(12 * now);
     for (size_t i = done; i < done + now; ++i, at += 12) {
-      const uint32_t text_offset = rows[i].offset;
+      uint32_t text_offset = rows[i].at;
+      if (text_offset == kUnplaced) {
+        text_offset = static_cast<uint32_t>(next);
+        next += 2 * (static_cast<int64_t>(table.Entries[rows[i].entry].Value.size()) + 1);
+      }
       for (int b = 0; b < 4; ++b) at[b] = static_cast<char>(text_offset >> (8 * b));
       BytesOfOrder(rows[i].order, at + 4);
     }
     done += now;
   }
   out.Put("TDAT", 4);
-  out.PutInt32(offset);
-  for (int j = 1; j <= count;) {
-    const TextSpan& text = table.Entries[j].Value;
-    // Texts of the file that lie one behind the other there, terminators and all, go out in
-    // one piece: most of a patched table's texts are its file's.
-    int next = j + 1;
-    const char* end = text.bytes() + 2 * static_cast<size_t>(text.size()) + 2;
-    if (text.wide()) {
-      for (; next <= count; ++next) {
-        const TextSpan& following = table.Entries[next].Value;
-        if (!following.wide() || following.bytes() != end) break;
-        end += 2 * static_cast<size_t>(following.size()) + 2;
-      }
-    }
-    if (next > j + 1) out.Put(text.bytes(), static_cast<size_t>(end - text.bytes()));
-    else out.PutText(text);
-    j = next;
+  out.PutInt32(plan.text_bytes());
+  const char* file_texts = table.File.bytes.data() + table.File.texts;
+  for (const TextPlan::Stretch& stretch : plan.stretches()) out.Put(file_texts + stretch.from, stretch.to - stretch.from);
+  for (const OrderedEntry& row : rows) {
+    if (row.at == kUnplaced) out.PutText(table.Entries[row.entry].Value);
   }
+}
+
+void PutBlock(BufferedSink& out, const TTable& table, TextPlan& plan, bool named) {
+  if (CopiedAsItStands(table, plan, named)) return out.Put(table.File.bytes.data(), table.File.bytes.size());
+  if (named) out.PutShortName(table.Name);
+  PutKeyBlock(out, table, plan);
+}
+
+// The padding behind a block: fewer than four zeros.
+void PutZeros(BufferedSink& out, int64_t count) {
+  if (count > 0) out.Put("\0\0\0", static_cast<size_t>(count));
 }
 
 }  // namespace
@@ -230,72 +219,116 @@ std::vector<int> VcTableOrder(const TableStore& store) {
 
 namespace {
 
-// Where each table's block begins, in `order`; the last element is the file's size.
-std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<int>& order) {
+bool Named(const TTable& table) { return table.Name != "MAIN"; }
+
+// Where each table's block begins, in `order`; the last element is the file's size. Behind
+// each block, padding where the file had it.
+std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<int>& order, bool keep,
+                                    DecodeBudget& budget) {
   std::vector<int64_t> positions;
+  int64_t units[2 * kMaxTables];  // a table's units row by row and once a text
+  TextPlan plan;
   int64_t position = 8 + 12 * static_cast<int64_t>(order.size());
-  for (int t : order) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TTable& table = store.Table(order[i]);
+    plan.Measure(table, keep);
     positions.push_back(position);
-    position += KeyBlockSize(store.Table(t)) + (store.Table(t).Name == "MAIN" ? 0 : 8);
+    position += BlockSize(table, plan, Named(table));
+    if (store.Layout().aligned && (i + 1 < order.size() || store.Layout().padded_end)) position = (position + 3) / 4 * 4;
+    units[2 * i] = plan.units();
+    units[2 * i + 1] = plan.distinct_units();
   }
   positions.push_back(position);
+  budget = DecodeBudget(position);
+  for (size_t i = 0; i < order.size(); ++i) budget.Charge(units[2 * i], units[2 * i + 1]);
   return positions;
 }
 
-int64_t SingleTableSize(const TableStore& store) {
+// The file's texts stay where they stand, shared as they were, unless a reader would then
+// refuse the file for decoding more than it holds (bytes that no row used, left out, may have
+// kept a crafted file within that): then every text goes out on its own.
+struct VcLayout {
+  bool keep = true;
+  std::vector<int64_t> positions;
+};
+
+VcLayout LayOut(const TableStore& store, const std::vector<int>& order) {
+  VcLayout layout;
+  DecodeBudget budget(0);
+  layout.positions = BlockPositions(store, order, true, budget);
+  if (budget.refused()) {
+    layout.keep = false;
+    layout.positions = BlockPositions(store, order, false, budget);
+  }
+  return layout;
+}
+
+int64_t SingleTableSize(const TableStore& store, TextPlan& plan) {
   if (store.TableCount() == 0) return 16;
-  return KeyBlockSize(store.Table(0));
+  for (bool keep : {true, false}) {
+    plan.Make(store.Table(0), keep);
+    int64_t size = BlockSize(store.Table(0), plan, false);
+    if (store.Layout().padded_end) size = (size + 3) / 4 * 4;
+    DecodeBudget budget(size);
+    budget.Charge(plan.units(), plan.distinct_units());
+    if (!budget.refused() || !keep) return size;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int64_t GxtFileSize(const TableStore& store, bool is_vc) {
-  if (!is_vc) return SingleTableSize(store);
-  return BlockPositions(store, VcTableOrder(store)).back();
+  TextPlan plan;
+  if (!is_vc) return SingleTableSize(store, plan);
+  return LayOut(store, VcTableOrder(store)).positions.back();
 }
 
 bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+  TextPlan plan;
   if (!is_vc) {
-    const int64_t size = SingleTableSize(store);
+    const int64_t size = SingleTableSize(store, plan);
     if (size > kLimit) {
       error = "The file would grow beyond 2 GB.";
       return false;
     }
     sink.Expect(size);
     BufferedSink out(sink);
-    std::vector<KeyRow> rows;
     if (store.TableCount() == 0) {
       TTable empty;
       empty.Entries.resize(1);
-      PutKeyBlock(out, empty, rows);
-    } else {
-      PutKeyBlock(out, store.Table(0), rows);
+      plan.Make(empty);
+      PutKeyBlock(out, empty, plan);
+      return true;
     }
+    PutBlock(out, store.Table(0), plan, false);
+    PutZeros(out, size - BlockSize(store.Table(0), plan, false));
     return true;
   }
 
   const std::vector<int> order = VcTableOrder(store);
-  const std::vector<int64_t> positions = BlockPositions(store, order);
+  const VcLayout layout = LayOut(store, order);
+  const std::vector<int64_t>& positions = layout.positions;
   if (positions.back() > kLimit) {
     error = "The file would grow beyond 2 GB.";
     return false;
   }
   sink.Expect(positions.back());
   BufferedSink out(sink);
-  std::vector<KeyRow> rows;
   out.Put("TABL", 4);
   out.PutInt32(12 * static_cast<int64_t>(order.size()));
   for (size_t i = 0; i < order.size(); ++i) {
     out.PutShortName(store.Table(order[i]).Name);
     out.PutInt32(positions[i]);
   }
-  for (int t : order) {
-    const TTable& table = store.Table(t);
-    if (table.Name != "MAIN") out.PutShortName(table.Name);
-    PutKeyBlock(out, table, rows);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TTable& table = store.Table(order[i]);
+    plan.Make(table, layout.keep);
+    PutBlock(out, table, plan, Named(table));
+    PutZeros(out, positions[i + 1] - positions[i] - BlockSize(table, plan, Named(table)));
     // Its texts are in the output's buffer or written by now.
-    store.UnloadTable(t);
+    store.UnloadTable(order[i]);
   }
   return true;
 }

@@ -31,7 +31,7 @@ int TableStore::AddTable(std::string_view name) {
   table.sorted_built = false;
   table.index.Clear();
   table.indexed = 0;
-  table.FileBytes = std::string_view();
+  table.File = FileBlock();
   table_index_.Add(table.Name, t, [this](int i) -> const std::string& { return tables_[i].Name; });
   return t;
 }
@@ -115,7 +115,7 @@ size_t OffsetIn(const ByteView& whole, std::string_view part) {
 }  // namespace
 
 void TableStore::UnloadTable(int t) const {
-  const std::string_view bytes = tables_[t].FileBytes;
+  const std::string_view bytes = tables_[t].File.bytes;
   if (bytes.empty()) return;
   for (const SharedBytes& source : retained_) {
     const size_t offset = OffsetIn(*source, bytes);
@@ -149,6 +149,7 @@ TextSpan TableStore::Own(const Text& value) {
 void TableStore::Clear() {
   table_count_ = 0;
   loaded_count_ = 0;
+  layout_ = FileLayout();
   table_index_.Clear();
   // Every text pointed into these; the tables that used them are gone.
   for (int t = 0; t < static_cast<int>(tables_.size()); ++t) {
@@ -158,6 +159,7 @@ void TableStore::Clear() {
     tables_[t].sorted_built = false;
     tables_[t].index.Clear();
     tables_[t].indexed = 0;
+    tables_[t].File = FileBlock();
   }
   retained_.clear();
   owned_texts_.clear();

@@ -26,6 +26,31 @@ struct TData {
   TextSpan Value;
 };
 
+// Where a table stands in the file it was read from.
+struct FileBlock {
+  // From the block's start (its name, where it has one) to the end of its TDAT or of its
+  // furthest text, whichever lies further; empty for a table a list added.
+  std::string_view bytes;
+  int32_t entries = 0;  // the table's entries 1 to `entries` are its rows, in row order
+  uint32_t rows = 0;    // where in `bytes` the rows begin
+  uint32_t texts = 0;   // and the text data
+  // The TDAT's length holds its texts exactly (none lies beyond it) and the rows fill their
+  // key block: `bytes` are then the block as it stands.
+  bool whole = false;
+  // Each row's text begins where the one of the row before ends, the first at the start of
+  // the text data and the last ending at the TDAT's end: no two rows share a text, and the
+  // rows' offsets tell each text's length.
+  bool texts_packed = false;
+};
+
+
+
+// How the file read last laid out its blocks; a save lays them out the same way.
+struct FileLayout {
+  bool aligned = false;     // every block begins on a multiple of 4, zeros filling the gaps
+  bool padded_end = false;  // and the file ends on one too
+};
+
 struct TTable {
   std::string Name;
   // Slot 0 never holds an entry; its empty Value gives the first entry offset 0.
@@ -38,10 +63,9 @@ struct TTable {
   mutable bool sorted_built = false;
   mutable FirstMatchIndex index;
   mutable int32_t indexed = 0;  // entries 1 to `indexed` are in `sorted` or the index
-  // Where the table lies in the file it was read from; empty for a table a list added.
-  std::string_view FileBytes;
   // Entries 1 to FileCount were read from the file; those behind them were added since.
   int32_t FileCount = 0;
+  FileBlock File;
 };
 // The store's vector of tables moves them when it grows; a copy would cost every entry.
 static_assert(std::is_nothrow_move_constructible<TTable>::value, "tables must move without copying");
@@ -81,7 +105,9 @@ class TableStore {
   // such a buffer are kept where they lie; others are copied.
   void Retain(const SharedBytes& buffer);
   // Where table t lies in a retained buffer (set by the reader).
-  void SetFileBytes(int t, std::string_view bytes) { tables_[t].FileBytes = bytes; }
+  void SetFileBlock(int t, const FileBlock& block) { tables_[t].File = block; }
+  void SetLayout(const FileLayout& layout) { layout_ = layout; }
+  const FileLayout& Layout() const { return layout_; }
   // Gives the memory of table t's bytes in a retained mapped buffer back to the system; they
   // stay readable. A run does so once it is done with a table for a while.
   void UnloadTable(int t) const;
@@ -101,6 +127,7 @@ class TableStore {
   std::vector<TTable> tables_;  // grows as tables come into use
   int32_t table_count_ = 0;
   int32_t loaded_count_ = 0;
+  FileLayout layout_;
   FirstMatchIndex table_index_;
   std::vector<SharedBytes> retained_;     // given to Retain: keys may lie in them
   std::vector<SharedBytes> owned_texts_;  // the store's own copies of texts

@@ -11,10 +11,10 @@ from harness import TempFolderTest, program
 GENERATOR = os.path.join(os.path.dirname(__file__), "..", "..", "bench", "make_workload.py")
 # workload, seed: SHA-256 and length of text/american.gxt after a quiet run of its list
 EXPECTED = {
-    ("w1-vc", 1): ("090aba3ebc687fbf7c8644b9a40f00f72895d4f3f0b4b5d82371793f16e0a1e1", 3324576),
-    ("w1-vc", 2): ("7cfd2b58acda3745f9404328645f59ce8e84ab2588dc7b4b5d19eb698c10c08c", 3337820),
-    ("w1-g3", 1): ("58b1c87852dc4ae3b4e9f12468c71f34d1ebd806021ff917943479e5dc675bee", 1483040),
-    ("w1-g3", 2): ("347ce9d64175ee2ebc8d01b7c24ec1ca23ca03913f2de75c42af3a60c4aae29b", 1494180),
+    ("w1-vc", 1): ("a0191abe8b52acb7bb6c5cfb2f229deef65cd8fd92cf7045f050014cf3f0fa6c", 3324576),
+    ("w1-vc", 2): ("51fbf35ccb0a0ef2ce03b16a7bf30ac4638a1258a8f527bc55c97b316f996531", 3337820),
+    ("w1-g3", 1): ("e51311ae3e58e4dd814371c05aa40c5043a37e7e9f245ed329b382c68ddbfa2c", 1483040),
+    ("w1-g3", 2): ("f712214f3b645e8509edeb16f96097e2ada42d9338249804da6c49c8306b871f", 1494180),
 }
 
 

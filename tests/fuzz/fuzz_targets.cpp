@@ -207,8 +207,10 @@ void FuzzGxtFile(const uint8_t* data, size_t size) {
   if (!LoadGXT(world.context, "american")) return;
   const Fingerprint loaded = Contents(world.state.Store);
   world.state.IsVC = world.state.FileIsVC;
-  // Rows that share or overlap texts get a text each when saved: a file can grow past what
-  // the game reads, and then the save is refused.
+  // A save keeps shared and overlapping texts as they were, unless leaving out the bytes that
+  // no row uses would make a reader refuse the file for decoding more than it holds: then
+  // every text goes out on its own, the file can grow past what the game reads, and then
+  // the save is refused.
   if (!GameLimitProblem(world.state.Store, world.state.IsVC, world.state.Loaded, "american.GXT").empty()) {
     Require(!SaveGXT(world.context, "american"), "a save beyond the game's limits is refused");
     return;
@@ -218,13 +220,13 @@ void FuzzGxtFile(const uint8_t* data, size_t size) {
   world.fs.GetFile(std::string(kGame) + "american.gxt", saved);
   Require(LoadGXT(world.context, "american"), "a saved file loads");
   Require(Contents(world.state.Store) == loaded, "a saved file holds the same tables");
-  // Saving puts the key rows in key order, so from the second save on the bytes are stable.
+  // A saved file holds its rows in key order and no byte the writer would leave out, so a
+  // save of it that changes nothing gives it back byte for byte.
   std::string again, error;
   Require(WriteGxt(world.state.Store, world.state.IsVC, again, error), "a loaded store writes");
+  Require(again == saved, "a saved file saves again byte for byte");
   TableStore reread;
   Require(ReadGxt(again, reread).error == GxtError::kNone, "a written file reads");
-  std::string third;
-  Require(WriteGxt(reread, world.state.IsVC, third, error) && third == again, "saving is stable");
 }
 
 void FuzzPatchList(const uint8_t* data, size_t size) {

@@ -70,7 +70,8 @@ TEST(GxtWriter, EmptyTableIsWrittenWithZeroLengths) {
   EXPECT_EQ(Write(store, false), "TKEY" + I32(0) + "TDAT" + I32(0));
 }
 
-TEST(GxtWriter, KeyRowsGoOutInKeyOrderWhileTextsKeepEntryOrder) {
+// Texts that no file holds (here: all) go out in the order of their rows, key order.
+TEST(GxtWriter, KeyRowsAndNewTextsGoOutInKeyOrder) {
   TableStore store;
   int t = store.AddTable("MAIN");
   store.AppendEntry(t, "ZED", T("z"));
@@ -79,10 +80,10 @@ TEST(GxtWriter, KeyRowsGoOutInKeyOrderWhileTextsKeepEntryOrder) {
   store.AppendEntry(t, "ABC", T("long"));
   store.AppendEntry(t, "AB", T("dup"));
   std::string bytes = Write(store, false);
-  std::string expected_rows = I32(14) + Name8("AB") + I32(36) + Name8("AB") + I32(26) + Name8("ABC") +
-                              I32(0) + Name8("ZED") + I32(4) + Name8("\xE9T");
+  std::string expected_rows = I32(0) + Name8("AB") + I32(12) + Name8("AB") + I32(20) + Name8("ABC") +
+                              I32(30) + Name8("ZED") + I32(34) + Name8("\xE9T");
   EXPECT_EQ(bytes.substr(8, 60), expected_rows);
-  EXPECT_EQ(bytes.substr(76), Units("z") + Units("high") + Units("first") + Units("long") + Units("dup"));
+  EXPECT_EQ(bytes.substr(76), Units("first") + Units("dup") + Units("long") + Units("z") + Units("high"));
   // Read back, the rows come in file order.
   TableStore back;
   ASSERT_EQ(ReadGxt(bytes, back).error, GxtError::kNone);
@@ -94,12 +95,14 @@ TEST(GxtWriter, KeyRowsGoOutInKeyOrderWhileTextsKeepEntryOrder) {
 TEST(GxtWriter, AddedRowsMergeIntoTheFileRowsAsAStableSortWould) {
   TableStore store;
   int t = store.AddTable("MAIN");
-  for (const char* key : {"A", "C", "E", "B", "C", "D"}) store.AppendEntry(t, key, T(std::string("t") + key));
+  const char* keys[] = {"A", "C", "E", "B", "C", "D"};
+  for (int j = 0; j < 6; ++j) store.AppendEntry(t, keys[j], T(keys[j] + std::to_string(j + 1)));
   std::string bytes = Write(store, false);
-  // Each text is two units and the zero unit: six bytes, in entry order.
-  std::string expected_rows = I32(0) + Name8("A") + I32(18) + Name8("B") + I32(6) + Name8("C") + I32(24) +
-                              Name8("C") + I32(30) + Name8("D") + I32(12) + Name8("E");
+  // Each text is two units and the zero unit: six bytes, in key order.
+  std::string expected_rows = I32(0) + Name8("A") + I32(6) + Name8("B") + I32(12) + Name8("C") + I32(18) +
+                              Name8("C") + I32(24) + Name8("D") + I32(30) + Name8("E");
   EXPECT_EQ(bytes.substr(8, 72), expected_rows);
+  EXPECT_EQ(bytes.substr(88), Units("A1") + Units("B4") + Units("C2") + Units("C5") + Units("D6") + Units("E3"));
 }
 
 // Texts from a list are 8-bit: each byte becomes a unit with high byte 0, at every length

@@ -441,7 +441,7 @@ TEST(ListDiffPropertyTest, TheListMakesOriginalIntoEdited) {
       const std::string& name = was.Table(t).Name;
       const bool touched =
           std::any_of(changed.begin(), changed.end(), [&](const auto& key) { return key.first == name; });
-      if (!touched) EXPECT_EQ(now.Table(now.FindTable(name)).FileBytes, was.Table(t).FileBytes) << name;
+      if (!touched) EXPECT_EQ(now.Table(now.FindTable(name)).File.bytes, was.Table(t).File.bytes) << name;
     }
   }
   // The seeds reach both ends often enough to mean something.
