@@ -70,12 +70,12 @@ class DecodedTexts {
   explicit DecodedTexts(lfx::TableStore& store) : store_(store) {}
   lfx::TextSpan Keep(const lfx::Text& text) {
     const size_t size = 2 * text.size() + 2;
-    if (!chunk_ || chunk_->size() - used_ < size) {
-      chunk_ = std::make_shared<std::string>(std::max(size, kChunk), '\0');
-      store_.Retain(lfx::SharedBytes(chunk_, new lfx::ByteView(*chunk_)));
+    if (!chunk_ || chunk_->bytes.size() - used_ < size) {
+      chunk_ = std::make_shared<Chunk>(std::max(size, kChunk));
+      store_.Retain(chunk_);
       used_ = 0;
     }
-    char* at = &(*chunk_)[used_];
+    char* at = &chunk_->bytes[used_];
     for (size_t i = 0; i < text.size(); ++i) {
       at[2 * i] = static_cast<char>(text[i] & 0xFF);
       at[2 * i + 1] = static_cast<char>(text[i] >> 8);
@@ -85,9 +85,15 @@ class DecodedTexts {
   }
 
  private:
+  struct Chunk : lfx::ByteView {
+    explicit Chunk(size_t size) : ByteView(std::string_view()), bytes(size, '\0') {
+      static_cast<std::string_view&>(*this) = bytes;
+    }
+    std::string bytes;
+  };
   static constexpr size_t kChunk = size_t{1} << 20;
   lfx::TableStore& store_;
-  std::shared_ptr<std::string> chunk_;
+  std::shared_ptr<Chunk> chunk_;
   size_t used_ = 0;
 };
 
@@ -101,10 +107,6 @@ bool Plain(std::string_view field, bool utf8) {
   return high < 0x80;
 }
 
-// The games find one of two rows of a key, and which one depends on the sort: a key given
-// twice in one table is refused. Found once the lines are read, or at the first line that
-// fails otherwise, from the line each entry came from: a dump keeps each table's keys in
-// ascending order, which leaves nothing to sort.
 struct Repeat {
   int line = 0;
   int first = 0;  // the line of the key's first row
@@ -112,6 +114,10 @@ struct Repeat {
   std::string key;
 };
 
+// The games find one of two rows of a key, and which one depends on the sort: a key given
+// twice in one table is refused. Found once the lines are read, or at the first line that
+// fails otherwise, from the line each row came from: a dump keeps each table's keys in
+// ascending order, which leaves nothing to sort.
 class KeyLines {
  public:
   void Add(const lfx::TableStore& store, int t, int line) {
