@@ -13,10 +13,12 @@ the runs (the time per line of the whole process); crafted keys that collided in
 store's former index against as many ordinary keys on W1, taking turns too; and on W1 the patch step against a reference implementation of the naive algorithm
 (linear scans and the exchange sort), timed in one process by bench-phases. Last, on W2, the
 mod author's tools against the quiet run, all taking turns in every round on a fresh copy:
---check without and with -PATH=, and --dry-run (its printout to /dev/null), times and peak
-memory. Workloads are generated once from a fixed seed under build/bench/.
+--check without and with -PATH=, --dry-run (its printout to /dev/null), and gxt-dump of the
+GXT file into a file then gxt-make of it (the times added, the larger peak, the file made
+compared with the one dumped), times and peak memory. Workloads are generated once from a fixed seed under build/bench/.
 """
 import argparse
+import filecmp
 import os
 import shutil
 import statistics
@@ -49,11 +51,15 @@ def fresh_copy(source, target):
     subprocess.run(["sync"])
 
 
-def timed_process(args):
+def timed_process(args, stdout=None):
+    """Time and peak memory of the program alone; `stdout` a file name for its output."""
+    out = open(stdout, "wb") if stdout else subprocess.DEVNULL
     start = time.perf_counter()
-    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    process = subprocess.Popen(args, stdout=out, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
+    if stdout:
+        out.close()
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         raise RuntimeError(f"{args} failed: {process.stderr.read().decode()}")
@@ -158,11 +164,17 @@ def tools(runs):
     list_path = os.path.join(source, "list.skr")
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
+    gxt = os.path.join(source, "text", "american.gxt")
+    dump, made = os.path.join(WORK, "w2-dump.txt"), os.path.join(WORK, "w2-made.gxt")
     commands = {
         "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
         "--check": [lingofix, "--check", list_path],
         "--check -PATH=": [lingofix, "--check", list_path, "-PATH=" + target],
         "--dry-run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1", "--dry-run"],
+        # The mod author's round trip, one step after the other: the dump into a file, and
+        # the file made again from it.
+        "gxt-dump + gxt-make": [[os.path.join(BUILD, "gxt-dump"), gxt],
+                                [os.path.join(BUILD, "gxt-make"), "--vc", dump, made]],
     }
     times = {name: [] for name in commands}
     peaks = {name: 0 for name in commands}
@@ -172,7 +184,14 @@ def tools(runs):
         names = names[round_number % len(names):] + names[:round_number % len(names)]
         for name in names:
             fresh_copy(source, target)
-            elapsed, rss = timed_process(commands[name])
+            if name == "gxt-dump + gxt-make":
+                dumped, dump_rss = timed_process(commands[name][0], stdout=dump)
+                elapsed, rss = timed_process(commands[name][1])
+                elapsed, rss = dumped + elapsed, max(dump_rss, rss)
+                if not filecmp.cmp(made, gxt, shallow=False):
+                    raise RuntimeError("gxt-make of the dump differs from the file dumped")
+            else:
+                elapsed, rss = timed_process(commands[name])
             times[name].append(elapsed)
             peaks[name] = max(peaks[name], rss)
     return {name: (statistics.median(times[name]), peaks[name]) for name in commands}
@@ -194,11 +213,11 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--workloads", default="w1-vc,w1-g3,w2-vc,w2-g3")
     parser.add_argument("--out", default=os.path.join(WORK, "results.md"))
-    parser.add_argument("--tools-only", action="store_true", help="only the table of --check and --dry-run")
+    parser.add_argument("--tools-only", action="store_true", help="only the table of --check, --dry-run and the round trip")
     args = parser.parse_args()
     os.makedirs(WORK, exist_ok=True)
     subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases",
-                    "bench-colliding-keys"], cwd=ROOT,
+                    "bench-colliding-keys", "gxt-dump", "gxt-make"], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
 
     if args.tools_only:

@@ -1,6 +1,6 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
-add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/console_ui.cpp
+add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/posix_mapped_file.cpp src/platform/console_ui.cpp
             src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the
 # archive it would stand before the core that needs it.

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/posix_mapped_file.h"
 #include "platform/posix_pending_files.h"
 
 namespace lfx {
@@ -214,30 +214,6 @@ bool ReadOpened(const Descriptor& file, size_t size, std::string& data, std::str
   return true;
 }
 
-// A file mapped read-only, unmapped when its last holder lets go. Its pages are the page
-// cache's: letting them go costs nothing but the mapping, and reading maps them again.
-class MappedFile : public ByteView {
- public:
-  MappedFile(void* at, size_t length) : ByteView(std::string_view(static_cast<const char*>(at), length)), address_(at) {}
-  ~MappedFile() override { ::munmap(address_, size()); }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  void Unload(size_t offset, size_t length) const override {
-    // Whole pages only, the ones the range touches: a neighbour's bytes read back the same.
-    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    if (offset >= size()) return;
-    const size_t end = offset + std::min(length, size() - offset);
-    const size_t first = offset / page * page;
-    ::madvise(static_cast<char*>(address_) + first, end - first, MADV_DONTNEED);
-  }
-
- private:
-  void* address_;
-};
-
-// Below this a copy costs less than setting up a mapping.
-constexpr size_t kSmallestMapped = size_t{1} << 20;
-
 }  // namespace
 
 bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
@@ -253,15 +229,10 @@ bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, Sha
   size_t size = 0;
   if (!Readable(file, limit, size, error)) return false;
   if (size >= kSmallestMapped) {
-    // Mapped, the bytes are neither zeroed nor copied: the page cache's own pages are read.
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
-    struct stat after;
-    if (address != MAP_FAILED && ::fstat(file.get(), &after) == 0 && static_cast<size_t>(after.st_size) == size) {
-      bytes = std::make_shared<const MappedFile>(address, size);
-      return true;
-    }
-    if (address != MAP_FAILED) {
-      ::munmap(address, size);
+    bool changed = false;
+    bytes = MapReadOnly(file.get(), size, changed);
+    if (bytes) return true;
+    if (changed) {
       error = "The file changed while it was read";
       return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/glyph_text.h"
 #include "tools/read_file.h"
@@ -41,8 +42,8 @@ class ToolGlyphs {
   }
 
   // A UTF-8 editor may put a byte order mark in front of the lines; it is none of the text.
-  void DropByteOrderMark(std::string& input) const {
-    if (printer_ && input.compare(0, 3, "\xEF\xBB\xBF") == 0) input.erase(0, 3);
+  void DropByteOrderMark(std::string_view& input) const {
+    if (printer_ && input.compare(0, 3, "\xEF\xBB\xBF") == 0) input.remove_prefix(3);
   }
 
   // Null without --utf8.

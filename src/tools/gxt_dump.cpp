@@ -7,6 +7,7 @@
 #include "gxt/gxt_format.h"
 #include "tools/glyph_options.h"
 #include "tools/read_file.h"
+#include "tools/read_shared.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string name = lfx::StreamName(argv[1], "standard input");
-  std::string bytes;
-  if (!lfx::ReadFileBytes(argv[1], bytes)) {
+  lfx::SharedBytes bytes;
+  if (!lfx::ReadSharedFile(argv[1], bytes)) {
     std::fprintf(stderr, "%s: could not read the file\n", name.c_str());
     return 1;
   }
@@ -53,7 +54,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", Printable(text).c_str());
     return 1;
   }
+  // The lines go out a buffer at a time, and each table's bytes of a mapped file are given
+  // back once printed: the dump of a large file never holds the file or its lines whole.
+  constexpr size_t kBuffer = size_t{1} << 20;
   std::string out;
+  out.reserve(kBuffer + 4096);
   for (int t = 0; t < store.TableCount(); ++t) {
     const lfx::TTable& table = store.Table(t);
     for (int j = 1; j <= table.Count; ++j) {
@@ -61,12 +66,20 @@ int main(int argc, char** argv) {
       out += '\t';
       out += table.Entries[j].Key;
       out += '\t';
-      out += lfx::PrintText(glyphs.printer(), table.Entries[j].Value, result.is_vc);
+      if (glyphs.printer()) {
+        out += glyphs.printer()->Print(table.Entries[j].Value, result.is_vc);
+      } else {
+        lfx::AppendDumpText(out, table.Entries[j].Value);
+      }
       out += '\n';
+      if (out.size() >= kBuffer) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+      }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    out.clear();
+    store.UnloadTable(t);
   }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "gxt-dump: could not write standard output\n");
     return 1;

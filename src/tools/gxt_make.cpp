@@ -1,14 +1,18 @@
 // gxt-make --vc|--g3 INPUT OUTPUT: writes a GXT file from lines as gxt-dump prints them,
 // TABLE<TAB>KEY<TAB>TEXT with \uXXXX for units outside printable ASCII.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gxt/gxt_format.h"
 #include "tools/glyph_options.h"
 #include "tools/read_file.h"
+#include "tools/read_shared.h"
 
 namespace {
 
@@ -22,6 +26,154 @@ const char kUsage[] =
     "standard output. Exit 0, 1 with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
+
+// The output file, written as the bytes come: it is opened at the first of them, so a file
+// that cannot be made leaves none behind.
+class OutputSink : public lfx::ByteSink {
+ public:
+  explicit OutputSink(const char* path) : path_(path) {}
+  ~OutputSink() override {
+    if (file_ && file_ != stdout) std::fclose(file_);
+  }
+  OutputSink(const OutputSink&) = delete;
+  OutputSink& operator=(const OutputSink&) = delete;
+  void Put(const char* data, size_t size) override {
+    if (Open()) written_ = written_ && std::fwrite(data, 1, size, file_) == size;
+  }
+  // Closes the file; false when any of it could not be written.
+  bool Finish() {
+    if (!Open()) return false;
+    FILE* const file = file_;
+    file_ = nullptr;
+    return (file == stdout ? std::fflush(file) == 0 : std::fclose(file) == 0) && written_;
+  }
+
+ private:
+  bool Open() {
+    if (!file_ && !tried_) {
+      tried_ = true;
+      file_ = lfx::IsStandardStream(path_) ? stdout : std::fopen(path_, "wb");
+    }
+    return file_ != nullptr;
+  }
+
+  const char* path_;
+  FILE* file_ = nullptr;
+  bool tried_ = false;
+  bool written_ = true;
+};
+
+// Texts that had escapes or UTF-8 to decode, end to end in a few large buffers that the
+// store keeps; each ends in a zero unit like the texts of a file.
+class DecodedTexts {
+ public:
+  explicit DecodedTexts(lfx::TableStore& store) : store_(store) {}
+  lfx::TextSpan Keep(const lfx::Text& text) {
+    const size_t size = 2 * text.size() + 2;
+    if (!chunk_ || chunk_->bytes.size() - used_ < size) {
+      chunk_ = std::make_shared<Chunk>(std::max(size, kChunk));
+      store_.Retain(chunk_);
+      used_ = 0;
+    }
+    char* at = &chunk_->bytes[used_];
+    for (size_t i = 0; i < text.size(); ++i) {
+      at[2 * i] = static_cast<char>(text[i] & 0xFF);
+      at[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    used_ += size;  // the terminator is among the zeros the chunk began with
+    return lfx::TextSpan::Wide(at, static_cast<uint32_t>(text.size()));
+  }
+
+ private:
+  struct Chunk : lfx::ByteView {
+    explicit Chunk(size_t size) : ByteView(std::string_view()), bytes(size, '\0') {
+      static_cast<std::string_view&>(*this) = bytes;
+    }
+    std::string bytes;
+  };
+  static constexpr size_t kChunk = size_t{1} << 20;
+  lfx::TableStore& store_;
+  std::shared_ptr<Chunk> chunk_;
+  size_t used_ = 0;
+};
+
+// A field that reads as its own bytes, a unit each: no escape, and nothing for the glyph
+// table to read.
+bool Plain(std::string_view field, bool utf8) {
+  if (std::memchr(field.data(), '\\', field.size())) return false;
+  if (!utf8) return true;
+  unsigned char high = 0;
+  for (char c : field) high |= static_cast<unsigned char>(c);
+  return high < 0x80;
+}
+
+struct Repeat {
+  int line = 0;
+  int first = 0;  // the line of the key's first row
+  int t = 0;
+  std::string key;
+};
+
+// The games find one of two rows of a key, and which one depends on the sort: a key given
+// twice in one table is refused. Found once the lines are read, or at the first line that
+// fails otherwise, from the line each row came from: a dump keeps each table's keys in
+// ascending order, which leaves nothing to sort.
+class KeyLines {
+ public:
+  void Add(const lfx::TableStore& store, int t, int line) {
+    if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
+    Table& table = tables_[t];
+    const lfx::TTable& entries = store.Table(t);
+    if (entries.Count > 1 && !(entries.Entries[entries.Count - 1].Key < entries.Entries[entries.Count].Key)) {
+      table.ascending = false;
+    }
+    table.lines.push_back(line);
+  }
+  // The first line before `before` that gives a key its table already has. False when
+  // there is none.
+  bool FirstRepeat(const lfx::TableStore& store, int before, Repeat& repeat) const {
+    repeat.line = before;
+    for (int i = 0; i < static_cast<int>(tables_.size()); ++i) {
+      if (tables_[i].ascending) continue;
+      const lfx::TTable& table = store.Table(i);
+      std::vector<int> rows(static_cast<size_t>(table.Count));
+      for (int j = 0; j < table.Count; ++j) rows[j] = j + 1;
+      std::sort(rows.begin(), rows.end(), [&table](int a, int b) {
+        const std::string_view x = table.Entries[a].Key, y = table.Entries[b].Key;
+        return x < y || (x == y && a < b);
+      });
+      for (size_t k = 1; k < rows.size(); ++k) {
+        if (table.Entries[rows[k]].Key != table.Entries[rows[k - 1]].Key) continue;
+        // The second row of a run of equal keys comes right behind its first.
+        const size_t run = k - 1;
+        const int line = tables_[i].lines[rows[k] - 1];
+        if (line < repeat.line) {
+          repeat.line = line;
+          repeat.first = tables_[i].lines[rows[run] - 1];
+          repeat.t = i;
+          repeat.key = std::string(table.Entries[rows[k]].Key);
+        }
+        while (k + 1 < rows.size() && table.Entries[rows[k + 1]].Key == table.Entries[rows[run]].Key) ++k;
+      }
+    }
+    return repeat.line < before;
+  }
+  // The line of table t's row with `key`, or 0.
+  int LineOf(const lfx::TableStore& store, int t, std::string_view key) const {
+    const lfx::TTable& table = store.Table(t);
+    for (int j = 1; j <= table.Count; ++j) {
+      if (table.Entries[j].Key == key) return tables_[t].lines[j - 1];
+    }
+    return 0;
+  }
+
+ private:
+  struct Table {
+    bool ascending = true;
+    std::vector<int> lines;  // of the rows, in row order
+  };
+  std::vector<Table> tables_;
+};
 
 }  // namespace
 
@@ -39,62 +191,85 @@ int main(int argc, char** argv) {
   const bool vc = std::strcmp(argv[1], "--vc") == 0;
   const std::string input_name = lfx::StreamName(argv[2], "standard input");
   const char* const input_label = input_name.c_str();
-  std::string input;
-  if (!lfx::ReadFileBytes(argv[2], input)) {
+  // The texts stay in the input's bytes while the output is written, so an output that
+  // overwrites its own input gets a copy of them.
+  lfx::SharedBytes input;
+  if (!lfx::ReadSharedFile(argv[2], input, !lfx::SameFile(argv[2], argv[3]))) {
     std::fprintf(stderr, "%s: could not read the file\n", input_label);
     return 1;
   }
-  glyphs.DropByteOrderMark(input);
+  std::string_view lines = *input;
+  glyphs.DropByteOrderMark(lines);
   lfx::TableStore store;
-  std::map<std::pair<int, std::string>, int> line_of_key;
+  store.Retain(input);
+  DecodedTexts decoded(store);
+  KeyLines key_lines;
+  const auto report_repeat = [&](const Repeat& repeat) {
+    std::fprintf(stderr, "%s:%d: key %s of table %s is given twice, first on line %d\n", input_label, repeat.line,
+                 repeat.key.c_str(), store.Table(repeat.t).Name.c_str(), repeat.first);
+    return 1;
+  };
+  // The first line that fails ends the reading, unless a key given twice came before it.
+  const auto refuse = [&](int line_number, const std::string& problem) {
+    Repeat repeat;
+    if (key_lines.FirstRepeat(store, line_number, repeat)) return report_repeat(repeat);
+    std::fprintf(stderr, "%s:%d: %s\n", input_label, line_number, problem.c_str());
+    return 1;
+  };
+  lfx::Text text;
+  std::string_view last_table;
+  int t = -1;
   size_t start = 0;
   int line_number = 0;
-  while (start < input.size()) {
-    size_t end = input.find('\n', start);
-    if (end == std::string::npos) end = input.size();
-    std::string line = input.substr(start, end - start);
+  while (start < lines.size()) {
+    const char* newline = static_cast<const char*>(std::memchr(lines.data() + start, '\n', lines.size() - start));
+    const size_t end = newline ? static_cast<size_t>(newline - lines.data()) : lines.size();
+    std::string_view line = lines.substr(start, end - start);
     start = end + 1;
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     size_t tab1 = line.find('\t');
     size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) {
-      std::fprintf(stderr, "%s:%d: expected TABLE<TAB>KEY<TAB>TEXT\n", input_label, line_number);
-      return 1;
+    if (tab2 == std::string::npos) return refuse(line_number, "expected TABLE<TAB>KEY<TAB>TEXT");
+    const std::string_view field = line.substr(tab2 + 1);
+    lfx::TextSpan value;
+    if (Plain(field, glyphs.printer() != nullptr)) {
+      value = lfx::TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
+    } else {
+      const lfx::Utf8Result read = lfx::ReadDumpedText(field, glyphs.For(vc), static_cast<int>(tab2) + 2, text);
+      if (!read.ok) return refuse(line_number, "column " + std::to_string(read.column) + ": " + read.message);
+      value = decoded.Keep(text);
     }
-    lfx::Text text;
-    const lfx::Utf8Result read =
-        lfx::ReadDumpedText(std::string_view(line).substr(tab2 + 1), glyphs.For(vc), static_cast<int>(tab2) + 2, text);
-    if (!read.ok) {
-      std::fprintf(stderr, "%s:%d: column %d: %s\n", input_label, line_number, read.column, read.message.c_str());
-      return 1;
+    const std::string_view table = line.substr(0, tab1);
+    const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
+    if (t < 0 || table != last_table) {
+      t = store.FindTable(table);
+      if (t < 0) t = store.AddTable(table);
+      last_table = table;
     }
-    const std::string table = line.substr(0, tab1);
-    const std::string key = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    int t = store.FindTable(table);
-    if (t < 0) t = store.AddTable(table);
-    if (t >= 0) {
-      // The games find one of two rows of a key, and which one depends on the sort.
-      const auto first = line_of_key.emplace(std::make_pair(t, key), line_number).first;
-      if (first->second != line_number) {
-        std::fprintf(stderr, "%s:%d: key %s of table %s is given twice, first on line %d\n", input_label,
-                     line_number, key.c_str(), table.c_str(), first->second);
-        return 1;
+    // The key lies in the input, which the store keeps.
+    if (t < 0 || !store.AppendRetainedEntry(t, key, value)) {
+      // A row for a full table that repeats one of its keys is refused for the repeat.
+      const int first = t < 0 ? 0 : key_lines.LineOf(store, t, key);
+      Repeat repeat;
+      if (first > 0 && !key_lines.FirstRepeat(store, line_number, repeat)) {
+        repeat = Repeat{line_number, first, t, std::string(key)};
       }
+      if (first > 0) return report_repeat(repeat);
+      return refuse(line_number, "more tables or entries than a GXT file holds");
     }
-    if (t < 0 || !store.AppendEntry(t, key, text)) {
-      std::fprintf(stderr, "%s:%d: more tables or entries than a GXT file holds\n", input_label, line_number);
-      return 1;
-    }
+    key_lines.Add(store, t, line_number);
   }
-  std::string bytes;
+  Repeat repeat;
+  if (key_lines.FirstRepeat(store, line_number + 1, repeat)) return report_repeat(repeat);
   std::string error;
-  if (!lfx::WriteGxt(store, vc, bytes, error)) {
+  OutputSink output(argv[3]);
+  if (!lfx::WriteGxt(store, vc, output, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (!lfx::WriteFileBytes(argv[3], bytes)) {
+  if (!output.Finish()) {
     std::fprintf(stderr, "%s: could not write the file\n", lfx::StreamName(argv[3], "standard output").c_str());
     return 1;
   }

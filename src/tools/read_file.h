@@ -1,5 +1,5 @@
-// Whole-file reading and writing for the command-line tools, which work outside the platform
-// layer. The name "-" stands for standard input or output, for pipes.
+// Whole-file reading for the command-line tools, which take names as they are given, without
+// the game folder's file system. The name "-" stands for standard input (or output), for pipes.
 #pragma once
 #include <cstdio>
 #include <cstring>
@@ -14,24 +14,19 @@ inline std::string StreamName(const char* path, const char* standard) {
   return IsStandardStream(path) ? standard : path;
 }
 
-inline bool ReadFileBytes(const char* path, std::string& bytes) {
-  const bool standard = IsStandardStream(path);
-  FILE* file = standard ? stdin : std::fopen(path, "rb");
-  if (!file) return false;
+// Reads to the end; closes the file unless it is standard input.
+inline bool ReadStreamBytes(FILE* file, std::string& bytes) {
   char buffer[65536];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
   bool ok = !std::ferror(file);
-  if (!standard) std::fclose(file);
+  if (file != stdin) std::fclose(file);
   return ok;
 }
 
-inline bool WriteFileBytes(const char* path, const std::string& bytes) {
-  const bool standard = IsStandardStream(path);
-  FILE* file = standard ? stdout : std::fopen(path, "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return (standard ? std::fflush(file) == 0 : std::fclose(file) == 0) && ok;
+inline bool ReadFileBytes(const char* path, std::string& bytes) {
+  FILE* file = IsStandardStream(path) ? stdin : std::fopen(path, "rb");
+  return file && ReadStreamBytes(file, bytes);
 }
 
 }  // namespace lfx

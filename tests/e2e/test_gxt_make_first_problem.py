@@ -1,0 +1,62 @@
+"""gxt-make refuses at the first line that has a problem, whatever kind it is: a key given twice
+in one table before a malformed line or a full table, and the other way round."""
+import subprocess
+import sys
+import unittest
+
+from harness import TempFolderTest, program
+
+
+def rows(table, keys):
+    return b"".join(b"%s\t%s\tx\n" % (table, key) for key in keys)
+
+
+FULL_MAIN = rows(b"MAIN", [b"K%05d" % i for i in range(16383)])  # lines 1 to 16383
+
+
+class FirstProblemTest(TempFolderTest):
+    def test_the_first_line_with_a_problem_is_named(self):
+        cases = [
+            ("repeat, then a malformed line", b"MAIN\tA\tx\nMAIN\tA\ty\nMAIN\tB\n",
+             b"2: key A of table MAIN is given twice, first on line 1"),
+            ("malformed line, then a repeat", b"MAIN\tA\tx\nMAIN\tB\nMAIN\tA\ty\n",
+             b"2: expected TABLE<TAB>KEY<TAB>TEXT"),
+            ("repeat, then a bad escape", b"MAIN\tB\tx\nMAIN\tA\tx\nMAIN\tB\tx\nMAIN\tC\t\\u12\n",
+             b"3: key B of table MAIN is given twice, first on line 1"),
+            ("bad escape, then a repeat", b"MAIN\tB\tx\nMAIN\tC\t\\u12\nMAIN\tB\tx\n",
+             b"2: column 8: \"\\u12\" is cut short: \\u takes four hexadecimal digits"),
+            ("keys out of order, the earliest repeat of all tables", rows(b"T1", [b"B", b"A"]) +
+             rows(b"MAIN", [b"Z", b"Y", b"Z"]) + rows(b"T1", [b"B"]),
+             b"5: key Z of table MAIN is given twice, first on line 3"),
+            ("a key three times", rows(b"MAIN", [b"A", b"B", b"A", b"A"]),
+             b"3: key A of table MAIN is given twice, first on line 1"),
+            ("a table beyond the 128th", b"".join(rows(b"T%03d" % i, [b"A"]) for i in range(129)),
+             b"129: more tables or entries than a GXT file holds"),
+            ("a repeat before the table beyond the 128th",
+             rows(b"T000", [b"A", b"A"]) + b"".join(rows(b"T%03d" % i, [b"A"]) for i in range(1, 129)),
+             b"2: key A of table T000 is given twice, first on line 1"),
+            ("a full table's new key", FULL_MAIN + rows(b"MAIN", [b"NEW"]),
+             b"16384: more tables or entries than a GXT file holds"),
+            ("a full table's repeated key", FULL_MAIN + rows(b"MAIN", [b"K00004"]),
+             b"16384: key K00004 of table MAIN is given twice, first on line 5"),
+            ("a repeat before a full table's new key", rows(b"T1", [b"B", b"A", b"B"]) + FULL_MAIN +
+             rows(b"MAIN", [b"NEW"]), b"3: key B of table T1 is given twice, first on line 1"),
+        ]
+        for name, text, problem in cases:
+            with self.subTest(name):
+                self.write("in.txt", text)
+                made = subprocess.run([program("gxt-make"), "--vc", "in.txt", "out.gxt"], cwd=self.dir,
+                                      capture_output=True, timeout=60)
+                self.assertEqual((made.returncode, made.stderr), (1, b"in.txt:" + problem + b"\n"))
+
+    def test_the_same_key_in_two_tables_is_no_repeat(self):
+        self.write("in.txt", rows(b"MAIN", [b"B", b"A"]) + rows(b"T1", [b"B", b"A"]) + rows(b"MAIN", [b"C"]))
+        made = subprocess.run([program("gxt-make"), "--vc", "in.txt", "out.gxt"], cwd=self.dir, capture_output=True,
+                              timeout=60)
+        self.assertEqual((made.returncode, made.stderr), (0, b""))
+        dumped = subprocess.run([program("gxt-dump"), "out.gxt"], cwd=self.dir, capture_output=True, timeout=60)
+        self.assertEqual(dumped.stdout, rows(b"MAIN", [b"A", b"B", b"C"]) + rows(b"T1", [b"A", b"B"]))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

@@ -1,0 +1,62 @@
+"""gxt-dump and gxt-make on files large enough to be mapped rather than read: the same lines
+and the same file as through the standard streams, also when gxt-make's output overwrites its
+own input."""
+import subprocess
+import sys
+import unittest
+
+from gxt_files import multi_file
+from harness import TempFolderTest, program
+
+WORDS = ["harbour", "taxi", "caf\u00e9", "back\\slash", "tab\there", "line\u000dend", "\u0101", "done"]
+
+
+def large_file():
+    """Over 2 MB of GXT and over 1 MB of dump, with texts that need escapes and glyphs."""
+    main = [(b"K%05d" % i, " ".join(WORDS[(i + k) % len(WORDS)] for k in range(9))) for i in range(16000)]
+    other = [(b"M%04d" % i, "mission %d \u00fc" % i) for i in range(500)]
+    return multi_file([(b"MAIN", main), (b"T1", other)])
+
+
+class LargeFilesTest(TempFolderTest):
+    def tool(self, name, *args, stdin=b""):
+        result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, b""), args)
+        return result.stdout
+
+    def test_round_trip_through_files_and_streams(self):
+        original = large_file()
+        self.write("in.gxt", original)
+        for options in ([], ["--utf8"]):
+            with self.subTest(options=options):
+                dump = self.tool("gxt-dump", *options, "in.gxt")
+                self.assertGreater(len(dump), 1 << 20)
+                self.assertEqual(self.tool("gxt-dump", *options, "-", stdin=original), dump)
+                self.assertEqual(dump.count(b"\n"), 16500)
+                self.write("dump.txt", dump)
+                self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-"), original)
+                self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin=dump), original)
+                self.tool("gxt-make", *options, "--vc", "dump.txt", "dump.txt")
+                self.assertEqual(self.read("dump.txt"), original)
+
+    def test_a_large_dump_keeps_its_problems_and_their_lines(self):
+        original = large_file()
+        self.write("in.gxt", original)
+        lines = self.tool("gxt-dump", "in.gxt").split(b"\n")
+        cases = [
+            (lines[:9000] + [b"MAIN\tK00007\tagain"] + lines[9000:], b"9001: key K00007 of table MAIN is given twice, "
+                                                                     b"first on line 8"),
+            (lines[:12000] + [b"MAIN\tX\tbad \\x"] + lines[12000:], b"12001: column 12: a backslash begins \\uXXXX, "
+                                                                  b"and \"\\x\" is none; write a backslash itself as "
+                                                                  b"\\u005C"),
+        ]
+        for dump, problem in cases:
+            with self.subTest(problem=problem):
+                self.write("dump.txt", b"\n".join(dump))
+                made = subprocess.run([program("gxt-make"), "--vc", "dump.txt", "out.gxt"], cwd=self.dir,
+                                      capture_output=True, timeout=120)
+                self.assertEqual((made.returncode, made.stderr), (1, b"dump.txt:" + problem + b"\n"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
