@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     std::fputs(lfx::kConsoleUsage, stdout);
     return 0;
   }
-  if (!started.run_in_window) return ExitAfterRun(0);
+  // A quiet run has run to its end by now.
+  if (!started.run_in_window) return ExitAfterRun(ExitAfterStop(control, 0));
   if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1);
   lfx::WriteWelcomeLines(ui, state.DryRun ? "Dry run: the files are patched in memory only; nothing is written, no "
                                             "backup is made."
