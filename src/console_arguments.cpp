@@ -142,7 +142,8 @@ ConsoleArguments ReadConsoleArguments(const std::vector<std::string>& arguments,
       read.game_arguments.push_back(argument);
       if (HasOptionPrefix(argument, "-FILE=")) has_file = true;
       if (HasOptionPrefix(argument, "-PATH=")) {
-        read.game_path = argument.substr(6);
+        // Empty, it is the current folder, as a run takes it.
+        read.game_path = argument.size() > 6 ? argument.substr(6) : ".";
         read.path_given = true;
       }
     } else if (argument.compare(0, 1, "-") == 0) {

@@ -40,10 +40,16 @@ std::string OwnExecutable() {
   return std::string(path, static_cast<size_t>(length));
 }
 
-// A standalone patcher: the plain program with its list behind it.
+// A standalone patcher: the plain program with its list behind it. The full program is
+// larger than the plain one without any list, and no patcher is made of it.
 bool CarriesList(const std::string& own_path) {
+#if defined(LFX_FULL_CONSOLE)
+  (void)own_path;
+  return false;
+#else
   struct stat info;
   return ::stat(own_path.c_str(), &info) == 0 && info.st_size > lfx::kPlainExeSize;
+#endif
 }
 
 // The Windows program beside this one, or where an installed tree or the build tree keeps it.
@@ -160,6 +166,13 @@ int main(int argc, char** argv) {
       break;
   }
   state.DryRun = read.dry_run;
+#if defined(LFX_FULL_CONSOLE)
+  // Without a list it is the plain program, whose size it lacks.
+  if (!lfx::ParseCommandLine(read.game_arguments).has_file) {
+    std::fputs(lfx::kConsoleUsage, stdout);
+    return 0;
+  }
+#endif
 
   lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path);
   if (!started.ok) {
@@ -173,7 +186,8 @@ int main(int argc, char** argv) {
     std::fputs(lfx::kConsoleUsage, stdout);
     return 0;
   }
-  if (!started.run_in_window) return ExitAfterRun(0);
+  // A quiet run has run to its end by now.
+  if (!started.run_in_window) return ExitAfterRun(ExitAfterStop(control, 0));
   if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1);
   lfx::WriteWelcomeLines(ui, state.DryRun ? "Dry run: the files are patched in memory only; nothing is written, no "
                                             "backup is made."

@@ -23,7 +23,7 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
   // from it (a mapped file changes under the reader): its bytes stay as that program left them.
   FileStamp now;
   if (!fs.StampOf(path, now) || now != state.LoadedStamp) {
-    return fail({path, "\r\rAnother program changed the file while this run worked on it, so it was not "
+    return fail({context.ui().ShownPath(path), "\r\rAnother program changed the file while this run worked on it, so it was not "
                               "replaced. Run again once the other program is done."});
   }
   std::string error, backup, original;
@@ -46,10 +46,10 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
       missing = &originals;
     }
     if (missing) {
-      return fail({name, ".gxt\r\rCould not create the backup folder ", *missing, " (is the text folder read-only?)"});
+      return fail({name, ".gxt\r\rCould not create the backup folder ", context.ui().ShownPath(*missing), " (is the text folder read-only?)"});
     }
     if (!fs.KeepReplacing(path, backup, original, error)) {
-      return fail({name, ".gxt\r\rCould not make the backup copy ", backup, ":\r", error});
+      return fail({name, ".gxt\r\rCould not make the backup copy ", context.ui().ShownPath(backup), ":\r", error});
     }
     state.BackedUp.push_back(key);
   }
@@ -63,7 +63,7 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
       if (!copy->empty() && !fs.CopyReplacing(path, *copy, ignored)) fs.RemoveFile(*copy);
     }
   }
-  return fail({path, "\r\rCould not replace the file with its patched version:\r", error});
+  return fail({context.ui().ShownPath(path), "\r\rCould not replace the file with its patched version:\r", error});
 }
 
 }  // namespace lfx

@@ -142,16 +142,21 @@ struct Backup {
                  count, against});
 }
 
+// Replacing by rename would get past a read-only file, so look first.
+bool Writable(Context& context, const Backup& backup) {
+  if (!context.fs().IsReadOnly(backup.target)) return true;
+  context.ui().ShowBox(Owner::kMainWindow, "Error",
+                       Joined({"Could not open file for write access (maybe read-only?) !\r\r",
+                               context.ui().ShownPath(backup.target)}),
+                       Icon::kError);
+  return false;
+}
+
 // The same safe save as a patch's: the whole file beside the old one, then in its place.
 [[gnu::noinline]] bool Write(Context& context, const Backup& backup, BackupKind which) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
   const std::string& path = backup.target;
-  if (fs.IsReadOnly(path)) {
-    ui.ShowBox(Owner::kMainWindow, "Error", Joined({"Could not open file for write access (maybe read-only?) !\r\r", ui.ShownPath(path)}),
-               Icon::kError);
-    return false;
-  }
   std::string temporary, error;
   std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
   bool restored = file != nullptr;
@@ -210,6 +215,9 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names, Bac
   }
   std::unique_ptr<FileLock> lock = LockGameFolder(context, "Nothing was restored.");
   if (!lock) return false;
+  for (const Backup& backup : backups) {
+    if (!Writable(context, backup)) return false;
+  }
   for (const Backup& backup : backups) {
     if (!Write(context, backup, which)) return false;
   }

@@ -57,6 +57,23 @@ class FullProgramTest(TempFolderTest):
         self.assertEqual(result.returncode, 2)
         self.assertFalse(os.path.exists(marker))
 
+    def test_the_full_program_is_never_a_patcher_with_a_list_behind_it(self):
+        # It is larger than the plain program, which a patcher with its list is too.
+        os.makedirs(self.path("game", "text"))
+        for args in ([], ["-PATH=game"], ["-QUIET=1"]):
+            with self.subTest(args=args):
+                plain = self.run_program([program("lingofix"), *args])
+                full = self.run_program([program("lingofix-full"), *args])
+                self.assertEqual(plain.returncode, 0, plain.stderr)
+                self.assertIn(b"usage: lingofix -FILE=", plain.stdout)
+                self.assertEqual((full.returncode, full.stdout, full.stderr), (plain.returncode, plain.stdout, plain.stderr))
+        for name in ("lingofix", "lingofix-full"):
+            with self.subTest(name=name):
+                result = self.run_program([program(name), "--dry-run", "--utf8"])
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(b"--dry-run needs a list", result.stderr)
+                self.assertNotIn(b"Invalid checksum", result.stdout + result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

@@ -94,5 +94,19 @@ TEST_F(RestoreTest, RefusalsChangeNothing) {
   }
 }
 
+// A file that cannot be written is known before the first file changes: the restore is all
+// or nothing, like its other refusals.
+TEST_F(RestoreTest, AReadOnlyFileAmongThemChangesNothing) {
+  app.fs.PutFile(kBackups + "french.gxt", Vc("bonjour"));
+  app.fs.PutFile(kText + "french.gxt", Vc("salut"), true);
+  EXPECT_FALSE(RestoreBackups(app.context, {"american", "french"}, BackupKind::kLast, false));
+  EXPECT_EQ(app.File(kText + "american.gxt"), Vc("patched twice"));
+  EXPECT_EQ(app.File(kText + "french.gxt"), Vc("salut"));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text,
+            "Could not open file for write access (maybe read-only?) !\r\r" + kText + "french.gxt");
+  EXPECT_TRUE(app.ui.log.empty());
+}
+
 }  // namespace
 }  // namespace lfx
