@@ -14,6 +14,18 @@ bool IsOptionLine(std::string_view line) {
   return false;
 }
 
+HeaderOptions ReadHeaderOptions(const LineViews& lines) {
+  HeaderOptions options;
+  for (int pass = 0; pass < 3 && options.first_entry < lines.size(); ++pass) {
+    std::string_view line = lines[options.first_entry];
+    if (!IsOptionLine(line)) continue;
+    if (line.compare(0, 4, "ASK=") == 0) options.ask = line.substr(4) == "1";
+    if (line.compare(0, 6, "QUIET=") == 0) options.quiet = line.substr(6) == "1";
+    ++options.first_entry;
+  }
+  return options;
+}
+
 int WalkList(const PatchList& list, ListVisitor& visitor) {
   int errors = 0;
   auto error = [&](int line, const std::string& text) {
@@ -32,16 +44,9 @@ int WalkList(const PatchList& list, ListVisitor& visitor) {
   const bool is_vc = lines[1] == "VC";
   visitor.Header(accepted, is_vc);
 
-  // The option lines directly behind the header, as a run takes them.
-  size_t first_entry = 2;
-  bool ask = false, quiet_run = false;
-  for (int pass = 0; pass < 3 && first_entry < lines.size(); ++pass) {
-    std::string_view line = lines[first_entry];
-    if (!IsOptionLine(line)) continue;
-    if (line.compare(0, 4, "ASK=") == 0) ask = line.substr(4) == "1";
-    if (line.compare(0, 6, "QUIET=") == 0) quiet_run = line.substr(6) == "1";
-    ++first_entry;
-  }
+  const HeaderOptions options = ReadHeaderOptions(lines);
+  const size_t first_entry = options.first_entry;
+  const bool ask = options.ask, quiet_run = options.quiet;
   if (ask && quiet_run) error(3, "ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")");
   if (first_entry >= lines.size()) error(static_cast<int>(lines.size()), "the list holds no entries");
 

@@ -29,6 +29,14 @@ class ListVisitor {
 // A line a run takes for an option when it stands behind the header.
 bool IsOptionLine(std::string_view line);
 
+// The option lines directly behind the header, as a run takes them.
+struct HeaderOptions {
+  size_t first_entry = 2;  // the index of the first entry line
+  bool ask = false;
+  bool quiet = false;
+};
+HeaderOptions ReadHeaderOptions(const LineViews& lines);
+
 // Returns the number of errors.
 int WalkList(const PatchList& list, ListVisitor& visitor);
 

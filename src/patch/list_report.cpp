@@ -14,6 +14,7 @@
 #include "patch/line_order.h"
 #include "patch/list_bytes.h"
 #include "patch/list_check.h"
+#include "patch/list_errors.h"
 #include "patch/utf8_hint.h"
 #include "startup/command_line.h"
 #include "startup/version_line.h"
@@ -146,13 +147,6 @@ std::string Hex(unsigned char c) {
 }
 
 const char* const kOptionNames[] = {"ASK=", "QUIET=", "PATH="};
-
-bool IsOptionLine(std::string_view line) {
-  for (const char* key : kOptionNames) {
-    if (line.compare(0, std::strlen(key), key) == 0) return true;
-  }
-  return false;
-}
 
 // The option a line would be in another case of its letters ("ask=1"), or null.
 const char* OptionInOtherCase(std::string_view line) {
@@ -540,16 +534,9 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   const bool is_vc = lines[1] == "VC";
   if (!is_vc && lines[1] != "G3") report.Warning(2, "the type line " + Quoted(context, lines[1]) + " is read as gta 3");
 
-  // The option lines directly behind the header, as a run takes them.
-  size_t first_entry = 2;
-  bool ask = false, quiet_run = false;
-  for (int pass = 0; pass < 3 && first_entry < lines.size(); ++pass) {
-    std::string_view line = lines[first_entry];
-    if (!IsOptionLine(line)) continue;
-    if (line.compare(0, 4, "ASK=") == 0) ask = line.substr(4) == "1";
-    if (line.compare(0, 6, "QUIET=") == 0) quiet_run = line.substr(6) == "1";
-    ++first_entry;
-  }
+  const HeaderOptions options = ReadHeaderOptions(lines);
+  const size_t first_entry = options.first_entry;
+  const bool ask = options.ask, quiet_run = options.quiet;
   if (ask && quiet_run) report.Error(3, "ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")");
   if (first_entry >= lines.size()) report.Error(static_cast<uint32_t>(lines.size()), "the list holds no entries");
 
