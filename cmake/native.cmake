@@ -47,6 +47,9 @@ target_include_directories(unit_tests PRIVATE tests)
 target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs"
                                               LFX_GLYPH_TABLES="${CMAKE_SOURCE_DIR}/data/glyphs")
 target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
+# The tests see the core's classes as the core does: without RTTI, their virtual tables are
+# the core's, and built across files the two must be one.
+target_compile_options(unit_tests PRIVATE -fno-rtti)
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
@@ -61,11 +64,13 @@ endforeach()
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp)
 target_link_libraries(bench-phases PRIVATE lingofix_posix lingofix_scripted)
+target_compile_options(bench-phases PRIVATE -fno-rtti)
 add_executable(bench-colliding-keys bench/colliding_keys.cpp)
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(micro-benchmarks bench/micro_benchmarks.cpp)
   target_link_libraries(micro-benchmarks PRIVATE lingofix_posix benchmark::benchmark)
+  target_compile_options(micro-benchmarks PRIVATE -fno-rtti)
 endif()
 
 # Installed tree: the programs, the Windows program as the base of standalone patchers (when
