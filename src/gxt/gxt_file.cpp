@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ascii_case.h"
 #include "gxt/backup.h"
 #include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
@@ -24,16 +25,7 @@ std::string OriginalPath(const std::string& game_path, const std::string& name) 
   return OriginalFolder(game_path) + "\\" + name + ".gxt";
 }
 
-bool HasGxtExtension(const std::string& name) {
-  static const char kExtension[] = ".gxt";
-  if (name.size() < 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    char c = name[name.size() - 4 + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kExtension[i]) return false;
-  }
-  return true;
-}
+bool HasGxtExtension(const std::string& name) { return EndsWithIgnoringCase(name, ".gxt"); }
 
 std::string LockPath(const std::string& game_path) { return game_path + "text\\gta Lingofix.lock"; }
 

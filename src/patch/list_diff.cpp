@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "ascii_case.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
-#include "patch/entry_line.h"
 #include "joined.h"
+#include "patch/entry_line.h"
 #include "patch/line_order.h"
 #include "patch/list_check.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 void Note(std::vector<std::string>& messages, std::initializer_list<std::string_view> parts) {
   messages.push_back(Joined(parts));
-}
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 std::string Hex4(char16_t unit) {
@@ -194,7 +188,7 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
   const bool swept = names.empty();
   for (std::string stem : swept ? fs.FileNames(game_path + "text") : names) {
     const size_t end = stem.size() > 4 ? stem.size() - 4 : 0;
-    if (end > 0 && LowerCase(stem.substr(end)) == ".gxt") {
+    if (end > 0 && EndsWithIgnoringCase(stem, ".gxt")) {
       stem.resize(end);
     } else if (swept) {
       continue;
@@ -206,7 +200,7 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
     } else if (!fs.IsFile(kept)) {
       Note(swept ? diff.warnings : diff.errors, {"No original is kept for ", path, " (", kept, ")."});
     } else {
-      DiffGxtFiles(fs, kept, path, LowerCase(stem), form, diff);
+      DiffGxtFiles(fs, kept, path, AsciiLowerCase(stem), form, diff);
     }
   }
   if (diff.files == 0 && diff.errors.empty()) {
@@ -229,7 +223,7 @@ std::string ListFileName(const std::string& path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return LowerCase(name);
+  return AsciiLowerCase(name);
 }
 
 }  // namespace lfx

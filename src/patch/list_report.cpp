@@ -151,15 +151,7 @@ const char* const kOptionNames[] = {"ASK=", "QUIET=", "PATH="};
 // The option a line would be in another case of its letters ("ask=1"), or null.
 const char* OptionInOtherCase(std::string_view line) {
   for (const char* key : kOptionNames) {
-    const size_t length = std::strlen(key);
-    if (line.size() < length) continue;
-    bool same = true;
-    for (size_t i = 0; i < length && same; ++i) {
-      char c = line[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      same = c == key[i];
-    }
-    if (same && line.compare(0, length, key) != 0) return key;
+    if (HasOptionPrefix(line, key) && line.compare(0, std::strlen(key), key) != 0) return key;
   }
   return nullptr;
 }

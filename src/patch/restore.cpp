@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ascii_case.h"
 #include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
@@ -9,16 +10,6 @@
 
 namespace lfx {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string WithoutGxt(const std::string& name) {
   return HasGxtExtension(name) ? name.substr(0, name.size() - 4) : name;

@@ -19,23 +19,12 @@
 #include <ctime>
 #include <utility>
 
+#include "ascii_case.h"
 #include "platform/posix_mapped_file.h"
 #include "platform/posix_pending_files.h"
 
 namespace lfx {
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool Exists(const std::string& path) {
   struct stat info;

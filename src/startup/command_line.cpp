@@ -3,7 +3,7 @@
 namespace lfx {
 
 // Only the letters a to z count as their capitals.
-bool HasOptionPrefix(const std::string& argument, const char* prefix) {
+bool HasOptionPrefix(std::string_view argument, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i) {
     if (i >= argument.size()) return false;
     char c = argument[i];

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lfx {
@@ -17,7 +18,7 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // Whether the argument begins with the option, in any case of the letters a to z.
-bool HasOptionPrefix(const std::string& argument, const char* prefix);
+bool HasOptionPrefix(std::string_view argument, const char* prefix);
 
 enum class Mode { kPlain, kStandalone, kRefused, kListFile };
 enum class Face { kFileSelection, kProgress };
