@@ -2,12 +2,11 @@
 // without end.
 #pragma once
 #include <string>
-#include <vector>
 
 namespace lfx {
 
-// The list the console arguments name (-FILE=, --check LIST, --build-standalone LIST), if
-// one exists and is not a regular file: then prints why and returns true.
-bool RefuseListThatIsNoFile(const std::vector<std::string>& arguments);
+// When `list` names something that exists and is not a regular file, prints why and returns
+// true; every mode that reads a list asks before it does.
+bool RefuseListThatIsNoFile(const std::string& list);
 
 }  // namespace lfx

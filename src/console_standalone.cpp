@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console_arguments.h"
+#include "console_list_file.h"
 #include "platform/console_ui.h"
 #include "patch/list_errors.h"
 #include "startup/command_line.h"
@@ -87,6 +88,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     else return UsageError(ArgumentProblem(argument));
   }
   if (list_path.empty()) return UsageError("the list is missing: lingofix --build-standalone LIST.skr");
+  if (RefuseListThatIsNoFile(list_path)) return 2;
   if (quiet && ask) return UsageError("--quiet and --ask do not go together: a quiet patcher cannot ask for the game folder");
   // "--path=..\ --quiet" unquoted is one argument to the shell: the backslash keeps the blank.
   if (options.path.find(" --") != std::string::npos) {

@@ -104,7 +104,6 @@ int main(int argc, char** argv) {
   lfx::ConsoleUi ui;
   fs.ReportLeftoversTo(ui);
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
-  if (lfx::RefuseListThatIsNoFile(arguments)) return 2;
   lfx::AppState state;
   lfx::Context context{state, services};
 
@@ -130,6 +129,10 @@ int main(int argc, char** argv) {
   if (glyphs && !previews && read.action != lfx::ConsoleAction::kUsageError) {
     return lfx::ReportUsageError("--utf8 and --glyphs= go with --check or --dry-run");
   }
+  const std::string list = read.action == lfx::ConsoleAction::kCheck ? read.list
+                           : read.action == lfx::ConsoleAction::kRun ? lfx::ParseCommandLine(read.game_arguments).file_name
+                                                                     : std::string();
+  if (lfx::RefuseListThatIsNoFile(list)) return 2;
   switch (read.action) {
     case lfx::ConsoleAction::kHelp:
       std::fputs(lfx::kConsoleUsage, stdout);
