@@ -7,6 +7,7 @@
 #include "ascii_case.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
+#include "hex_code.h"
 #include "joined.h"
 #include "patch/entry_line.h"
 #include "patch/line_order.h"
@@ -17,13 +18,6 @@ namespace {
 
 void Note(std::vector<std::string>& messages, std::initializer_list<std::string_view> parts) {
   messages.push_back(Joined(parts));
-}
-
-std::string Hex4(char16_t unit) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "0x";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
-  return out;
 }
 
 // The fields a run splits a line into end at these characters, and a line at a line end.
@@ -91,7 +85,7 @@ bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& 
                        : unit > 0xFF                  ? "a unit beyond one byte"
                                                       : nullptr;
     if (what) {
-      problem = Joined({"The text holds ", what, " (", Hex4(unit), ") at unit ", std::to_string(size_t{i} + 1), " of ",
+      problem = Joined({"The text holds ", what, " (", HexCode(unit, 4), ") at unit ", std::to_string(size_t{i} + 1), " of ",
                      std::to_string(size_t{text.size()}), "; a list line cannot carry it."});
       return false;
     }

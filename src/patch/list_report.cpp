@@ -6,9 +6,10 @@
 #include <map>
 
 #include "gxt/game_limits.h"
-#include "joined.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
+#include "hex_code.h"
+#include "joined.h"
 #include "patch/counted.h"
 #include "patch/entry_line.h"
 #include "patch/line_order.h"
@@ -141,10 +142,7 @@ class Report {
   std::vector<std::string> texts_;
 };
 
-std::string Hex(unsigned char c) {
-  static const char kHex[] = "0123456789ABCDEF";
-  return std::string("0x") + kHex[c >> 4] + kHex[c & 15];
-}
+std::string Hex(unsigned char c) { return HexCode(c, 2); }
 
 const char* const kOptionNames[] = {"ASK=", "QUIET=", "PATH="};
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "hex_code.h"
 #include "text/utf8.h"
 
 namespace lfx {
@@ -36,12 +37,7 @@ bool ParseCode(std::string_view field, char16_t& code) {
 
 }  // namespace
 
-std::string CodeName(char16_t code) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string name = "0x";
-  for (int shift = code > 0xFF ? 12 : 4; shift >= 0; shift -= 4) name += kHex[code >> shift & 15];
-  return name;
-}
+std::string CodeName(char16_t code) { return HexCode(code, code > 0xFF ? 4 : 2); }
 
 GlyphTable GlyphTable::European(bool is_vc) {
   GlyphTable table;
