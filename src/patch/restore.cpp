@@ -168,13 +168,16 @@ bool Writable(Context& context, const Backup& backup) {
 
 }  // namespace
 
+std::string KeptFolder(const std::string& game_path, BackupKind which) {
+  return which == BackupKind::kOriginal ? OriginalFolder(game_path) : BackupFolder(game_path);
+}
+
 bool RestoreBackups(Context& context, const std::vector<std::string>& names, BackupKind which, bool dry_run) {
   Ui& ui = context.ui();
   const std::string missing = MissingGameFolder(context);
   if (!missing.empty()) return Refused(ui, {missing, "."});
   UseGameFolder(context);
-  const std::string folder =
-      which == BackupKind::kOriginal ? OriginalFolder(context.state.GamePath) : BackupFolder(context.state.GamePath);
+  const std::string folder = KeptFolder(context.state.GamePath, which);
   const std::vector<std::string> kept = context.fs().FileNames(folder);
 
   std::vector<std::string> wanted;

@@ -12,6 +12,9 @@ enum class BackupKind {
   kOriginal,  // each file as it was before the first run of this program that changed it
 };
 
+// The folder that keeps the files of `which` kind in the game folder `game_path` (ending in "\").
+std::string KeptFolder(const std::string& game_path, BackupKind which);
+
 // Restores the backups of `which` kind in the game folder state.GamePath: all of them, or
 // those of `names` (bare file names in any case, with or without ".gxt"), through the same
 // safe save as a patch. Every backup must load and be of the game's layout first, or

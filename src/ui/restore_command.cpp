@@ -11,15 +11,10 @@ const char* Caption(BackupKind kind) {
   return kind == BackupKind::kLast ? "Restore last backup" : "Restore original text";
 }
 
-// The folder that holds the copies of `kind` in the game folder `game_path` (ending in "\").
-std::string RestoreSource(const std::string& game_path, BackupKind kind) {
-  return kind == BackupKind::kOriginal ? OriginalFolder(game_path) : BackupFolder(game_path);
-}
-
 // The names (without ".gxt") that a restore of `kind` brings back.
 std::vector<std::string> Restorable(Context& context, BackupKind kind) {
   std::vector<std::string> names;
-  for (const std::string& file : context.fs().FileNames(RestoreSource(context.state.GamePath, kind))) {
+  for (const std::string& file : context.fs().FileNames(KeptFolder(context.state.GamePath, kind))) {
     if (HasGxtExtension(file)) names.push_back(file.substr(0, file.size() - 4));
   }
   return names;
@@ -32,7 +27,7 @@ bool RestoreFromMenu(Context& context, BackupKind kind) {
   if (!AskForGameFolder(context)) return false;
   UseGameFolder(context);
   const std::string& game_path = context.state.GamePath;
-  const std::string source = RestoreSource(game_path, kind);
+  const std::string source = KeptFolder(game_path, kind);
   const bool last = kind == BackupKind::kLast;
   const std::vector<std::string> names = Restorable(context, kind);
   if (names.empty()) {
