@@ -18,6 +18,17 @@ def shoot(wine, name):
     subprocess.run(["convert", "xwd:-", "-trim", "+repage", os.path.join(OUT, name)], input=xwd.stdout, check=True)
 
 
+def open_list(wine, work):
+    """Starts the Windows program and chooses the vice city example list; its process."""
+    program = wine.start(PROGRAM, cwd=work)
+    wine.drive("wait", MAIN_TITLE)
+    wine.drive("click", MAIN_TITLE, "201")
+    wine.drive("open-file", wine_path(os.path.join(work, "vicecity.skr")))
+    wine.drive("wait", MAIN_TITLE)
+    subprocess.run(["sleep", "1"])
+    return program
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="lfx-shots-")
@@ -33,12 +44,7 @@ def main():
         f.write(skr)
     wine = Wine()
     try:
-        program = wine.start(PROGRAM, cwd=work)
-        wine.drive("wait", MAIN_TITLE)
-        wine.drive("click", MAIN_TITLE, "201")
-        wine.drive("open-file", wine_path(os.path.join(work, "vicecity.skr")))
-        wine.drive("wait", MAIN_TITLE)
-        subprocess.run(["sleep", "1"])
+        program = open_list(wine, work)
         shoot(wine, "main-window.png")
         wine.drive("click", MAIN_TITLE, "203")
         wine.drive("wait", "LFX Standalone Options")
@@ -64,12 +70,7 @@ def main():
 
     wine = Wine(144)
     try:
-        program = wine.start(PROGRAM, cwd=work)
-        wine.drive("wait", MAIN_TITLE)
-        wine.drive("click", MAIN_TITLE, "201")
-        wine.drive("open-file", wine_path(os.path.join(work, "vicecity.skr")))
-        wine.drive("wait", MAIN_TITLE)
-        subprocess.run(["sleep", "1"])
+        program = open_list(wine, work)
         shoot(wine, "main-window-144dpi.png")
         wine.drive("close", MAIN_TITLE)
         program.wait(timeout=30)

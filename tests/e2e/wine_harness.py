@@ -5,6 +5,7 @@ import subprocess
 import tempfile
 import time
 
+from gxt_files import multi_file
 from harness import TempFolderTest, project_version
 
 SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -13,6 +14,9 @@ PROGRAM = os.path.join(WIN32_BUILD, "lingofix.exe")
 DRIVER = os.path.join(WIN32_BUILD, "lfx-driver.exe")
 VERSION = project_version()
 MAIN_TITLE = "gta Lingofix " + VERSION + " .:. *"
+OPTIONS_TITLE = "LFX Standalone Options"
+# The game file most window tests patch.
+VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
 
 
 def wine_path(path: str) -> str:
@@ -172,6 +176,17 @@ class WineTest(TempFolderTest):
                 process.kill()
                 process.wait()
         subprocess.run(["wineserver", "-k"], env=self.wine.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def make_game(self, gxt=VC_FILE):
+        """A vice city game folder, game/, with text/american.gxt."""
+        self.write("game/gta-vc.exe", b"exe")
+        self.write("game/text/american.gxt", gxt)
+
+    def start_plain(self):
+        """The plain program, its main window on screen; its process."""
+        process = self.launch(PROGRAM)
+        self.drive("wait", MAIN_TITLE)
+        return process
 
     def launch(self, exe=PROGRAM, *args, cwd=None):
         process = self.wine.start(exe, *args, cwd=cwd or self.dir)

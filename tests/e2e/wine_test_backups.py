@@ -3,18 +3,15 @@ import os
 import sys
 import unittest
 
-from gxt_files import multi_file
-from wine_harness import MAIN_TITLE, PROGRAM, WineTest, wine_path
+from wine_harness import MAIN_TITLE, PROGRAM, VC_FILE, WineTest, wine_path
 
-VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
 BACKUPS = "game/text/gta Lingofix Backup"
 
 
 class WindowsBackupTest(WineTest):
     def setUp(self):
         super().setUp()
-        self.write("game/gta-vc.exe", b"exe")
-        self.write("game/text/american.gxt", VC_FILE)
+        self.make_game()
 
     def patcher(self, name, entries):
         head = b"950\r\nVC\r\nPATH=" + wine_path(self.path("game")).encode() + b"\r\nASK=0\r\nQUIET=0\r\n"

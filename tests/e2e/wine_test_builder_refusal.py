@@ -4,11 +4,10 @@ import sys
 import time
 import unittest
 
-from wine_harness import MAIN_TITLE, WineTest, wine_path
+from wine_harness import MAIN_TITLE, OPTIONS_TITLE, WineTest, wine_path
 
 # A gta 3 list may only change MAIN: each player's run would stop at line 4.
 REFUSED = b"950\r\nG3\r\namerican.MAIN.A=changed\r\namerican.T1.B=refused\r\n"
-OPTIONS_TITLE = "LFX Standalone Options"
 
 
 class BuilderRefusalTest(WineTest):

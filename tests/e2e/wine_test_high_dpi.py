@@ -5,9 +5,8 @@ import sys
 import unittest
 
 from gxt_files import multi_file
-from wine_harness import MAIN_TITLE, PROGRAM, WineTest, client_size, controls, wine_path
+from wine_harness import MAIN_TITLE, OPTIONS_TITLE, PROGRAM, WineTest, client_size, controls, wine_path
 
-OPTIONS_TITLE = "LFX Standalone Options"
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha")])])
 
 

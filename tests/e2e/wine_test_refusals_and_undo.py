@@ -5,12 +5,10 @@ import time
 import unittest
 
 from gxt_files import multi_file
-from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, WineTest, controls, wine_path
+from wine_harness import DRIVER, MAIN_TITLE, OPTIONS_TITLE, PROGRAM, VC_FILE, WineTest, controls, wine_path
 
-VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
 PATCHED = multi_file([(b"MAIN", [(b"A", "changed"), (b"B", "beta")])])
 LIST = b"950\r\nVC\r\namerican.MAIN.A=changed\r\n"
-OPTIONS_TITLE = "LFX Standalone Options"
 BACKUPS = "game/text/gta Lingofix Backup/"
 YES, NO = "6", "7"
 
@@ -18,13 +16,8 @@ YES, NO = "6", "7"
 class RefusalsAndUndoTest(WineTest):
     def setUp(self):
         super().setUp()
-        self.write("game/gta-vc.exe", b"exe")
-        self.write("game/text/american.gxt", VC_FILE)
+        self.make_game()
         self.write("lists/patch.skr", LIST)
-
-    def start_plain(self):
-        self.launch(PROGRAM)
-        self.drive("wait", MAIN_TITLE)
 
     def select(self, relative):
         before = self.drive("text", MAIN_TITLE, "204")

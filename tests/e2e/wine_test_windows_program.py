@@ -3,30 +3,21 @@ import sys
 import time
 import unittest
 
-from gxt_files import multi_file
-from wine_harness import DRIVER, MAIN_TITLE, PROGRAM, VERSION, WineTest, controls, wine_path
+from wine_harness import DRIVER, MAIN_TITLE, OPTIONS_TITLE, PROGRAM, VC_FILE, VERSION, WineTest, controls, wine_path
 
 PLAIN_EXE_SIZE = 163840
-VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")])])
 LIST = b"950\r\nVC\r\namerican.MAIN.A=changed\r\namerican.MAIN.NEW=added\r\n"
 SUCCESS = "Your gta language files have been updated by gta Skrivo.\r\rhttps://lingofix.example"
 WELCOME = ("Welcome to gta Lingofix!\r\n\r\nThis program will update your gta text files.\r\n"
            "A backup of each file is created before changing it.\r\n\r\n")
-OPTIONS_TITLE = "LFX Standalone Options"
 
 
 class WindowsProgramTest(WineTest):
     def setUp(self):
         super().setUp()
-        self.write("game/gta-vc.exe", b"exe")
-        self.write("game/text/american.gxt", VC_FILE)
+        self.make_game()
         self.write("lists/patch.skr", LIST)
         os.makedirs(self.path("empty"))
-
-    def start_plain(self):
-        process = self.launch(PROGRAM)
-        self.drive("wait", MAIN_TITLE)
-        return process
 
     def select_list(self):
         self.drive("click", MAIN_TITLE, "201")
