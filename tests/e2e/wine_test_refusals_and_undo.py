@@ -27,13 +27,18 @@ class RefusalsAndUndoTest(WineTest):
             if self.drive("text", MAIN_TITLE, "204") != before:
                 break
 
-    def browse(self, folder):
-        # The browser opened from a system command sometimes ignores the first selections
-        # while its tree fills: the driver is asked again.
-        for _ in range(2):
+    def restore_from_menu(self, command, folder):
+        """The system-menu command, then `folder` in its folder browser. That browser sometimes
+        ignores every selection (more often on a busy machine): it is then cancelled, which
+        changes nothing and shows nothing, and the command is given again."""
+        for _ in range(3):
+            self.drive("syscommand", MAIN_TITLE, command)
             time.sleep(1)
             if self.wine.drive("browse", folder, check=False)[0] == 0:
                 return
+            self.drive("browse-cancel")
+            time.sleep(2)
+        self.drive("syscommand", MAIN_TITLE, command)
         self.drive("browse", folder)
 
     def face(self):
@@ -140,8 +145,7 @@ class RefusalsAndUndoTest(WineTest):
         game = wine_path(self.path("game"))
 
         # No: nothing changes.
-        self.drive("syscommand", MAIN_TITLE, "1283")
-        self.browse(game)
+        self.restore_from_menu("1283", game)
         caption, text, owner = self.wine.box()
         self.assertEqual(caption, "Restore last backup")
         self.assertEqual(text, "These files in\r" + game + "\\text\r\ramerican.gxt\r\rgo back to the last backup, as "
@@ -153,8 +157,7 @@ class RefusalsAndUndoTest(WineTest):
         self.assertEqual(self.read("game/text/american.gxt"), PATCHED)
 
         # Yes: the backup comes back, and stays for another restore.
-        self.drive("syscommand", MAIN_TITLE, "1283")
-        self.browse(game)
+        self.restore_from_menu("1283", game)
         self.assertEqual(self.wine.box()[0], "Restore last backup")
         self.drive("box-button", YES)
         caption, text, _ = self.wine.box()
@@ -166,8 +169,7 @@ class RefusalsAndUndoTest(WineTest):
         self.assertFalse(os.path.exists(self.path("game/text/gta Lingofix.lock")))
 
         # Without kept originals the other command says so and changes nothing.
-        self.drive("syscommand", MAIN_TITLE, "1284")
-        self.browse(game)
+        self.restore_from_menu("1284", game)
         caption, text, _ = self.wine.box()
         self.assertEqual((caption, text), ("Restore original text", "There is no original text kept in\r" + game +
                                            "\\text\\gta Lingofix Backup\\Original\r\rNothing was restored."))
@@ -184,8 +186,7 @@ class RefusalsAndUndoTest(WineTest):
             time.sleep(0.1)
         self.start_plain()
         game = wine_path(self.path("game"))
-        self.drive("syscommand", MAIN_TITLE, "1283")
-        self.browse(game)
+        self.restore_from_menu("1283", game)
         self.wine.box()
         self.drive("box-button", YES)
         caption, text, _ = self.wine.box()
