@@ -1,11 +1,13 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
 add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/posix_mapped_file.cpp src/platform/console_ui.cpp
-            src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp)
+            src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp
+            src/platform/posix_writer_thread.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the
 # archive it would stand before the core that needs it.
 target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_memory_hint.cpp)
-target_link_libraries(lingofix_posix PUBLIC lingofix_core)
+find_package(Threads REQUIRED)
+target_link_libraries(lingofix_posix PUBLIC lingofix_core Threads::Threads)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
 # The games' glyph codes to and from UTF-8, for the console program and the tools: the
@@ -26,7 +28,7 @@ target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
 foreach(program lingofix lingofix-full)
   target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
   if(NOT LFX_SANITIZE)
-    target_link_options(${program} PRIVATE -s -Wl,--gc-sections)
+    target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
   endif()
 endforeach()
 lfx_pad_executable(lingofix)

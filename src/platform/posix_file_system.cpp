@@ -22,6 +22,7 @@
 #include "ascii_case.h"
 #include "platform/posix_mapped_file.h"
 #include "platform/posix_pending_files.h"
+#include "platform/posix_writer_thread.h"
 
 namespace lfx {
 namespace {
@@ -373,7 +374,8 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
     ForgetTemporary(temporary);
     return nullptr;
   }
-  return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
+  // A save's file is large: it is written while the next of its bytes are made.
+  return OpenWriterThread(fd);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& path, std::string& error) {
