@@ -32,14 +32,7 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-std::string ErrorText() {
-  switch (errno) {
-    case ENOSPC: return "The disk is full";
-    case EDQUOT: return "The disk quota is used up";
-    case EFBIG: return "The file would exceed the size limit for files";
-    default: return std::strerror(errno);
-  }
-}
+std::string ErrorText() { return PosixErrorText(errno); }
 
 // A descriptor that closes itself.
 class Descriptor {
@@ -77,6 +70,15 @@ bool WriteAll(int fd, const char* data, size_t size, std::string& error) {
 }
 
 }  // namespace
+
+std::string PosixErrorText(int code) {
+  switch (code) {
+    case ENOSPC: return "The disk is full";
+    case EDQUOT: return "The disk quota is used up";
+    case EFBIG: return "The file would exceed the size limit for files";
+    default: return std::strerror(code);
+  }
+}
 
 std::string PosixFileSystem::Turned(const std::string& path) {
   std::string turned = path;

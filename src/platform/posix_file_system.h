@@ -6,6 +6,9 @@
 
 namespace lfx {
 
+// The message of an errno code, worded for the user where the plain one says little.
+std::string PosixErrorText(int code);
+
 class PosixFileSystem : public FileSystem {
  public:
   ~PosixFileSystem() override;

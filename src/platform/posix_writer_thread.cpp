@@ -1,5 +1,7 @@
 #include "platform/posix_writer_thread.h"
 
+#include "platform/posix_file_system.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -20,15 +22,6 @@ constexpr int kPieces = 4;
 // Written pieces are sent on to the disk once this many bytes have gathered, so the flush
 // at the end only waits for the last of them.
 constexpr off_t kSendEvery = off_t{8} << 20;
-
-std::string ErrorOf(int code) {
-  switch (code) {
-    case ENOSPC: return "The disk is full";
-    case EDQUOT: return "The disk quota is used up";
-    case EFBIG: return "The file would exceed the size limit for files";
-    default: return std::strerror(code);
-  }
-}
 
 // 0, or the errno of the first write that failed.
 int WriteAllOf(int fd, const char* data, size_t size) {
@@ -106,7 +99,7 @@ class WriterThreadFile : public OutputFile {
     if (failed == 0 && ::fsync(fd_) != 0) failed = errno;
     if (failed == 0 && ::close(fd_) != 0) failed = errno;
     fd_ = -1;
-    error = failed == 0 ? std::string() : ErrorOf(failed);
+    error = failed == 0 ? std::string() : PosixErrorText(failed);
     return failed == 0;
   }
 
