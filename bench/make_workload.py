@@ -3,12 +3,15 @@ list that changes and adds entries.
 
   make_workload.py NAME OUTPUT_FOLDER [--seed N] [--lines N]
 
-NAME: w1-vc, w2-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
+NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w1: MAIN with 8,000 entries and 80 mission tables of 150, texts of 20 to 120 characters,
       a list of 5,000 lines with changes, additions, duplicate keys and carry-over lines.
   w2: 128 tables of 12,000 entries, a list of 1,000,000 lines, half changes and half
       additions (at most 16,383 entries a table). In the gta 3 layout: one table, the list
       scaled down by the same factor.
+  w2short: W2's shape with short texts: 128 tables of 12,000 entries of 3 to 9 words, a list
+      of 1,000,000 lines "american.TABLE.KNNNNNN=patched text number N", half changes and
+      half additions.
 --lines cuts the list to its first N entry lines (after shuffling), for scaling runs.
 """
 import argparse
@@ -90,16 +93,31 @@ def w2(rng, vc, total_lines=1_000_000):
     return tables, lines
 
 
+def w2short(rng, vc):
+    names = ["MAIN"] + ["T%03d" % t for t in range(1, 128)]
+    tables = [(name, [("K%06d" % i, " ".join(rng.choice(WORDS) for _ in range(rng.randint(3, 9))))
+                      for i in range(12000)]) for name in names]
+    per_table = 1_000_000 // 128
+    changes = per_table // 2
+    lines = []
+    for name in names:
+        for i in range(per_table):
+            key = rng.randrange(12000) if i < changes else 12000 + i - changes
+            lines.append("american.%s.K%06d=patched text number %d" % (name, key, len(lines)))
+    return tables, lines
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("name", choices=["w1-vc", "w2-vc", "w1-g3", "w2-g3"])
+    parser.add_argument("name", choices=["w1-vc", "w2-vc", "w2short-vc", "w1-g3", "w2-g3"])
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--lines", type=int, default=0)
     args = parser.parse_args()
     rng = random.Random(args.seed)
     vc = args.name.endswith("vc")
-    tables, lines = (w1 if args.name.startswith("w1") else w2)(rng, vc)
+    make = w1 if args.name.startswith("w1") else w2short if args.name.startswith("w2short") else w2
+    tables, lines = make(rng, vc)
     rng.shuffle(lines)
     if args.lines:
         lines = lines[:args.lines]

@@ -2,7 +2,7 @@
 # The machine's side for the console program, the tests of it and the benchmarks.
 add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/posix_mapped_file.cpp src/platform/console_ui.cpp
             src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp
-            src/platform/posix_writer_thread.cpp)
+            src/platform/posix_writer_thread.cpp src/platform/posix_side_work.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the
 # archive it would stand before the core that needs it.
 target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_memory_hint.cpp)
@@ -16,13 +16,13 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
-set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp src/console_standalone.cpp
+set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp
     src/console_list_file.cpp)
 # The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
 add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/console_full.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix)
 # Every mode, without the fixed size.
-add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp)
+add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp src/console_standalone.cpp)
 target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
 target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
 foreach(program lingofix lingofix-full)

@@ -5,9 +5,11 @@
 
 #include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
+#include "gxt/gxt_preload.h"
 
 #include "patch/patch_list.h"
 #include "system/run_control.h"
+#include "system/side_work.h"
 #include "system/system.h"
 #include "store/table_store.h"
 
@@ -33,6 +35,8 @@ struct AppState {
   // The files a run has backed up (by FileKey), each at its first save: a later save of one
   // keeps its backup of the file before the run.
   std::vector<std::string> BackedUp;
+  // The first file of the list, read while it was sorted; the run's first load takes it.
+  std::unique_ptr<GxtPreload> Preloaded;
   // A preview: the run loads and patches in memory, prints what it would change and writes
   // nothing, not even a backup.
   bool DryRun = false;
@@ -59,6 +63,8 @@ struct Services {
   RunControl& control;
   // How previews print texts; null: as gxt-dump does.
   const TextPrinter* texts = nullptr;
+  // Where work may run alongside; null: nothing does.
+  SideWork* side_work = nullptr;
 };
 
 struct Context {

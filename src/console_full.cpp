@@ -11,7 +11,7 @@ namespace lfx {
 const char kFullProgramName[] = "lingofix-full";
 
 bool NeedsFullProgram(const std::vector<std::string>& arguments) {
-  if (!arguments.empty() && arguments[0] == "--diff") return true;
+  if (!arguments.empty() && (arguments[0] == "--diff" || arguments[0] == "--build-standalone")) return true;
   for (const std::string& argument : arguments) {
     if (argument == "--check" || argument == "--from-utf8" || argument == "--utf8" ||
         argument.compare(0, 9, "--glyphs=") == 0) {

@@ -1,7 +1,7 @@
 // The console program has the Windows program's fixed size, so that a copy of it with a list
 // behind it patches by itself. The mod author's modes that a patcher never runs (the list
 // check, lists made from two GXT files, lists converted from UTF-8, texts shown through the
-// glyph tables) live in lingofix-full, the same program without the fixed size, installed
+// glyph tables, the building of patchers) live in lingofix-full, the same program without the fixed size, installed
 // beside it.
 #pragma once
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "console_arguments.h"
 #if defined(LFX_FULL_CONSOLE)
+#include "console_standalone.h"
 #include "console_diff.h"
 #include "console_from_utf8.h"
 #else
@@ -20,13 +21,13 @@
 #endif
 #include "console_hints.h"
 #include "console_list_file.h"
-#include "console_standalone.h"
 #include "lfx_version.h"
 #include "patch/list_report.h"
 #include "patch/restore.h"
 #include "platform/console_ui.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_run_control.h"
+#include "platform/posix_side_work.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
 #include "ui/main_window_logic.h"
@@ -53,6 +54,7 @@ bool CarriesList(const std::string& own_path) {
 }
 
 // The Windows program beside this one, or where an installed tree or the build tree keeps it.
+#if defined(LFX_FULL_CONSOLE)
 std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
   std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
   std::string beside = folder + "lingofix.exe";
@@ -61,6 +63,7 @@ std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& 
   }
   return beside;
 }
+#endif
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
 // entry by entry on the way out.
@@ -104,6 +107,9 @@ int main(int argc, char** argv) {
   lfx::ConsoleUi ui;
   fs.ReportLeftoversTo(ui);
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
+  // The first GXT file is read while the list is sorted.
+  lfx::PosixSideWork side_work;
+  services.side_work = &side_work;
   lfx::AppState state;
   lfx::Context context{state, services};
 
@@ -143,6 +149,7 @@ int main(int argc, char** argv) {
     case lfx::ConsoleAction::kUsageError:
       return lfx::ReportUsageError(read.problem);
     case lfx::ConsoleAction::kBuildStandalone:
+#if defined(LFX_FULL_CONSOLE)
       for (const std::string& argument : read.rest) {
         if (argument == "--help") {
           std::fputs(lfx::kBuildStandaloneUsage, stdout);
@@ -152,6 +159,9 @@ int main(int argc, char** argv) {
       control.Doing("build the standalone patcher");
       return ExitAfterStop(control,
                            lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs)));
+#else
+      return lfx::RunFullProgram(own_path, argv);  // not reached: the mode goes there first
+#endif
     case lfx::ConsoleAction::kRestore: {
       state.GamePath = read.game_path;
       control.Doing("restore the backups");

@@ -73,6 +73,10 @@ bool LoadGXT(Context& context, const std::string& name) {
                          Icon::kError);
     return false;
   }
+  // Read already while the list was sorted, and not changed since.
+  std::unique_ptr<GxtPreload> preloaded = std::move(state.Preloaded);
+  if (preloaded && preloaded->TakeInto(state, path, state.LoadedStamp)) return true;
+  preloaded.reset();
   std::string error;
   SharedBytes bytes;
   if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {

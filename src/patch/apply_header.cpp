@@ -1,5 +1,7 @@
 #include "patch/apply_header.h"
 
+#include "gxt/gxt_preload.h"
+
 namespace lfx {
 
 Status ApplyHeader(Context& context, PatchList& list) {
@@ -37,7 +39,9 @@ Status ApplyHeader(Context& context, PatchList& list) {
   if (state.GamePath.back() != '\\') state.GamePath += '\\';
 
   context.control().Doing("sort the list");
+  StartGxtPreload(context, list);
   list.Sort();
+  FinishGxtPreload(context);
 
   if (state.AskPath && state.Quiet) {
     context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "patch/line_order.h"
+#include "patch/table_groups.h"
 #include "system/memory_hint.h"
 
 #if defined(__SSE2__)
@@ -133,6 +134,16 @@ void PatchList::Sort() {
   std::string_view* const lines = lines_.data() + first_;
   const size_t n = lines_.size() - first_;
   if (n < 2) return;
+  // Most lists name a file and a table on every line: they are sorted table by table.
+  std::vector<std::string_view> views;
+  SharedBytes grouped;
+  if (SortByTables(lines, n, text_, views, grouped)) {
+    lines_.resize(first_);
+    lines_.insert(lines_.end(), views.begin(), views.end());
+    text_ = std::move(grouped);
+    inserted_.clear();
+    return;
+  }
   std::vector<uint32_t> order = OrdinalOrder(lines, n);
   // The sorted lines go into one text of their own, so a run reads them front to back.
   size_t size = 0;

@@ -64,6 +64,11 @@ std::string SuccessText(const Services& services) {
 RunEnd RunPatch(Context& context) {
   AppState& state = context.state;
   Ui& ui = context.ui();
+  // A file read ahead that the run did not load is of no use after it.
+  struct DropPreloadAtEnd {
+    AppState& state;
+    ~DropPreloadAtEnd() { state.Preloaded.reset(); }
+  } drop_preload{state};
   if (state.Prepared.Count() == 0) {
     ShowMessage(ui, "The list holds no entries");
     return RunEnd::kFailed;

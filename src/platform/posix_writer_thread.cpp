@@ -1,6 +1,7 @@
 #include "platform/posix_writer_thread.h"
 
 #include "platform/posix_file_system.h"
+#include "platform/posix_side_work.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -53,11 +54,8 @@ class WriterThreadFile : public OutputFile {
     for (int i = 0; i < kPieces; ++i) {
       if (pieces_[i].bytes == nullptr) return;  // writes inline, through the first piece if there is one
     }
-    // The run's own signals (a stop, a fault in a mapped file) belong to the thread that
-    // builds the bytes: this one only writes.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
+    sigset_t before;
+    LeaveStopSignalsToTheMainThread(before);
     started_ = pthread_create(&thread_, nullptr, &WriterThreadFile::Run, this) == 0;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }

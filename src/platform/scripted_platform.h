@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/run_control.h"
+#include "system/side_work.h"
 #include "system/system.h"
 
 namespace lfx {
@@ -133,6 +134,13 @@ class ScriptedUi : public Ui {
 
 // A user who asks the run to stop: the k-th question whether to stop (from 1) and every
 // one after it are answered yes; 0 never stops. The steps named are recorded.
+// Says it runs work alongside, so that the core does what it does on the console, but runs
+// it where it is started: the tests stay in one thread and in one order.
+class ScriptedSideWork : public SideWork {
+ public:
+  bool Alongside() const override { return true; }
+};
+
 class ScriptedRunControl : public RunControl {
  public:
   void StopAtQuestion(int k) { stop_at_ = k; }

@@ -75,6 +75,7 @@ class ConsoleUsageTest(TempFolderTest):
         alone = self.path("bin/lingofix")
         os.makedirs(os.path.dirname(alone))
         shutil.copy(program("lingofix"), alone)
+        shutil.copy(program("lingofix-full"), alone + "-full")
         result = self.lingofix("--build-standalone", "list.skr", "--output=patcher.exe", exe=alone)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")

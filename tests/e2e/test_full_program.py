@@ -9,6 +9,7 @@ from harness import PLAIN_EXE_SIZE, TempFolderTest, program, skr
 
 MODES = [
     ["--diff", "a.gxt", "b.gxt"],
+    ["--build-standalone", "list.skr", "--out=patcher.exe"],
     ["--from-utf8", "--vc", "in.txt"],
     ["--check", "list.skr", "--utf8"],
     ["-FILE=list.skr", "--dry-run", "--glyphs=table.tsv"],

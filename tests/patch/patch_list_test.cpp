@@ -1,4 +1,5 @@
 #include "patch/patch_list.h"
+#include "patch/table_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,44 @@ TEST(PatchList, SortsNumberedTablesAndKeys) {
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << values;
   }
+}
+
+// Lines with two dots or more are gathered by what stands before their second dot first:
+// names that begin other names ("T1", "T1-", "T10"), bytes that sort below and above the dot,
+// empty names, and lines that end at the second dot must still come out as a plain sort has
+// them. A single line with one dot sorts the list as a whole instead, in the same order.
+TEST(PatchList, SortsTableByTableInByteOrder) {
+  std::mt19937 random(29);
+  const std::vector<std::string> names = {"", "T1", "T1-", "T10", "T1.", "MAIN", "MAIN-X", "\xE9t\xE9", "a b", "T1 "};
+  const std::vector<std::string> rests = {"", "K=", "K=x", "K1=x", "K=x.y", "KEY=\xE9", "=", "K=x=y"};
+  for (bool one_dot_line : {false, true}) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4000; ++i) {
+      lines.push_back(names[random() % names.size()] + "." + names[random() % names.size()] + "." +
+                      rests[random() % rests.size()]);
+    }
+    if (one_dot_line) lines.push_back("american.MAIN");
+    PatchList list;
+    list.SetLines(lines);
+    list.Sort();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(list.Lines(), lines) << one_dot_line;
+  }
+}
+
+TEST(PatchList, TableGroupsRefuseALineWithFewerThanTwoDots) {
+  const std::vector<std::string_view> lines = {"a.b.c=1", "a.b", "a.c.d=2"};
+  std::vector<std::string_view> views = {"untouched"};
+  SharedBytes sorted;
+  EXPECT_FALSE(SortByTables(lines.data(), lines.size(), nullptr, views, sorted));
+  EXPECT_EQ(views, std::vector<std::string_view>{"untouched"});
+  EXPECT_EQ(sorted, nullptr);
+  // The sorted lines lie one behind the other in the new text, in their order.
+  const std::vector<std::string_view> grouped = {"b.b.x=1", "a.b.y=2", "a.b.c=3", "a.a.z=4"};
+  ASSERT_TRUE(SortByTables(grouped.data(), grouped.size(), nullptr, views, sorted));
+  EXPECT_EQ(std::string(*sorted), "a.a.z=4a.b.c=3a.b.y=2b.b.x=1");
+  ASSERT_EQ(views.size(), 4u);
+  for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i].data(), sorted->data() + 7 * i);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "gxt/gxt_preload.h"
+
+#include "app_state.h"
+#include "gxt/gxt_file.h"
+#include "gxt/gxt_format.h"
+#include "patch/entry_line.h"
+#include "patch/list_check.h"
+
+namespace lfx {
+
+void GxtPreload::Run() {
+  std::string error;
+  if (!fs_.IsFile(path_) || !fs_.StampOf(path_, stamp_)) return;
+  if (!fs_.ReadSharedUpTo(path_, kMaxFileBytes, bytes_, error)) return;
+  const GxtReadResult result = ReadGxt(bytes_, store_);
+  read_ = result.error == GxtError::kNone;
+  is_vc_ = result.is_vc;
+  if (!read_) {
+    // The run reads it again and says what is wrong with it.
+    store_.Clear();
+    bytes_.reset();
+  }
+}
+
+bool GxtPreload::TakeInto(AppState& state, const std::string& path, const FileStamp& now) {
+  if (!read_ || path != path_ || now != stamp_) return false;
+  state.Store = std::move(store_);
+  state.FileIsVC = is_vc_;
+  state.Loaded = LoadedShape{state.Store.TableCount(), static_cast<int64_t>(bytes_->size())};
+  state.LoadedBytes = std::move(bytes_);
+  state.LoadedStamp = now;
+  read_ = false;
+  return true;
+}
+
+void StartGxtPreload(Context& context, const PatchList& list) {
+  AppState& state = context.state;
+  state.Preloaded.reset();
+  SideWork* side = context.services.side_work;
+  if (side == nullptr || !side->Alongside() || state.AskPath) return;
+  CarriedFields fields;
+  for (std::string_view line : list.Views()) {
+    if (fields.Take(SplitEntryLine(line))) break;
+  }
+  // A name the check refuses leads nowhere the run would go.
+  if (!fields.file_named() || !IsPlainFileName(fields.file)) return;
+  UseGameFolder(context);
+  state.Preloaded.reset(new GxtPreload(context.fs(), GxtPath(state.GamePath, std::string(fields.file))));
+  side->Start(*state.Preloaded);
+}
+
+void FinishGxtPreload(Context& context) {
+  if (context.services.side_work != nullptr) context.services.side_work->Wait();
+}
+
+}  // namespace lfx

@@ -1,0 +1,28 @@
+// Side work on a thread of its own, for the console program.
+#pragma once
+#include <pthread.h>
+#include <signal.h>
+
+#include "system/side_work.h"
+
+namespace lfx {
+
+class PosixSideWork : public SideWork {
+ public:
+  ~PosixSideWork() override { Wait(); }
+  // Runs the task here when no thread can be started.
+  void Start(SideTask& task) override;
+  void Wait() override;
+  bool Alongside() const override { return true; }
+
+ private:
+  pthread_t thread_{};
+  bool running_ = false;
+};
+
+// Blocks, in the calling thread, the signals that ask the program to end: they are the
+// main thread's to answer. Faults (a mapped file cut short) still reach the thread that
+// meets them.
+void LeaveStopSignalsToTheMainThread(sigset_t& before);
+
+}  // namespace lfx

@@ -1,0 +1,27 @@
+// Work that may run beside the thread that starts it. The console program runs it on a
+// thread of its own; the Windows program and the scripted machine run it where it is started,
+// so everything they do stays in one thread and in one order.
+#pragma once
+
+namespace lfx {
+
+class SideTask {
+ public:
+  virtual ~SideTask() = default;
+  // Touches nothing the starting thread uses until Wait comes back: no windows, no log.
+  virtual void Run() = 0;
+};
+
+class SideWork {
+ public:
+  virtual ~SideWork() = default;
+  // Runs `task`, here and now unless the machine runs it alongside.
+  virtual void Start(SideTask& task) { task.Run(); }
+  // Comes back once the task started last has ended.
+  virtual void Wait() {}
+  // Whether Start comes back before its task ends: work that only pays when it runs
+  // alongside is not started otherwise.
+  virtual bool Alongside() const { return false; }
+};
+
+}  // namespace lfx
