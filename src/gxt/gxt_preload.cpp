@@ -50,7 +50,9 @@ void StartGxtPreload(Context& context, const PatchList& list) {
 }
 
 void FinishGxtPreload(Context& context) {
-  if (context.services.side_work != nullptr) context.services.side_work->Wait();
+  if (context.services.side_work != nullptr && context.state.Preloaded) {
+    context.services.side_work->Wait(*context.state.Preloaded);
+  }
 }
 
 }  // namespace lfx

@@ -40,7 +40,7 @@ Status ApplyHeader(Context& context, PatchList& list) {
 
   context.control().Doing("sort the list");
   StartGxtPreload(context, list);
-  list.Sort();
+  list.Sort(context.services.side_work);
   FinishGxtPreload(context);
 
   if (state.AskPath && state.Quiet) {

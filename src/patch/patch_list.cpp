@@ -130,14 +130,14 @@ Status PatchList::Delete(int index) {
   return Status::Ok();
 }
 
-void PatchList::Sort() {
+void PatchList::Sort(SideWork* side) {
   std::string_view* const lines = lines_.data() + first_;
   const size_t n = lines_.size() - first_;
   if (n < 2) return;
   // Most lists name a file and a table on every line: they are sorted table by table.
   std::vector<std::string_view> views;
   SharedBytes grouped;
-  if (SortByTables(lines, n, text_, views, grouped)) {
+  if (SortByTables(lines, n, text_, side, views, grouped)) {
     lines_.resize(first_);
     lines_.insert(lines_.end(), views.begin(), views.end());
     text_ = std::move(grouped);

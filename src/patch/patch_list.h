@@ -10,6 +10,7 @@
 
 #include "shared_bytes.h"
 #include "status.h"
+#include "system/side_work.h"
 
 namespace lfx {
 
@@ -45,8 +46,9 @@ class PatchList {
   Status Get(int index, std::string& line) const;
   Status Insert(int index, const std::string& line);
   Status Delete(int index);
-  // Sorts the lines into ascending ordinal order.
-  void Sort();
+  // Sorts the lines into ascending ordinal order, with part of the work on `side` where it
+  // runs alongside.
+  void Sort(SideWork* side = nullptr);
 
   std::string_view Line(int index) const { return lines_[first_ + static_cast<size_t>(index)]; }
   LineViews Views() const { return LineViews(lines_.data() + first_, lines_.size() - first_); }

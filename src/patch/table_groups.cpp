@@ -7,6 +7,7 @@
 
 #include "patch/line_order.h"
 #include "store/first_match_index.h"
+#include "system/memory_hint.h"
 
 namespace lfx {
 namespace {
@@ -17,6 +18,8 @@ struct Group {
   size_t bytes = 0;
   size_t next_line = 0;  // where the copy puts the group's next line
   size_t next_byte = 0;
+  size_t first_line = 0;  // where the group's lines begin once they are copied
+  char* first_byte = nullptr;
 };
 
 // The line up to and with its second dot; empty when it has fewer.
@@ -39,16 +42,71 @@ class OwnedBytes : public ByteView {
   std::unique_ptr<char[]> bytes_;
 };
 
-// Where `part` begins in `whole`, or npos.
-size_t OffsetIn(const SharedBytes& whole, const char* part) {
-  if (!whole) return std::string_view::npos;
-  const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(whole->data());
-  return at >= begin && at - begin < whole->size() ? at - begin : std::string_view::npos;
-}
+// Gives back the pages of a text that a pass reads front to back, every few megabytes, as
+// the pass leaves them behind: the list and what is made of it are not held whole at once.
+class PagesBehind {
+ public:
+  explicit PagesBehind(const SharedBytes& text) : text_(text) {}
+  ~PagesBehind() { GiveBack(text_ ? text_->size() : 0); }
+  void Passed(const char* part) {
+    if (!text_) return;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(text_->data());
+    if (at >= begin && at - begin >= given_back_ + kEvery && at - begin <= text_->size()) GiveBack(at - begin);
+  }
+
+ private:
+  static constexpr size_t kEvery = size_t{4} << 20;
+  void GiveBack(size_t to) {
+    if (to > given_back_) text_->Unload(given_back_, to - given_back_);
+    given_back_ = to;
+  }
+  const SharedBytes& text_;
+  size_t given_back_ = 0;
+};
+
+// Sorts the groups in_order[begin] to in_order[end - 1] where they lie and lays their lines
+// out in that order.
+class GroupSorter : public SideTask {
+ public:
+  GroupSorter(const std::vector<Group>& groups, const std::vector<uint32_t>& in_order, std::vector<std::string_view>& placed)
+      : groups_(groups), in_order_(in_order), placed_(placed) {}
+  void Take(size_t begin, size_t end) {
+    begin_ = begin;
+    end_ = end;
+  }
+  void Run() override {
+    size_t largest = 0;
+    for (size_t i = begin_; i < end_; ++i) largest = std::max(largest, groups_[in_order_[i]].bytes);
+    std::unique_ptr<char[]> scratch(new char[largest + 1]);
+    std::vector<std::string_view> lines;
+    for (size_t i = begin_; i < end_; ++i) {
+      const Group& group = groups_[in_order_[i]];
+      const size_t n = group.lines;
+      if (n < 2) continue;
+      std::string_view* first = placed_.data() + group.first_line;
+      const std::vector<uint32_t> order = OrdinalOrder(first, n);
+      lines.assign(first, first + n);
+      size_t at = 0;
+      for (size_t k = 0; k < n; ++k) {
+        const std::string_view line = lines[order[k]];
+        std::memcpy(scratch.get() + at, line.data(), line.size());
+        first[k] = std::string_view(group.first_byte + at, line.size());
+        at += line.size();
+      }
+      std::memcpy(group.first_byte, scratch.get(), at);
+    }
+  }
+
+ private:
+  const std::vector<Group>& groups_;
+  const std::vector<uint32_t>& in_order_;
+  std::vector<std::string_view>& placed_;
+  size_t begin_ = 0, end_ = 0;
+};
 
 }  // namespace
 
-bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes& read,
+bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes& read, SideWork* side,
                   std::vector<std::string_view>& views, SharedBytes& sorted) {
   // Every two prefixes that end at a second dot are either equal or neither begins the
   // other, so two lines of different groups order as their prefixes do, and two lines of
@@ -58,7 +116,10 @@ bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes
   FirstMatchIndex index;
   auto prefix_of = [&groups](int g) { return groups[static_cast<size_t>(g)].prefix; };
   size_t last = 0;
+  {
+  PagesBehind grouping(read);
   for (size_t i = 0; i < count; ++i) {
+    grouping.Passed(lines[i].data());
     const std::string_view prefix = TablePrefix(lines[i]);
     if (prefix.empty()) return false;
     if (groups.empty() || groups[last].prefix != prefix) {
@@ -74,6 +135,7 @@ bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes
     ++groups[last].lines;
     groups[last].bytes += lines[i].size();
   }
+  }
 
   std::vector<uint32_t> in_order(groups.size());
   for (size_t g = 0; g < groups.size(); ++g) in_order[g] = static_cast<uint32_t>(g);
@@ -87,53 +149,43 @@ bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes
     byte_at += groups[g].bytes;
   }
 
-  // Its pages come as the copy reaches them, while those of the list go: asked for at once,
-  // all of them would stand beside all of the list's.
   std::unique_ptr<char[]> text(new char[byte_at + 1]);
+  PrepareToWrite(text.get(), byte_at);
+  for (Group& group : groups) {
+    group.first_line = group.next_line;
+    group.first_byte = text.get() + group.next_byte;
+  }
   std::vector<std::string_view> placed(count);
-  // The lines are read front to back: what the copy has passed is given back every few
-  // megabytes, so the list and its sorted copy are not held whole at once.
-  constexpr size_t kGiveBackEvery = size_t{4} << 20;
-  size_t given_back = 0;
-  for (size_t i = 0; i < count; ++i) {
-    Group& group = groups[group_of[i]];
-    const std::string_view line = lines[i];
-    char* to = text.get() + group.next_byte;
-    std::memcpy(to, line.data(), line.size());
-    placed[group.next_line++] = std::string_view(to, line.size());
-    group.next_byte += line.size();
-    const size_t at = OffsetIn(read, line.data());
-    if (at != std::string_view::npos && at >= given_back + kGiveBackEvery) {
-      read->Unload(given_back, at - given_back);
-      given_back = at;
+  {
+    PagesBehind copying(read);
+    for (size_t i = 0; i < count; ++i) {
+      Group& group = groups[group_of[i]];
+      const std::string_view line = lines[i];
+      copying.Passed(line.data());
+      char* to = text.get() + group.next_byte;
+      std::memcpy(to, line.data(), line.size());
+      placed[group.next_line++] = std::string_view(to, line.size());
+      group.next_byte += line.size();
     }
   }
   std::vector<uint32_t>().swap(group_of);
 
-  // Each group is small enough to be sorted where it lies, and its lines are then laid out
-  // in that order: the run reads them front to back.
-  size_t largest = 0;
-  for (const Group& group : groups) largest = std::max(largest, group.bytes);
-  std::unique_ptr<char[]> scratch(new char[largest + 1]);
-  std::vector<std::string_view> group_lines;
-  line_at = 0;
-  for (uint32_t g : in_order) {
-    const size_t n = groups[g].lines;
-    std::string_view* first = placed.data() + line_at;
-    line_at += n;
-    if (n < 2) continue;
-    const std::vector<uint32_t> order = OrdinalOrder(first, n);
-    group_lines.assign(first, first + n);
-    char* const start = const_cast<char*>(group_lines[0].data());
-    size_t at = 0;
-    for (size_t k = 0; k < n; ++k) {
-      const std::string_view line = group_lines[order[k]];
-      std::memcpy(scratch.get() + at, line.data(), line.size());
-      first[k] = std::string_view(start + at, line.size());
-      at += line.size();
+  // Each group is small enough to be sorted where it lies; the groups of the second half of
+  // the lines go to the side work, where it runs alongside.
+  GroupSorter front(groups, in_order, placed), back(groups, in_order, placed);
+  size_t split = in_order.size(), lines_before = 0;
+  bool started = false;
+  if (side != nullptr && side->Alongside()) {
+    for (split = 0; split < in_order.size() && 2 * lines_before < count; ++split) lines_before += groups[in_order[split]].lines;
+    if (split < in_order.size()) {
+      back.Take(split, in_order.size());
+      side->Start(back);
+      started = true;
     }
-    std::memcpy(start, scratch.get(), at);
   }
+  front.Take(0, split);
+  front.Run();
+  if (started) side->Wait(back);
   views.swap(placed);
   sorted = std::make_shared<const OwnedBytes>(std::move(text), byte_at);
   return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared_bytes.h"
+#include "system/side_work.h"
 
 namespace lfx {
 
@@ -15,7 +16,8 @@ namespace lfx {
 // keep their order) and points `views` at them there. False, with nothing set, when a line
 // holds fewer than two dots: such lines do not group by table. `read` is the text most
 // lines point into, in order; its pages are given back as the copy passes them.
-bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes& read,
+// Part of the work goes to `side` where it runs alongside (null: none does).
+bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes& read, SideWork* side,
                   std::vector<std::string_view>& views, SharedBytes& sorted);
 
 }  // namespace lfx

@@ -1,7 +1,5 @@
 #include "platform/posix_side_work.h"
 
-#include <signal.h>
-
 #include <initializer_list>
 
 namespace lfx {
@@ -21,20 +19,31 @@ void LeaveStopSignalsToTheMainThread(sigset_t& before) {
   pthread_sigmask(SIG_SETMASK, &blocked, &before);
 }
 
+PosixSideWork::~PosixSideWork() {
+  while (!running_.empty()) Wait(*running_.back().task);
+}
+
 void PosixSideWork::Start(SideTask& task) {
-  Wait();
   // A new thread starts with the signal mask of the one that creates it.
   sigset_t before;
   LeaveStopSignalsToTheMainThread(before);
-  running_ = pthread_create(&thread_, nullptr, &RunTask, &task) == 0;
+  pthread_t thread;
+  const bool started = pthread_create(&thread, nullptr, &RunTask, &task) == 0;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (!running_) task.Run();
+  if (started) {
+    running_.push_back(Running{&task, thread});
+  } else {
+    task.Run();
+  }
 }
 
-void PosixSideWork::Wait() {
-  if (!running_) return;
-  pthread_join(thread_, nullptr);
-  running_ = false;
+void PosixSideWork::Wait(SideTask& task) {
+  for (size_t i = 0; i < running_.size(); ++i) {
+    if (running_[i].task != &task) continue;
+    pthread_join(running_[i].thread, nullptr);
+    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
 }
 
 }  // namespace lfx

@@ -1,7 +1,9 @@
-// Side work on a thread of its own, for the console program.
+// Side work on threads of their own, for the console program.
 #pragma once
 #include <pthread.h>
 #include <signal.h>
+
+#include <vector>
 
 #include "system/side_work.h"
 
@@ -9,15 +11,18 @@ namespace lfx {
 
 class PosixSideWork : public SideWork {
  public:
-  ~PosixSideWork() override { Wait(); }
+  ~PosixSideWork() override;
   // Runs the task here when no thread can be started.
   void Start(SideTask& task) override;
-  void Wait() override;
+  void Wait(SideTask& task) override;
   bool Alongside() const override { return true; }
 
  private:
-  pthread_t thread_{};
-  bool running_ = false;
+  struct Running {
+    SideTask* task;
+    pthread_t thread;
+  };
+  std::vector<Running> running_;
 };
 
 // Blocks, in the calling thread, the signals that ask the program to end: they are the

@@ -1,6 +1,6 @@
-// Work that may run beside the thread that starts it. The console program runs it on a
-// thread of its own; the Windows program and the scripted machine run it where it is started,
-// so everything they do stays in one thread and in one order.
+// Work that may run beside the thread that starts it. The console program runs it on threads
+// of its own; the Windows program and the scripted machine run it where it is started, so
+// everything they do stays in one thread and in one order.
 #pragma once
 
 namespace lfx {
@@ -8,7 +8,8 @@ namespace lfx {
 class SideTask {
  public:
   virtual ~SideTask() = default;
-  // Touches nothing the starting thread uses until Wait comes back: no windows, no log.
+  // Touches nothing the starting thread uses until Wait comes back for it: no windows, no
+  // log, and only what the two share read-only.
   virtual void Run() = 0;
 };
 
@@ -17,8 +18,8 @@ class SideWork {
   virtual ~SideWork() = default;
   // Runs `task`, here and now unless the machine runs it alongside.
   virtual void Start(SideTask& task) { task.Run(); }
-  // Comes back once the task started last has ended.
-  virtual void Wait() {}
+  // Comes back once `task`, started before, has ended.
+  virtual void Wait(SideTask& task) { (void)task; }
   // Whether Start comes back before its task ends: work that only pays when it runs
   // alongside is not started otherwise.
   virtual bool Alongside() const { return false; }

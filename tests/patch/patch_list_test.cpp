@@ -194,12 +194,12 @@ TEST(PatchList, TableGroupsRefuseALineWithFewerThanTwoDots) {
   const std::vector<std::string_view> lines = {"a.b.c=1", "a.b", "a.c.d=2"};
   std::vector<std::string_view> views = {"untouched"};
   SharedBytes sorted;
-  EXPECT_FALSE(SortByTables(lines.data(), lines.size(), nullptr, views, sorted));
+  EXPECT_FALSE(SortByTables(lines.data(), lines.size(), nullptr, nullptr, views, sorted));
   EXPECT_EQ(views, std::vector<std::string_view>{"untouched"});
   EXPECT_EQ(sorted, nullptr);
   // The sorted lines lie one behind the other in the new text, in their order.
   const std::vector<std::string_view> grouped = {"b.b.x=1", "a.b.y=2", "a.b.c=3", "a.a.z=4"};
-  ASSERT_TRUE(SortByTables(grouped.data(), grouped.size(), nullptr, views, sorted));
+  ASSERT_TRUE(SortByTables(grouped.data(), grouped.size(), nullptr, nullptr, views, sorted));
   EXPECT_EQ(std::string(*sorted), "a.a.z=4a.b.c=3a.b.y=2b.b.x=1");
   ASSERT_EQ(views.size(), 4u);
   for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i].data(), sorted->data() + 7 * i);

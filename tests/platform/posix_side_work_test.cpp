@@ -5,7 +5,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "patch/patch_list.h"
+#include <chrono>
 
 namespace lfx {
 namespace {
@@ -34,7 +41,7 @@ TEST(PosixSideWorkTest, RunsTheTaskOnAThreadThatLeavesStopsToTheMainOne) {
   EXPECT_TRUE(side.Alongside());
   Probe probe;
   side.Start(probe);
-  side.Wait();
+  side.Wait(probe);
   EXPECT_TRUE(probe.done);
   EXPECT_FALSE(pthread_equal(probe.thread, pthread_self()));
   EXPECT_TRUE(probe.stops_blocked);
@@ -45,15 +52,42 @@ TEST(PosixSideWorkTest, RunsTheTaskOnAThreadThatLeavesStopsToTheMainOne) {
   EXPECT_EQ(sigismember(&mask, SIGINT), 0);
 }
 
-TEST(PosixSideWorkTest, AStartWaitsForTheTaskBeforeAndTheEndForTheLast) {
-  Probe first, second;
+TEST(PosixSideWorkTest, TasksRunTogetherAndEachIsWaitedForOnItsOwn) {
+  Probe first, second, third;
+  const auto start = std::chrono::steady_clock::now();
   {
     PosixSideWork side;
     side.Start(first);
     side.Start(second);
-    EXPECT_TRUE(first.done);
+    side.Start(third);
+    side.Wait(second);
+    EXPECT_TRUE(second.done);
+    EXPECT_FALSE(pthread_equal(first.thread, second.thread));
   }
-  EXPECT_TRUE(second.done);
+  // The end of the side work waits for those nobody waited for.
+  EXPECT_TRUE(first.done);
+  EXPECT_TRUE(third.done);
+  // Three tasks of 50 ms that ran one after the other would take 150 ms.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+}
+
+// The list's sort hands the groups of its second half to a thread: lists of one table (nothing
+// to hand over), of two and of many come out as a plain sort has them.
+TEST(PosixSideWorkTest, AListSortedPartlyOnAThreadIsSortedWhole) {
+  std::mt19937 random(3);
+  for (int tables : {1, 2, 3, 40}) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+      lines.push_back("american.T" + std::to_string(random() % tables) + ".K" + std::to_string(random() % 500) + "=" +
+                      std::string(random() % 5, 'x'));
+    }
+    PatchList list;
+    list.SetLines(lines);
+    PosixSideWork side;
+    list.Sort(&side);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(list.Lines(), lines) << tables;
+  }
 }
 
 }  // namespace
