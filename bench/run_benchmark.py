@@ -1,13 +1,16 @@
 """Whole-process benchmark of the console program against the I/O floor.
 
-  python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2-g3] [--out FILE] [--tools-only]
+  python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2short-vc,w2-g3] [--out FILE]
+                                 [--before PROGRAM] [--tools-only]
 
 For every workload, alternating in one run and on a fresh copy of the game folder each
 time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
 the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST > /dev/null` (the
 backup, the save and the list), and the save floor without the backup's copy (`cp GXT b &&
 cat LIST > /dev/null`), since on Linux the program's backup is a second name of the file. Reports the medians, their ratio, and the peak resident
-memory against the size of the GXT file plus the list. Then, on the W2 GXT file, whole quiet
+memory against the size of the GXT file plus the list. With --before, an earlier build of the console program takes its
+turn in every round too, on the same files, and the file it writes must be the one this
+program writes (a run of each on a fresh copy, compared byte for byte). Then, on the W2 GXT file, whole quiet
 runs of lists of 1, 100,000 and 1,000,000 lines, taking turns in every round, with twice
 the runs (the time per line of the whole process); crafted keys that collided in the
 store's former index against as many ordinary keys on W1, taking turns too; and on W1 the patch step against a reference implementation of the naive algorithm
@@ -83,39 +86,68 @@ def quiet_run(lingofix, list_path, target):
     return timed_process([lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"])
 
 
-def whole_process(name, runs, list_path=None):
-    return side_by_side(name, runs, [list_path])[0]
+def whole_process(name, runs, list_path=None, before=None):
+    return side_by_side(name, runs, [list_path], before)[0]
 
 
-def side_by_side(name, runs, list_paths):
-    """Quiet runs of each list on the workload's game folder, and the floor beside each, the
-    lists taking turns within every round so that a machine that speeds up or slows down
-    meanwhile shifts them all alike."""
+def same_output(source, list_path, target, programs):
+    """Whether the programs write the very same file from the same list and folder."""
+    written = []
+    for k, program in enumerate(programs):
+        fresh_copy(source, target)
+        quiet_run(program, list_path, target)
+        # Compared on the disk: files read into the benchmark would count in the peak memory
+        # of every program it starts after.
+        written.append(os.path.join(WORK, f"written-{k}.gxt"))
+        shutil.copyfile(os.path.join(target, "text", "american.gxt"), written[-1])
+    same = all(filecmp.cmp(path, written[0], shallow=False) for path in written)
+    for path in written:
+        os.remove(path)
+    return same
+
+
+def side_by_side(name, runs, list_paths, before=None):
+    """Quiet runs of each list on the workload's game folder, and the floors beside each, the
+    lists (and the earlier program, when there is one) taking turns within every round so
+    that a machine that speeds up or slows down meanwhile shifts them all alike."""
     source = workload(name)
     list_paths = [path or os.path.join(source, "list.skr") for path in list_paths]
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
-    run_times = [[] for _ in list_paths]
-    floor_times = [[] for _ in list_paths]
-    save_floor_times = [[] for _ in list_paths]
-    peaks = [0 for _ in list_paths]
-    for _ in range(runs):
+    programs = {"run": lingofix}
+    if before:
+        programs["before"] = before
+    times = {key: [[] for _ in list_paths] for key in list(programs) + ["floor", "save_floor"]}
+    peaks = {key: [0 for _ in list_paths] for key in programs}
+    for round_number in range(runs):
         for i, list_path in enumerate(list_paths):
+            # The two programs take turns in starting a round.
+            keys = list(programs) if round_number % 2 == 0 else list(programs)[::-1]
+            for key in keys:
+                fresh_copy(source, target)
+                elapsed, rss = quiet_run(programs[key], list_path, target)
+                times[key][i].append(elapsed)
+                peaks[key][i] = max(peaks[key][i], rss)
             fresh_copy(source, target)
-            elapsed, rss = quiet_run(lingofix, list_path, target)
-            run_times[i].append(elapsed)
-            peaks[i] = max(peaks[i], rss)
+            times["floor"][i].append(floor(target, list_path))
             fresh_copy(source, target)
-            floor_times[i].append(floor(target, list_path))
-            fresh_copy(source, target)
-            save_floor_times[i].append(floor(target, list_path, backup=False))
+            times["save_floor"][i].append(floor(target, list_path, backup=False))
     results = []
     for i, list_path in enumerate(list_paths):
         size = os.path.getsize(os.path.join(source, "text", "american.gxt")) + os.path.getsize(list_path)
-        run, io = statistics.median(run_times[i]), statistics.median(floor_times[i])
-        save_io = statistics.median(save_floor_times[i])
-        results.append({"name": name, "run": run, "floor": io, "ratio": run / io, "save_floor": save_io,
-                        "save_ratio": run / save_io, "peak": peaks[i], "inputs": size, "memory": peaks[i] / size})
+        median = {key: statistics.median(values[i]) for key, values in times.items()}
+        run = median["run"]
+        result = {"name": name, "run": run, "spread": (min(times["run"][i]), max(times["run"][i])),
+                  "floor": median["floor"], "ratio": run / median["floor"], "save_floor": median["save_floor"],
+                  "save_ratio": run / median["save_floor"], "peak": peaks["run"][i], "inputs": size,
+                  "memory": peaks["run"][i] / size}
+        if before:
+            result.update(before=median["before"], before_peak=peaks["before"][i],
+                          before_save_ratio=median["before"] / median["save_floor"],
+                          same=same_output(source, list_path, target, [lingofix, before]))
+            if not result["same"]:
+                raise RuntimeError(f"{name}: the earlier program writes another file from {list_path}")
+        results.append(result)
     return results
 
 
@@ -152,10 +184,10 @@ def phases(folder, list_path, reference=False):
     return {line.split()[0]: float(line.split()[1]) for line in out.strip().split("\n")}
 
 
-def scaling(runs):
+def scaling(runs, before=None):
     # The differences between the lengths are a few hundredths of a second: twice the runs.
     counts = (1, 100_000, 1_000_000)
-    return list(zip(counts, side_by_side("w2-vc", 2 * runs, [list_of(count) for count in counts])))
+    return list(zip(counts, side_by_side("w2-vc", 2 * runs, [list_of(count) for count in counts], before)))
 
 
 def tools(runs):
@@ -211,7 +243,8 @@ def tools_table(runs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--workloads", default="w1-vc,w1-g3,w2-vc,w2-g3")
+    parser.add_argument("--workloads", default="w1-vc,w1-g3,w2-vc,w2short-vc,w2-g3")
+    parser.add_argument("--before", help="an earlier build of the console program, run side by side")
     parser.add_argument("--out", default=os.path.join(WORK, "results.md"))
     parser.add_argument("--tools-only", action="store_true", help="only the table of --check, --dry-run and the round trip")
     args = parser.parse_args()
@@ -227,23 +260,31 @@ def main():
             f.write("\n".join(out) + "\n")
         return
 
-    out = ["| workload | quiet run (median) | I/O floor (median) | ratio | save floor | ratio | peak memory | GXT + list |"
-           " memory ratio |",
-           "|---|---|---|---|---|---|---|---|---|"]
+    before_header = " before (median) | before / now | before's peak |" if args.before else ""
+    out = ["| workload | quiet run (median) | spread |" + before_header + " copy floor | ratio | save floor | ratio |"
+           " peak memory | GXT + list | memory ratio |",
+           "|---|---|---|" + ("---|---|---|" if args.before else "") + "---|---|---|---|---|---|---|"]
     for name in args.workloads.split(","):
-        r = whole_process(name, args.runs)
-        out.append(f"| {name} | {r['run']:.3f} s | {r['floor']:.3f} s | {r['ratio']:.2f} x | {r['save_floor']:.3f} s | "
+        r = whole_process(name, args.runs, before=args.before)
+        before_cells = (f" {r['before']:.3f} s | {r['before'] / r['run']:.2f} x | {r['before_peak'] / 2**20:.0f} MiB |"
+                        if args.before else "")
+        out.append(f"| {name} | {r['run']:.3f} s | {r['spread'][0]:.3f} to {r['spread'][1]:.3f} s |{before_cells} "
+                   f"{r['floor']:.3f} s | {r['ratio']:.2f} x | {r['save_floor']:.3f} s | "
                    f"{r['save_ratio']:.2f} x | {r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | "
                    f"{r['memory']:.2f} x |")
         print(out[-1], flush=True)
 
-    out += ["", "| W2 GXT, list lines | quiet run (median) | copy floor | ratio | whole process per line |",
-            "|---|---|---|---|---|"]
-    rows = scaling(args.runs)
+    before_header = " before (median) | before, save floor ratio |" if args.before else ""
+    out += ["", "| W2 GXT, list lines | quiet run (median) |" + before_header + " copy floor | ratio | save floor |"
+            " ratio | whole process per line |",
+            "|---|---|" + ("---|---|" if args.before else "") + "---|---|---|---|---|"]
+    rows = scaling(args.runs, args.before)
     base = rows[0][1]["run"]
     for count, r in rows:
         per_line = "" if count == 1 else f"{(r['run'] - base) / count * 1e6:.3f} us"
-        out.append(f"| {count:,} | {r['run']:.3f} s | {r['floor']:.3f} s | {r['ratio']:.2f} x | {per_line} |")
+        before_cells = f" {r['before']:.3f} s | {r['before_save_ratio']:.2f} x |" if args.before else ""
+        out.append(f"| {count:,} | {r['run']:.3f} s |{before_cells} {r['floor']:.3f} s | {r['ratio']:.2f} x | "
+                   f"{r['save_floor']:.3f} s | {r['save_ratio']:.2f} x | {per_line} |")
         print(out[-1], flush=True)
 
     crafted, ordinary = colliding(args.runs)

@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
   // to hand out and clear fresh pages, which costs about as much as filling them.
   ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
   ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // The threads of a run share that memory too: an arena of their own for the file read
+  // alongside would be set up and grown piece by piece, and kept apart from the one a table
+  // grows into later.
+  ::mallopt(M_ARENA_MAX, 1);
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;

@@ -37,7 +37,7 @@ void StartGxtPreload(Context& context, const PatchList& list) {
   AppState& state = context.state;
   state.Preloaded.reset();
   SideWork* side = context.services.side_work;
-  if (side == nullptr || !side->Alongside() || state.AskPath) return;
+  if (side == nullptr || !side->Alongside() || state.AskPath || list.Count() < side->LinesWorthATask()) return;
   CarriedFields fields;
   for (std::string_view line : list.Views()) {
     if (fields.Take(SplitEntryLine(line))) break;

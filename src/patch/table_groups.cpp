@@ -175,7 +175,7 @@ bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes
   GroupSorter front(groups, in_order, placed), back(groups, in_order, placed);
   size_t split = in_order.size(), lines_before = 0;
   bool started = false;
-  if (side != nullptr && side->Alongside()) {
+  if (side != nullptr && side->Alongside() && count >= static_cast<size_t>(side->LinesWorthATask())) {
     for (split = 0; split < in_order.size() && 2 * lines_before < count; ++split) lines_before += groups[in_order[split]].lines;
     if (split < in_order.size()) {
       back.Take(split, in_order.size());

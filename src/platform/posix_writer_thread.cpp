@@ -49,16 +49,8 @@ class Lock {
 
 class WriterThreadFile : public OutputFile {
  public:
-  explicit WriterThreadFile(int fd) : fd_(fd) {
-    for (int i = 0; i < kPieces; ++i) pieces_[i].bytes = static_cast<char*>(std::malloc(kPieceBytes));
-    for (int i = 0; i < kPieces; ++i) {
-      if (pieces_[i].bytes == nullptr) return;  // writes inline, through the first piece if there is one
-    }
-    sigset_t before;
-    LeaveStopSignalsToTheMainThread(before);
-    started_ = pthread_create(&thread_, nullptr, &WriterThreadFile::Run, this) == 0;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
+  // Writes where it is called until Expect announces a file large enough for the thread.
+  explicit WriterThreadFile(int fd) : fd_(fd) {}
 
   ~WriterThreadFile() override {
     Finish();
@@ -69,6 +61,10 @@ class WriterThreadFile : public OutputFile {
   }
 
   void Put(const char* data, size_t size) override {
+    if (!started_) {
+      if (failed_ == 0) failed_ = WriteAllOf(fd_, data, size);
+      return;
+    }
     while (size > 0) {
       if (filling_ < 0 && !TakeFreePiece()) return;
       Piece& piece = pieces_[filling_];
@@ -85,9 +81,8 @@ class WriterThreadFile : public OutputFile {
 #if defined(__linux__)
     // The blocks at once instead of piece by piece; the file's length stays what is written.
     if (size > 0) (void)::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-#else
-    (void)size;
 #endif
+    if (size >= kThreadFrom && filling_ < 0 && !started_) StartThread();
   }
 
   bool Commit(std::string& error) override {
@@ -109,15 +104,21 @@ class WriterThreadFile : public OutputFile {
     State state = State::kFree;
   };
 
-  bool TakeFreePiece() {
-    if (!started_) {
-      if (pieces_[0].bytes == nullptr) {
-        failed_ = ENOMEM;
-        return false;
-      }
-      filling_ = 0;
-      return true;
+  // A thread costs more than it saves on a file of a few pieces.
+  static constexpr int64_t kThreadFrom = int64_t{kPieces} * kPieceBytes;
+
+  void StartThread() {
+    for (int i = 0; i < kPieces; ++i) {
+      if (pieces_[i].bytes == nullptr) pieces_[i].bytes = static_cast<char*>(std::malloc(kPieceBytes));
+      if (pieces_[i].bytes == nullptr) return;  // written where Put is called, then
     }
+    sigset_t before;
+    LeaveStopSignalsToTheMainThread(before);
+    started_ = pthread_create(&thread_, nullptr, &WriterThreadFile::Run, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  bool TakeFreePiece() {
     Lock lock(mutex_);
     for (;;) {
       if (failed_ != 0) return false;  // nothing more reaches the file
@@ -136,12 +137,6 @@ class WriterThreadFile : public OutputFile {
   // The piece being filled goes to the disk, in the order the pieces were filled.
   void HandOn() {
     Piece& piece = pieces_[filling_];
-    if (!started_) {
-      if (failed_ == 0) failed_ = WriteAllOf(fd_, piece.bytes, piece.used);
-      piece.used = 0;
-      filling_ = -1;
-      return;
-    }
     Lock lock(mutex_);
     piece.state = State::kFull;
     queue_[queued_end_++ % kPieces] = filling_;

@@ -1,6 +1,7 @@
-// An output file whose writes happen on a thread of their own: the caller goes on building
-// the next bytes while the last ones go to the disk. Only the console program runs it; the
-// Windows program and the scripted machine write where they are called.
+// An output file whose writes happen on a thread of their own once it is announced large
+// (Expect): the caller goes on building the next bytes while the last ones go to the disk.
+// Only the console program runs it; the Windows program and the scripted machine write where
+// they are called.
 #pragma once
 #include <memory>
 

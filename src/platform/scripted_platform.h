@@ -139,6 +139,8 @@ class ScriptedUi : public Ui {
 class ScriptedSideWork : public SideWork {
  public:
   bool Alongside() const override { return true; }
+  // Lists of a test's size take the same ways.
+  int LinesWorthATask() const override { return 0; }
 };
 
 class ScriptedRunControl : public RunControl {

@@ -23,6 +23,8 @@ class SideWork {
   // Whether Start comes back before its task ends: work that only pays when it runs
   // alongside is not started otherwise.
   virtual bool Alongside() const { return false; }
+  // A list shorter than this is sorted before a task alongside would pay for itself.
+  virtual int LinesWorthATask() const { return 1 << 16; }
 };
 
 }  // namespace lfx

@@ -74,6 +74,10 @@ TEST(PosixSideWorkTest, TasksRunTogetherAndEachIsWaitedForOnItsOwn) {
 // The list's sort hands the groups of its second half to a thread: lists of one table (nothing
 // to hand over), of two and of many come out as a plain sort has them.
 TEST(PosixSideWorkTest, AListSortedPartlyOnAThreadIsSortedWhole) {
+  // Lists of a test's size are handed over too.
+  struct Eager : PosixSideWork {
+    int LinesWorthATask() const override { return 0; }
+  };
   std::mt19937 random(3);
   for (int tables : {1, 2, 3, 40}) {
     std::vector<std::string> lines;
@@ -83,7 +87,7 @@ TEST(PosixSideWorkTest, AListSortedPartlyOnAThreadIsSortedWhole) {
     }
     PatchList list;
     list.SetLines(lines);
-    PosixSideWork side;
+    Eager side;
     list.Sort(&side);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << tables;

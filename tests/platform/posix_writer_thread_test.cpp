@@ -69,17 +69,21 @@ TEST(PosixWriterThreadTest, WritesEveryByteInOrderWhateverTheSizesOfThePuts) {
   std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// Small files are written where Put is called, large ones on the thread: both say so.
 TEST(PosixWriterThreadTest, AFailedWriteIsReportedAndLaterPutsDoNotWait) {
-  int fd = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(fd, 0);
-  std::unique_ptr<OutputFile> file = OpenWriterThread(fd);
-  const std::string piece(size_t{1} << 20, 'x');
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 64; ++i) file->Put(piece.data(), piece.size());
-  std::string error;
-  EXPECT_FALSE(file->Commit(error));
-  EXPECT_EQ(error, "The disk is full");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  for (int64_t expected : {int64_t{0}, int64_t{64} << 20}) {
+    int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<OutputFile> file = OpenWriterThread(fd);
+    file->Expect(expected);
+    const std::string piece(size_t{1} << 20, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 64; ++i) file->Put(piece.data(), piece.size());
+    std::string error;
+    EXPECT_FALSE(file->Commit(error)) << expected;
+    EXPECT_EQ(error, "The disk is full");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
 }
 
 TEST(PosixWriterThreadTest, AFileDroppedWithoutCommitEndsItsThread) {
