@@ -105,15 +105,25 @@ class ComparingSink : public ByteSink {
   ComparingSink(ByteSink& out, const SharedBytes& old)
       : out_(out), old_(old ? std::string_view(*old) : std::string_view()), same_(old != nullptr) {}
   void Put(const char* data, size_t size) override {
-    same_ = same_ && size <= old_.size() - at_ && std::memcmp(data, old_.data() + at_, size) == 0;
-    at_ += size;
+    Compare(data, size);
     out_.Put(data, size);
   }
   void Expect(int64_t size) override { out_.Expect(size); }
+  char* LendRoom(size_t& size) override { return lent_ = out_.LendRoom(size); }
+  void PutLent(size_t used) override {
+    Compare(lent_, used);
+    out_.PutLent(used);
+  }
   bool Same() const { return same_ && at_ == old_.size(); }
 
  private:
+  void Compare(const char* data, size_t size) {
+    same_ = same_ && size <= old_.size() - at_ && std::memcmp(data, old_.data() + at_, size) == 0;
+    at_ += size;
+  }
+
   ByteSink& out_;
+  char* lent_ = nullptr;
   std::string_view old_;
   size_t at_ = 0;
   bool same_;

@@ -39,8 +39,8 @@ void Widen8(const unsigned char* in, char* out) {
 // Collects small pieces and hands them on in large ones.
 class BufferedSink {
  public:
-  explicit BufferedSink(ByteSink& out) : out_(out), buffer_(new char[kSize]) {}
-  ~BufferedSink() { Flush(); }
+  explicit BufferedSink(ByteSink& out) : out_(out) { TakeRoom(); }
+  ~BufferedSink() { Hand(false); }
   BufferedSink(const BufferedSink&) = delete;
   BufferedSink& operator=(const BufferedSink&) = delete;
   // Large pieces (a table's texts that a list left alone) fill the buffer in turn like the
@@ -49,7 +49,7 @@ class BufferedSink {
     while (size > 0) {
       if (used_ == kSize) Flush();
       const size_t now = std::min(size, kSize - used_);
-      std::memcpy(buffer_.get() + used_, data, now);
+      std::memcpy(buffer_ + used_, data, now);
       used_ += now;
       data += now;
       size -= now;
@@ -59,7 +59,7 @@ class BufferedSink {
   // Room for `size` bytes (at most kSize) in the buffer, which the caller fills.
   char* Room(size_t size) {
     if (used_ + size > kSize) Flush();
-    char* room = buffer_.get() + used_;
+    char* room = buffer_ + used_;
     used_ += size;
     return room;
   }
@@ -85,15 +85,40 @@ class BufferedSink {
     Put("\0\0", 2);
   }
   void Flush() {
-    if (used_ > 0) out_.Put(buffer_.get(), used_);
-    used_ = 0;
+    if (used_ > 0) Hand(true);
   }
 
  private:
+  // The sink's own room where it lends one that holds the buffer, so nothing is copied on
+  // the way; else a buffer of this one's.
+  void TakeRoom() {
+    size_t size = 0;
+    char* room = out_.LendRoom(size);
+    lent_ = room != nullptr && size >= kSize;
+    if (room != nullptr && !lent_) out_.PutLent(0);
+    if (lent_) {
+      buffer_ = room;
+      return;
+    }
+    if (!own_) own_.reset(new char[kSize]);
+    buffer_ = own_.get();
+  }
+  // What the buffer holds goes on; with `more`, into a room for the bytes that follow.
+  void Hand(bool more) {
+    if (lent_) {
+      out_.PutLent(used_);
+      used_ = 0;
+      if (more) TakeRoom();
+      return;
+    }
+    if (used_ > 0) out_.Put(buffer_, used_);
+    used_ = 0;
+  }
+
   void PutUnits(const TextSpan& text, uint32_t from, uint32_t count) {
     const size_t size = 2 * static_cast<size_t>(count);
     if (used_ + size > kSize) Flush();
-    char* out = buffer_.get() + used_;
+    char* out = buffer_ + used_;
     used_ += size;
     if (text.wide()) {
       std::memcpy(out, text.bytes() + 2 * static_cast<size_t>(from), size);
@@ -118,7 +143,9 @@ class BufferedSink {
   }
 
   ByteSink& out_;
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_ = nullptr;  // the room lent, or own_
+  bool lent_ = false;
+  std::unique_ptr<char[]> own_;
   size_t used_ = 0;
 };
 

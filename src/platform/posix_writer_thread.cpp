@@ -77,6 +77,24 @@ class WriterThreadFile : public OutputFile {
     }
   }
 
+  // The builder fills the pieces themselves.
+  char* LendRoom(size_t& size) override {
+    size = 0;
+    if (!started_) return nullptr;  // it writes from its own buffer, as a small file has it
+    if (filling_ >= 0) HandOn();
+    if (!TakeFreePiece()) return nullptr;
+    size = kPieceBytes;
+    return pieces_[filling_].bytes;
+  }
+  void PutLent(size_t used) override {
+    if (filling_ < 0) return;
+    pieces_[filling_].used = used;
+    if (used > 0) return HandOn();
+    Lock lock(mutex_);
+    pieces_[filling_].state = State::kFree;
+    filling_ = -1;
+  }
+
   void Expect(int64_t size) override {
 #if defined(__linux__)
     // The blocks at once instead of piece by piece; the file's length stays what is written.

@@ -19,6 +19,16 @@ class ByteSink {
   // How much will be put in all, when that is known before the first byte: a file can set
   // its room on the disk aside in one step. Only a hint.
   virtual void Expect(int64_t size) { (void)size; }
+  // Room of the sink's own for the next bytes, so that they are made where it keeps them
+  // instead of being copied there; `size` gets its length. Null when it lends none. Until
+  // PutLent, nothing else is put.
+  virtual char* LendRoom(size_t& size) {
+    size = 0;
+    return nullptr;
+  }
+  // The first `used` bytes of the room lent last are the next bytes; the room is the
+  // sink's again (none of it used: given back).
+  virtual void PutLent(size_t used) { (void)used; }
 };
 
 // A file being written. A failed Put is remembered and reported by Commit.
