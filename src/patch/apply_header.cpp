@@ -1,6 +1,7 @@
 #include "patch/apply_header.h"
 
 #include "gxt/gxt_preload.h"
+#include "system/memory_hint.h"
 
 namespace lfx {
 
@@ -42,6 +43,9 @@ Status ApplyHeader(Context& context, PatchList& list) {
   StartGxtPreload(context, list);
   list.Sort(context.services.side_work);
   FinishGxtPreload(context);
+  // The sort's own blocks are freed by now, and the tables it was read alongside are made:
+  // nothing takes that memory again.
+  GiveBackFreedMemory();
 
   if (state.AskPath && state.Quiet) {
     context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);

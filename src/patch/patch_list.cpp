@@ -135,11 +135,8 @@ void PatchList::Sort(SideWork* side) {
   const size_t n = lines_.size() - first_;
   if (n < 2) return;
   // Most lists name a file and a table on every line: they are sorted table by table.
-  std::vector<std::string_view> views;
   SharedBytes grouped;
-  if (SortByTables(lines, n, text_, side, views, grouped)) {
-    lines_.resize(first_);
-    lines_.insert(lines_.end(), views.begin(), views.end());
+  if (SortByTables(lines_, first_, text_, side, grouped)) {
     text_ = std::move(grouped);
     inserted_.clear();
     return;
@@ -169,6 +166,18 @@ void PatchList::Sort(SideWork* side) {
     at += order[i];
   }
   text_ = std::move(text);
+  inserted_.clear();
+}
+
+void PatchList::ForgetLinesBefore(int index) {
+  if (index <= 0 || index > Count()) return;
+  DiscardContents(lines_.data() + first_, static_cast<size_t>(index) * sizeof(std::string_view));
+}
+
+void PatchList::Release() {
+  std::vector<std::string_view>().swap(lines_);
+  first_ = 0;
+  text_.reset();
   inserted_.clear();
 }
 

@@ -55,6 +55,11 @@ class PatchList {
   std::vector<std::string> Lines() const { return std::vector<std::string>(Views().begin(), Views().end()); }
   // The texts the lines point into, for holders of views that outlive the list.
   std::vector<SharedBytes> Buffers() const;
+  // Empties the list at once; the texts stay as long as others hold them.
+  void Release();
+  // For a walk that never looks back: lines 0 to index - 1 may read as empty from now on, and
+  // the memory of their views goes back to the system. Their texts stay.
+  void ForgetLinesBefore(int index);
 
  private:
   // The lines are lines_[first_] on. Lines near the front come and go (the header, the

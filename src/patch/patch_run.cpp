@@ -93,7 +93,10 @@ RunEnd RunPatch(Context& context) {
   std::string loaded, logged_table;
   uint32_t lines_since_check = 0;
   const std::vector<SharedBytes> buffers = state.Prepared.Buffers();
+  int walked = 0;
   for (std::string_view line : state.Prepared.Views()) {
+    // The views behind the walk are not read again: their memory goes to the tables.
+    if ((++walked & (kLinesBetweenStopChecks - 1)) == 0) state.Prepared.ForgetLinesBefore(walked - 1);
     EntryLine entry = SplitEntryLine(line);
     if (!fields.Take(entry)) continue;
 
@@ -131,6 +134,9 @@ RunEnd RunPatch(Context& context) {
     if (!applier.Apply(fields, entry.text)) return RunEnd::kFailed;
   }
 
+  // The store holds the texts it took from the list; the lines themselves are done with, and
+  // the last save has their memory.
+  state.Prepared.Release();
   if (!loaded.empty() && !Save(context, loaded)) return RunEnd::kFailed;
   // The closing box leaves the window usable, and a next run from it must find the lock free.
   lock.reset();

@@ -64,12 +64,13 @@ class PagesBehind {
   size_t given_back_ = 0;
 };
 
-// Sorts the groups in_order[begin] to in_order[end - 1] where they lie and lays their lines
-// out in that order.
+// Sorts the groups in_order[begin] to in_order[end - 1] where they lie, lays their lines out
+// in that order and points the views at them.
 class GroupSorter : public SideTask {
  public:
-  GroupSorter(const std::vector<Group>& groups, const std::vector<uint32_t>& in_order, std::vector<std::string_view>& placed)
-      : groups_(groups), in_order_(in_order), placed_(placed) {}
+  GroupSorter(const std::vector<Group>& groups, const std::vector<uint32_t>& in_order, const uint32_t* lengths,
+              std::string_view* placed)
+      : groups_(groups), in_order_(in_order), lengths_(lengths), placed_(placed) {}
   void Take(size_t begin, size_t end) {
     begin_ = begin;
     end_ = end;
@@ -82,11 +83,20 @@ class GroupSorter : public SideTask {
     for (size_t i = begin_; i < end_; ++i) {
       const Group& group = groups_[in_order_[i]];
       const size_t n = group.lines;
-      if (n < 2) continue;
-      std::string_view* first = placed_.data() + group.first_line;
-      const std::vector<uint32_t> order = OrdinalOrder(first, n);
-      lines.assign(first, first + n);
+      std::string_view* first = placed_ + group.first_line;
+      // The group's lines as the copy laid them out, one behind the other in the list's order.
+      lines.resize(n);
       size_t at = 0;
+      for (size_t k = 0; k < n; ++k) {
+        lines[k] = std::string_view(group.first_byte + at, lengths_[group.first_line + k]);
+        at += lines[k].size();
+      }
+      if (n < 2) {
+        std::copy(lines.begin(), lines.end(), first);
+        continue;
+      }
+      const std::vector<uint32_t> order = OrdinalOrder(lines.data(), n);
+      at = 0;
       for (size_t k = 0; k < n; ++k) {
         const std::string_view line = lines[order[k]];
         std::memcpy(scratch.get() + at, line.data(), line.size());
@@ -100,14 +110,17 @@ class GroupSorter : public SideTask {
  private:
   const std::vector<Group>& groups_;
   const std::vector<uint32_t>& in_order_;
-  std::vector<std::string_view>& placed_;
+  const uint32_t* const lengths_;  // each line's length, as the copy laid them out
+  std::string_view* const placed_;
   size_t begin_ = 0, end_ = 0;
 };
 
 }  // namespace
 
-bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes& read, SideWork* side,
-                  std::vector<std::string_view>& views, SharedBytes& sorted) {
+bool SortByTables(std::vector<std::string_view>& views, size_t first, const SharedBytes& read, SideWork* side,
+                  SharedBytes& sorted) {
+  const std::string_view* const lines = views.data() + first;
+  const size_t count = views.size() - first;
   // Every two prefixes that end at a second dot are either equal or neither begins the
   // other, so two lines of different groups order as their prefixes do, and two lines of
   // one group as the rest of them.
@@ -155,24 +168,28 @@ bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes
     group.first_line = group.next_line;
     group.first_byte = text.get() + group.next_byte;
   }
-  std::vector<std::string_view> placed(count);
+  // The copy notes only the lines' lengths: the views of the list are let go before those of
+  // the sorted text are made, so the two are never held at once.
+  std::vector<uint32_t> lengths(count);
   {
     PagesBehind copying(read);
     for (size_t i = 0; i < count; ++i) {
       Group& group = groups[group_of[i]];
       const std::string_view line = lines[i];
       copying.Passed(line.data());
-      char* to = text.get() + group.next_byte;
-      std::memcpy(to, line.data(), line.size());
-      placed[group.next_line++] = std::string_view(to, line.size());
+      std::memcpy(text.get() + group.next_byte, line.data(), line.size());
+      lengths[group.next_line++] = static_cast<uint32_t>(line.size());
       group.next_byte += line.size();
     }
   }
   std::vector<uint32_t>().swap(group_of);
+  std::vector<std::string_view>().swap(views);
+  views.resize(first + count);
+  std::string_view* const placed = views.data() + first;
 
   // Each group is small enough to be sorted where it lies; the groups of the second half of
   // the lines go to the side work, where it runs alongside.
-  GroupSorter front(groups, in_order, placed), back(groups, in_order, placed);
+  GroupSorter front(groups, in_order, lengths.data(), placed), back(groups, in_order, lengths.data(), placed);
   size_t split = in_order.size(), lines_before = 0;
   bool started = false;
   if (side != nullptr && side->Alongside() && count >= static_cast<size_t>(side->LinesWorthATask())) {
@@ -186,7 +203,6 @@ bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes
   front.Take(0, split);
   front.Run();
   if (started) side->Wait(back);
-  views.swap(placed);
   sorted = std::make_shared<const OwnedBytes>(std::move(text), byte_at);
   return true;
 }

@@ -12,12 +12,13 @@
 
 namespace lfx {
 
-// Copies lines[0] to lines[count - 1] into `sorted` in ascending ordinal order (lines alike
-// keep their order) and points `views` at them there. False, with nothing set, when a line
-// holds fewer than two dots: such lines do not group by table. `read` is the text most
-// lines point into, in order; its pages are given back as the copy passes them.
-// Part of the work goes to `side` where it runs alongside (null: none does).
-bool SortByTables(const std::string_view* lines, size_t count, const SharedBytes& read, SideWork* side,
-                  std::vector<std::string_view>& views, SharedBytes& sorted);
+// Copies the lines views[first] on into `sorted` in ascending ordinal order (lines alike keep
+// their order) and points those views at them there, in that order; the views before
+// `first` are left empty. False, with nothing changed, when a line holds fewer than two
+// dots: such lines do not group by table. `read` is the text most lines point into, in
+// order; its pages are given back as the copy passes them. Part of the work goes to `side`
+// where it runs alongside (null: none does).
+bool SortByTables(std::vector<std::string_view>& views, size_t first, const SharedBytes& read, SideWork* side,
+                  SharedBytes& sorted);
 
 }  // namespace lfx

@@ -8,4 +8,11 @@ void PrepareToWrite(void* data, size_t size) {
   (void)size;
 }
 
+void GiveBackFreedMemory() {}
+
+void DiscardContents(void* data, size_t size) {
+  (void)data;
+  (void)size;
+}
+
 }  // namespace lfx

@@ -191,18 +191,20 @@ TEST(PatchList, SortsTableByTableInByteOrder) {
 }
 
 TEST(PatchList, TableGroupsRefuseALineWithFewerThanTwoDots) {
-  const std::vector<std::string_view> lines = {"a.b.c=1", "a.b", "a.c.d=2"};
-  std::vector<std::string_view> views = {"untouched"};
+  const std::vector<std::string_view> refused = {"room", "a.b.c=1", "a.b", "a.c.d=2"};
+  std::vector<std::string_view> views = refused;
   SharedBytes sorted;
-  EXPECT_FALSE(SortByTables(lines.data(), lines.size(), nullptr, nullptr, views, sorted));
-  EXPECT_EQ(views, std::vector<std::string_view>{"untouched"});
+  EXPECT_FALSE(SortByTables(views, 1, nullptr, nullptr, sorted));
+  EXPECT_EQ(views, refused);
   EXPECT_EQ(sorted, nullptr);
-  // The sorted lines lie one behind the other in the new text, in their order.
-  const std::vector<std::string_view> grouped = {"b.b.x=1", "a.b.y=2", "a.b.c=3", "a.a.z=4"};
-  ASSERT_TRUE(SortByTables(grouped.data(), grouped.size(), nullptr, nullptr, views, sorted));
+  // The sorted lines lie one behind the other in the new text, in their order, behind the
+  // room left in front.
+  views = {"room", "b.b.x=1", "a.b.y=2", "a.b.c=3", "a.a.z=4"};
+  ASSERT_TRUE(SortByTables(views, 1, nullptr, nullptr, sorted));
   EXPECT_EQ(std::string(*sorted), "a.a.z=4a.b.c=3a.b.y=2b.b.x=1");
-  ASSERT_EQ(views.size(), 4u);
-  for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i].data(), sorted->data() + 7 * i);
+  ASSERT_EQ(views.size(), 5u);
+  EXPECT_TRUE(views[0].empty());
+  for (size_t i = 1; i < views.size(); ++i) EXPECT_EQ(views[i].data(), sorted->data() + 7 * (i - 1));
 }
 
 }  // namespace
