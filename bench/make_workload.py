@@ -1,7 +1,7 @@
 """Writes a benchmark workload from a seed: a game folder with text/american.gxt and an SKR
 list that changes and adds entries.
 
-  make_workload.py NAME OUTPUT_FOLDER [--seed N] [--lines N]
+  make_workload.py NAME OUTPUT_FOLDER [--seed N] [--lines N] [--tables N]
 
 NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w1: MAIN with 8,000 entries and 80 mission tables of 150, texts of 20 to 120 characters,
@@ -12,6 +12,8 @@ NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w2short: W2's shape with short texts: 128 tables of 12,000 entries of 3 to 9 words, a list
       of 1,000,000 lines "american.TABLE.KNNNNNN=patched text number N", half changes and
       half additions.
+--tables makes a w2 or w2short workload of that many tables (in the vice city layout), its
+list scaled down alike: 7,812 lines a table.
 --lines cuts the list to its first N entry lines (after shuffling), for scaling runs.
 """
 import argparse
@@ -78,11 +80,11 @@ def w1(rng, vc):
     return tables, lines
 
 
-def w2(rng, vc, total_lines=1_000_000):
-    table_count = 128 if vc else 1
+def w2(rng, vc, tables_wanted=128):
+    table_count = tables_wanted if vc else 1
     names = ["MAIN"] + ["T%03d" % t for t in range(1, table_count)]
     tables = [(name, [("K%05d" % i, text(rng)) for i in range(12000)]) for name in names]
-    per_table = total_lines // 128
+    per_table = 1_000_000 // 128
     changes = per_table // 2
     lines = []
     for name in names:
@@ -93,8 +95,8 @@ def w2(rng, vc, total_lines=1_000_000):
     return tables, lines
 
 
-def w2short(rng, vc):
-    names = ["MAIN"] + ["T%03d" % t for t in range(1, 128)]
+def w2short(rng, vc, tables_wanted=128):
+    names = ["MAIN"] + ["T%03d" % t for t in range(1, tables_wanted)]
     tables = [(name, [("K%06d" % i, " ".join(rng.choice(WORDS) for _ in range(rng.randint(3, 9))))
                       for i in range(12000)]) for name in names]
     per_table = 1_000_000 // 128
@@ -113,11 +115,12 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--lines", type=int, default=0)
+    parser.add_argument("--tables", type=int, default=128)
     args = parser.parse_args()
     rng = random.Random(args.seed)
     vc = args.name.endswith("vc")
     make = w1 if args.name.startswith("w1") else w2short if args.name.startswith("w2short") else w2
-    tables, lines = make(rng, vc)
+    tables, lines = make(rng, vc) if make is w1 else make(rng, vc, args.tables)
     rng.shuffle(lines)
     if args.lines:
         lines = lines[:args.lines]
