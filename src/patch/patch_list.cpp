@@ -130,13 +130,13 @@ Status PatchList::Delete(int index) {
   return Status::Ok();
 }
 
-void PatchList::Sort(SideWork* side) {
+void PatchList::Sort(SideWork* side, int group_from) {
   std::string_view* const lines = lines_.data() + first_;
   const size_t n = lines_.size() - first_;
   if (n < 2) return;
-  // Most lists name a file and a table on every line: they are sorted table by table.
+  // Most long lists name a file and a table on every line: they are sorted table by table.
   SharedBytes grouped;
-  if (SortByTables(lines_, first_, text_, side, grouped)) {
+  if (n >= static_cast<size_t>(group_from) && SortByTables(lines_, first_, text_, side, grouped)) {
     text_ = std::move(grouped);
     inserted_.clear();
     return;

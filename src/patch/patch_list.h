@@ -47,8 +47,10 @@ class PatchList {
   Status Insert(int index, const std::string& line);
   Status Delete(int index);
   // Sorts the lines into ascending ordinal order, with part of the work on `side` where it
-  // runs alongside.
-  void Sort(SideWork* side = nullptr);
+  // runs alongside. Lists of `group_from` lines and more are sorted table by table.
+  void Sort(SideWork* side = nullptr, int group_from = kGroupFrom);
+  // Below this, a sort of the whole list costs less than gathering its tables first.
+  static constexpr int kGroupFrom = 1 << 16;
 
   std::string_view Line(int index) const { return lines_[first_ + static_cast<size_t>(index)]; }
   LineViews Views() const { return LineViews(lines_.data() + first_, lines_.size() - first_); }

@@ -131,13 +131,16 @@ TEST(PatchList, SortsInByteOrderWhateverTheLinesShare) {
       for (int p = 0; p < count; ++p) line += parts[random() % parts.size()];
       lines.push_back(line);
     }
-    PatchList list;
+    PatchList list, grouped;
     list.SetLines(lines);
+    grouped.SetLines(lines);
     // An empty line ends no list early: SetLines keeps them as lines.
     ASSERT_EQ(list.Count(), static_cast<int>(lines.size()));
     list.Sort();
+    grouped.Sort(nullptr, 0);  // table by table, where every line has two dots
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << "prefix " << prefix;
+    EXPECT_EQ(grouped.Lines(), lines) << "prefix " << prefix;
   }
 }
 
@@ -159,11 +162,14 @@ TEST(PatchList, SortsNumberedTablesAndKeys) {
       for (int c = static_cast<int>(random() % 4); c > 0; --c) line += static_cast<char>('a' + random() % values % 26);
       lines.push_back(line);
     }
-    PatchList list;
+    PatchList list, grouped;
     list.SetLines(lines);
+    grouped.SetLines(lines);
     list.Sort();
+    grouped.Sort(nullptr, 0);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << values;
+    EXPECT_EQ(grouped.Lines(), lines) << values;
   }
 }
 
@@ -184,7 +190,7 @@ TEST(PatchList, SortsTableByTableInByteOrder) {
     if (one_dot_line) lines.push_back("american.MAIN");
     PatchList list;
     list.SetLines(lines);
-    list.Sort();
+    list.Sort(nullptr, 0);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << one_dot_line;
   }

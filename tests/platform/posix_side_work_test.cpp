@@ -88,7 +88,7 @@ TEST(PosixSideWorkTest, AListSortedPartlyOnAThreadIsSortedWhole) {
     PatchList list;
     list.SetLines(lines);
     Eager side;
-    list.Sort(&side);
+    list.Sort(&side, 0);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << tables;
   }
