@@ -259,6 +259,8 @@ std::vector<int64_t> BlockPositions(const TableStore& store, const std::vector<i
   for (size_t i = 0; i < order.size(); ++i) {
     const TTable& table = store.Table(order[i]);
     plan.Measure(table, keep);
+    // The keys it read are read again when the table is written.
+    store.UnloadTable(order[i]);
     positions.push_back(position);
     position += BlockSize(table, plan, Named(table));
     if (store.Layout().aligned && (i + 1 < order.size() || store.Layout().padded_end)) position = (position + 3) / 4 * 4;

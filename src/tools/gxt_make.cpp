@@ -221,7 +221,18 @@ int main(int argc, char** argv) {
   int t = -1;
   size_t start = 0;
   int line_number = 0;
+  // Where each table's lines lie in the input. The input's pages are given back as the
+  // reading passes them and once a table is written: the texts read back the same from the
+  // page cache when the writer wants them, and the input is never held whole.
+  std::vector<std::pair<size_t, size_t>> spans;
+  constexpr size_t kGiveBackEvery = size_t{4} << 20;
+  const size_t lines_at = static_cast<size_t>(lines.data() - input->data());
+  size_t given_back = 0;
   while (start < lines.size()) {
+    if (lines_at + start >= given_back + kGiveBackEvery) {
+      input->Unload(given_back, lines_at + start - given_back);
+      given_back = lines_at + start;
+    }
     const char* newline = static_cast<const char*>(std::memchr(lines.data() + start, '\n', lines.size() - start));
     const size_t end = newline ? static_cast<size_t>(newline - lines.data()) : lines.size();
     std::string_view line = lines.substr(start, end - start);
@@ -248,6 +259,11 @@ int main(int argc, char** argv) {
       if (t < 0) t = store.AddTable(table);
       last_table = table;
     }
+    if (t >= 0) {
+      if (spans.size() <= static_cast<size_t>(t)) spans.resize(static_cast<size_t>(t) + 1, {lines_at + start, 0});
+      spans[static_cast<size_t>(t)].first = std::min(spans[static_cast<size_t>(t)].first, static_cast<size_t>(line.data() - input->data()));
+      spans[static_cast<size_t>(t)].second = lines_at + start;
+    }
     // The key lies in the input, which the store keeps.
     if (t < 0 || !store.AppendRetainedEntry(t, key, value)) {
       // A row for a full table that repeats one of its keys is refused for the repeat.
@@ -263,6 +279,15 @@ int main(int argc, char** argv) {
   }
   Repeat repeat;
   if (key_lines.FirstRepeat(store, line_number + 1, repeat)) return report_repeat(repeat);
+  input->Unload(given_back, input->size() - given_back);
+  // A table's block, as far as the writer knows, is the stretch of the input that holds its
+  // lines: none of its rows is a row of a file read, and the writer gives the stretch back
+  // once the table is written.
+  for (size_t i = 0; i < spans.size(); ++i) {
+    lfx::FileBlock block;
+    block.bytes = std::string_view(input->data() + spans[i].first, std::min(spans[i].second, input->size()) - spans[i].first);
+    store.SetFileBlock(static_cast<int>(i), block);
+  }
   std::string error;
   OutputSink output(argv[3]);
   if (!lfx::WriteGxt(store, vc, output, error)) {
