@@ -42,7 +42,7 @@ class OwnedBytes : public ByteView {
   std::unique_ptr<char[]> bytes_;
 };
 
-// Gives back the pages of a text that a pass reads front to back, every few megabytes, as
+// Gives back the pages of a text that a pass reads front to back, every megabyte, as
 // the pass leaves them behind: the list and what is made of it are not held whole at once.
 class PagesBehind {
  public:
@@ -55,7 +55,7 @@ class PagesBehind {
   }
 
  private:
-  static constexpr size_t kEvery = size_t{4} << 20;
+  static constexpr size_t kEvery = size_t{1} << 20;
   void GiveBack(size_t to) {
     if (to > given_back_) text_->Unload(given_back_, to - given_back_);
     given_back_ = to;
