@@ -17,7 +17,7 @@ namespace lfx {
 
 struct AppState {
   PatchList Patches;  // the list as loaded; actions prepare copies of it
-  PatchList Prepared;  // the copy the current run works on, emptied once its lines are applied
+  PatchList Prepared;  // the copy the current run works on, emptied when the run ends
   TableStore Store;
   std::string GamePath;
   bool IsVC = false;

@@ -64,11 +64,15 @@ std::string SuccessText(const Services& services) {
 RunEnd RunPatch(Context& context) {
   AppState& state = context.state;
   Ui& ui = context.ui();
-  // A file read ahead that the run did not load is of no use after it.
-  struct DropPreloadAtEnd {
+  // A file read ahead that the run did not load is of no use after it, and neither is the
+  // list, whose walk may have let the memory of its views go.
+  struct EndOfRun {
     AppState& state;
-    ~DropPreloadAtEnd() { state.Preloaded.reset(); }
-  } drop_preload{state};
+    ~EndOfRun() {
+      state.Preloaded.reset();
+      state.Prepared.Release();
+    }
+  } end_of_run{state};
   if (state.Prepared.Count() == 0) {
     ShowMessage(ui, "The list holds no entries");
     return RunEnd::kFailed;
