@@ -130,24 +130,25 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
   auto prefix_of = [&groups](int g) { return groups[static_cast<size_t>(g)].prefix; };
   size_t last = 0;
   {
-  PagesBehind grouping(read);
-  for (size_t i = 0; i < count; ++i) {
-    grouping.Passed(lines[i].data());
-    const std::string_view prefix = TablePrefix(lines[i]);
-    if (prefix.empty()) return false;
-    if (groups.empty() || groups[last].prefix != prefix) {
-      int g = index.Find(prefix, prefix_of);
-      if (g < 0) {
-        g = static_cast<int>(groups.size());
-        groups.push_back(Group{prefix});
-        index.Add(prefix, g, prefix_of);
+    // The list's pages go as this pass leaves them; the copy below reads them again.
+    PagesBehind grouping(read);
+    for (size_t i = 0; i < count; ++i) {
+      grouping.Passed(lines[i].data());
+      const std::string_view prefix = TablePrefix(lines[i]);
+      if (prefix.empty()) return false;
+      if (groups.empty() || groups[last].prefix != prefix) {
+        int g = index.Find(prefix, prefix_of);
+        if (g < 0) {
+          g = static_cast<int>(groups.size());
+          groups.push_back(Group{prefix});
+          index.Add(prefix, g, prefix_of);
+        }
+        last = static_cast<size_t>(g);
       }
-      last = static_cast<size_t>(g);
+      group_of[i] = static_cast<uint32_t>(last);
+      ++groups[last].lines;
+      groups[last].bytes += lines[i].size();
     }
-    group_of[i] = static_cast<uint32_t>(last);
-    ++groups[last].lines;
-    groups[last].bytes += lines[i].size();
-  }
   }
 
   std::vector<uint32_t> in_order(groups.size());
