@@ -1,5 +1,7 @@
 #include "platform/posix_side_work.h"
 
+#include <signal.h>
+
 #include <initializer_list>
 
 namespace lfx {
@@ -12,11 +14,15 @@ void* RunTask(void* task) {
 
 }  // namespace
 
-void LeaveStopSignalsToTheMainThread(sigset_t& before) {
-  sigset_t blocked;
+bool StartThreadLeavingStops(pthread_t& thread, void* (*run)(void*), void* argument) {
+  // A new thread starts with the signal mask of the one that creates it.
+  sigset_t blocked, before;
   sigfillset(&blocked);
   for (int fault : {SIGBUS, SIGSEGV, SIGFPE, SIGILL}) sigdelset(&blocked, fault);
   pthread_sigmask(SIG_SETMASK, &blocked, &before);
+  const bool started = pthread_create(&thread, nullptr, run, argument) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
 }
 
 PosixSideWork::~PosixSideWork() {
@@ -24,13 +30,8 @@ PosixSideWork::~PosixSideWork() {
 }
 
 void PosixSideWork::Start(SideTask& task) {
-  // A new thread starts with the signal mask of the one that creates it.
-  sigset_t before;
-  LeaveStopSignalsToTheMainThread(before);
   pthread_t thread;
-  const bool started = pthread_create(&thread, nullptr, &RunTask, &task) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (started) {
+  if (StartThreadLeavingStops(thread, &RunTask, &task)) {
     running_.push_back(Running{&task, thread});
   } else {
     task.Run();

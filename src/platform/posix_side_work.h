@@ -1,7 +1,6 @@
 // Side work on threads of their own, for the console program.
 #pragma once
 #include <pthread.h>
-#include <signal.h>
 
 #include <vector>
 
@@ -25,9 +24,9 @@ class PosixSideWork : public SideWork {
   std::vector<Running> running_;
 };
 
-// Blocks, in the calling thread, the signals that ask the program to end: they are the
-// main thread's to answer. Faults (a mapped file cut short) still reach the thread that
-// meets them.
-void LeaveStopSignalsToTheMainThread(sigset_t& before);
+// Starts a thread that leaves the signals asking the program to end to the main thread:
+// they are its to answer. Faults (a mapped file cut short) still reach the thread that meets
+// them. False when no thread could be started.
+bool StartThreadLeavingStops(pthread_t& thread, void* (*run)(void*), void* argument);
 
 }  // namespace lfx

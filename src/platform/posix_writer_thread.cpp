@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -130,10 +129,7 @@ class WriterThreadFile : public OutputFile {
       if (pieces_[i].bytes == nullptr) pieces_[i].bytes = static_cast<char*>(std::malloc(kPieceBytes));
       if (pieces_[i].bytes == nullptr) return;  // written where Put is called, then
     }
-    sigset_t before;
-    LeaveStopSignalsToTheMainThread(before);
-    started_ = pthread_create(&thread_, nullptr, &WriterThreadFile::Run, this) == 0;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    started_ = StartThreadLeavingStops(thread_, &WriterThreadFile::Run, this);
   }
 
   bool TakeFreePiece() {
