@@ -1,6 +1,8 @@
 // Bytes that texts and lines point into, alive as long as anyone holds them: a string of the
 // program's own, or a file the platform has mapped. Holders see only the bytes.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,33 @@ class ByteView : public std::string_view {
 };
 
 using SharedBytes = std::shared_ptr<const ByteView>;
+
+// Gives back the pages of bytes that a pass reads front to back, every megabyte it leaves
+// behind and the rest at its end: a large file and what is made of it are not held whole
+// at once, and the pages read back the same when next wanted.
+class PagesBehind {
+ public:
+  explicit PagesBehind(const SharedBytes& bytes) : bytes_(bytes) {}
+  ~PagesBehind() { PassedAll(); }
+  PagesBehind(const PagesBehind&) = delete;
+  PagesBehind& operator=(const PagesBehind&) = delete;
+  // The pass has come to `part`; bytes elsewhere are ignored.
+  void Passed(const char* part) {
+    if (!bytes_) return;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(bytes_->data());
+    if (at >= begin && at - begin >= given_back_ + kEvery && at - begin <= bytes_->size()) GiveBack(at - begin);
+  }
+  void PassedAll() { GiveBack(bytes_ ? bytes_->size() : 0); }
+
+ private:
+  static constexpr size_t kEvery = size_t{1} << 20;
+  void GiveBack(size_t to) {
+    if (to > given_back_) bytes_->Unload(given_back_, to - given_back_);
+    given_back_ = to;
+  }
+  const SharedBytes& bytes_;
+  size_t given_back_ = 0;
+};
 
 inline SharedBytes ShareBytes(std::string bytes) {
   struct Held : ByteView {

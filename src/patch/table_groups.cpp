@@ -42,28 +42,6 @@ class OwnedBytes : public ByteView {
   std::unique_ptr<char[]> bytes_;
 };
 
-// Gives back the pages of a text that a pass reads front to back, every megabyte, as
-// the pass leaves them behind: the list and what is made of it are not held whole at once.
-class PagesBehind {
- public:
-  explicit PagesBehind(const SharedBytes& text) : text_(text) {}
-  ~PagesBehind() { GiveBack(text_ ? text_->size() : 0); }
-  void Passed(const char* part) {
-    if (!text_) return;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(text_->data());
-    if (at >= begin && at - begin >= given_back_ + kEvery && at - begin <= text_->size()) GiveBack(at - begin);
-  }
-
- private:
-  static constexpr size_t kEvery = size_t{1} << 20;
-  void GiveBack(size_t to) {
-    if (to > given_back_) text_->Unload(given_back_, to - given_back_);
-    given_back_ = to;
-  }
-  const SharedBytes& text_;
-  size_t given_back_ = 0;
-};
-
 // Sorts the groups in_order[begin] to in_order[end - 1] where they lie, lays their lines out
 // in that order and points the views at them.
 class GroupSorter : public SideTask {

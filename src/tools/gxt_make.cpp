@@ -225,14 +225,10 @@ int main(int argc, char** argv) {
   // reading passes them and once a table is written: the texts read back the same from the
   // page cache when the writer wants them, and the input is never held whole.
   std::vector<std::pair<size_t, size_t>> spans;
-  constexpr size_t kGiveBackEvery = size_t{4} << 20;
   const size_t lines_at = static_cast<size_t>(lines.data() - input->data());
-  size_t given_back = 0;
+  lfx::PagesBehind reading(input);
   while (start < lines.size()) {
-    if (lines_at + start >= given_back + kGiveBackEvery) {
-      input->Unload(given_back, lines_at + start - given_back);
-      given_back = lines_at + start;
-    }
+    reading.Passed(lines.data() + start);
     const char* newline = static_cast<const char*>(std::memchr(lines.data() + start, '\n', lines.size() - start));
     const size_t end = newline ? static_cast<size_t>(newline - lines.data()) : lines.size();
     std::string_view line = lines.substr(start, end - start);
@@ -279,7 +275,7 @@ int main(int argc, char** argv) {
   }
   Repeat repeat;
   if (key_lines.FirstRepeat(store, line_number + 1, repeat)) return report_repeat(repeat);
-  input->Unload(given_back, input->size() - given_back);
+  reading.PassedAll();
   // A table's block, as far as the writer knows, is the stretch of the input that holds its
   // lines: none of its rows is a row of a file read, and the writer gives the stretch back
   // once the table is written.
