@@ -73,19 +73,21 @@ bool LoadGXT(Context& context, const std::string& name) {
                          Icon::kError);
     return false;
   }
-  // Read already while the list was sorted, and not changed since.
-  std::unique_ptr<GxtPreload> preloaded = std::move(state.Preloaded);
-  if (preloaded && preloaded->TakeInto(state, path, state.LoadedStamp)) return true;
-  preloaded.reset();
-  std::string error;
   SharedBytes bytes;
-  if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
-    ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
-    return false;
+  GxtReadResult result;
+  // Read already while the list was sorted, and not changed since; else read now.
+  std::unique_ptr<GxtPreload> preloaded = std::move(state.Preloaded);
+  if (!preloaded || !preloaded->Take(path, state.LoadedStamp, state.Store, bytes, result)) {
+    preloaded.reset();
+    std::string error;
+    if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
+      ShowMessage(context.ui(), name + ".gxt\r\rCould not read the file:\r" + error);
+      return false;
+    }
+    // The store reads its texts from the file's bytes in place.
+    result = ReadGxt(bytes, state.Store);
   }
-  // The store reads its texts from the file's bytes in place.
   const int64_t size = static_cast<int64_t>(bytes->size());
-  GxtReadResult result = ReadGxt(bytes, state.Store);
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) {
     state.Loaded = LoadedShape{state.Store.TableCount(), size};

@@ -12,9 +12,8 @@ void GxtPreload::Run() {
   std::string error;
   if (!fs_.IsFile(path_) || !fs_.StampOf(path_, stamp_)) return;
   if (!fs_.ReadSharedUpTo(path_, kMaxFileBytes, bytes_, error)) return;
-  const GxtReadResult result = ReadGxt(bytes_, store_);
-  read_ = result.error == GxtError::kNone;
-  is_vc_ = result.is_vc;
+  result_ = ReadGxt(bytes_, store_);
+  read_ = result_.error == GxtError::kNone;
   if (!read_) {
     // The run reads it again and says what is wrong with it.
     store_.Clear();
@@ -22,13 +21,12 @@ void GxtPreload::Run() {
   }
 }
 
-bool GxtPreload::TakeInto(AppState& state, const std::string& path, const FileStamp& now) {
+bool GxtPreload::Take(const std::string& path, const FileStamp& now, TableStore& store, SharedBytes& bytes,
+                      GxtReadResult& result) {
   if (!read_ || path != path_ || now != stamp_) return false;
-  state.Store = std::move(store_);
-  state.FileIsVC = is_vc_;
-  state.Loaded = LoadedShape{state.Store.TableCount(), static_cast<int64_t>(bytes_->size())};
-  state.LoadedBytes = std::move(bytes_);
-  state.LoadedStamp = now;
+  store = std::move(store_);
+  bytes = std::move(bytes_);
+  result = result_;
   read_ = false;
   return true;
 }

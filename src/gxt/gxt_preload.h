@@ -6,13 +6,13 @@
 #include <string>
 
 #include "shared_bytes.h"
+#include "gxt/gxt_format.h"
 #include "store/table_store.h"
 #include "system/side_work.h"
 #include "system/system.h"
 
 namespace lfx {
 
-struct AppState;
 struct Context;
 class PatchList;
 
@@ -21,15 +21,15 @@ class GxtPreload : public SideTask {
   GxtPreload(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
   void Run() override;
 
-  // The store and the bytes of the file at `path`, into `state`, when it was read whole and
-  // `now` is the stamp it had before it was read.
-  bool TakeInto(AppState& state, const std::string& path, const FileStamp& now);
+  // The store, the bytes and the read's result of the file at `path`, when it was read whole
+  // and `now` is the stamp it had before it was read.
+  bool Take(const std::string& path, const FileStamp& now, TableStore& store, SharedBytes& bytes, GxtReadResult& result);
 
  private:
   FileSystem& fs_;
   const std::string path_;
   bool read_ = false;
-  bool is_vc_ = false;
+  GxtReadResult result_;
   FileStamp stamp_;
   SharedBytes bytes_;
   TableStore store_;
