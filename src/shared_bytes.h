@@ -1,6 +1,7 @@
 // Bytes that texts and lines point into, alive as long as anyone holds them: a string of the
 // program's own, or a file the platform has mapped. Holders see only the bytes.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,10 @@ using SharedBytes = std::shared_ptr<const ByteView>;
 // at once, and the pages read back the same when next wanted.
 class PagesBehind {
  public:
-  explicit PagesBehind(const SharedBytes& bytes) : bytes_(bytes) {}
+  explicit PagesBehind(const SharedBytes& bytes) : bytes_(bytes), end_(bytes ? bytes->size() : 0) {}
+  // A pass over the bytes from `from` to `to` only, beside others over the rest.
+  PagesBehind(const SharedBytes& bytes, size_t from, size_t to)
+      : bytes_(bytes), given_back_(from), end_(bytes ? std::min(to, bytes->size()) : 0) {}
   ~PagesBehind() { PassedAll(); }
   PagesBehind(const PagesBehind&) = delete;
   PagesBehind& operator=(const PagesBehind&) = delete;
@@ -38,9 +42,9 @@ class PagesBehind {
   void Passed(const char* part) {
     if (!bytes_) return;
     const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(bytes_->data());
-    if (at >= begin && at - begin >= given_back_ + kEvery && at - begin <= bytes_->size()) GiveBack(at - begin);
+    if (at >= begin && at - begin >= given_back_ + kEvery && at - begin <= end_) GiveBack(at - begin);
   }
-  void PassedAll() { GiveBack(bytes_ ? bytes_->size() : 0); }
+  void PassedAll() { GiveBack(end_); }
 
  private:
   static constexpr size_t kEvery = size_t{1} << 20;
@@ -50,6 +54,7 @@ class PagesBehind {
   }
   const SharedBytes& bytes_;
   size_t given_back_ = 0;
+  size_t end_;
 };
 
 inline SharedBytes ShareBytes(std::string bytes) {

@@ -85,7 +85,7 @@ bool LoadGXT(Context& context, const std::string& name) {
       return false;
     }
     // The store reads its texts from the file's bytes in place.
-    result = ReadGxt(bytes, state.Store);
+    result = ReadGxt(bytes, state.Store, context.services.side_work);
   }
   const int64_t size = static_cast<int64_t>(bytes->size());
   if (result.header_accepted) state.FileIsVC = result.is_vc;

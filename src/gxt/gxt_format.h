@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "system/side_work.h"
 #include "system/system.h"
 #include "store/table_store.h"
 
@@ -38,9 +39,14 @@ struct GxtReadResult {
   std::string key;    // the entry being read, for text errors
 };
 
+// Below this, a file is read before threads to share its tables would have started.
+constexpr size_t kReadApartFrom = size_t{4} << 20;
+
 // Fills `store` from the bytes of a GXT file; the texts stay in `bytes`, which the store
-// keeps. On failure the store may hold part of the file.
-GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store);
+// keeps. On failure the store may hold part of the file. The tables of a vice city file of
+// `apart_from` bytes or more are read on the side work's threads, where it has helpers.
+GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store, SideWork* side = nullptr,
+                      size_t apart_from = kReadApartFrom);
 GxtReadResult ReadGxt(const std::string& bytes, TableStore& store);
 
 // The text the user sees for a failed read of `file_name` (for example "american.gxt");

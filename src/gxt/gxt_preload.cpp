@@ -12,7 +12,7 @@ void GxtPreload::Run() {
   std::string error;
   if (!fs_.IsFile(path_) || !fs_.StampOf(path_, stamp_)) return;
   if (!fs_.ReadSharedUpTo(path_, kMaxFileBytes, bytes_, error)) return;
-  result_ = ReadGxt(bytes_, store_);
+  result_ = ReadGxt(bytes_, store_, side_);
   read_ = result_.error == GxtError::kNone;
   if (!read_) {
     // The run reads it again and says what is wrong with it.
@@ -43,7 +43,7 @@ void StartGxtPreload(Context& context, const PatchList& list) {
   // A name the check refuses leads nowhere the run would go.
   if (!fields.file_named() || !IsPlainFileName(fields.file)) return;
   UseGameFolder(context);
-  state.Preloaded.reset(new GxtPreload(context.fs(), GxtPath(state.GamePath, std::string(fields.file))));
+  state.Preloaded.reset(new GxtPreload(context.fs(), GxtPath(state.GamePath, std::string(fields.file)), side));
   side->Start(*state.Preloaded);
 }
 

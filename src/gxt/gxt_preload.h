@@ -18,7 +18,8 @@ class PatchList;
 
 class GxtPreload : public SideTask {
  public:
-  GxtPreload(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  // The file's tables are read on `side`'s helpers too, where it has them.
+  GxtPreload(FileSystem& fs, std::string path, SideWork* side = nullptr) : fs_(fs), path_(std::move(path)), side_(side) {}
   void Run() override;
 
   // The store, the bytes and the read's result of the file at `path`, when it was read whole
@@ -28,6 +29,7 @@ class GxtPreload : public SideTask {
  private:
   FileSystem& fs_;
   const std::string path_;
+  SideWork* const side_;
   bool read_ = false;
   GxtReadResult result_;
   FileStamp stamp_;

@@ -15,23 +15,33 @@ namespace {
 
 constexpr int64_t kRowSize = 12;
 
+// A row of a vice city directory, as checked.
+struct GxtTableAt {
+  std::string name;
+  int64_t block = 0;  // where the table's block begins
+  int64_t tag = 0;    // and its TKEY tag
+  int64_t rows = 0;   // the length of its key block, as it says, for sharing out the reads
+};
+
 class Reader {
  public:
   Reader(const SharedBytes& bytes, TableStore& store, GxtReadResult& result)
       : data_(reinterpret_cast<const unsigned char*>(bytes->data())),
         size_(static_cast<int64_t>(bytes->size())),
         store_(store),
-        result_(result) {}
+        result_(&result) {}
+  // A reader moved along with the result it reports into.
+  void Rebind(GxtReadResult& result) { result_ = &result; }
 
   void Read(const SharedBytes& bytes) {
     store_.Clear();
     store_.Retain(bytes);
     if (!HasTag(0, "TKEY") && !HasTag(0, "TABL")) return Fail(GxtError::kHeaderNotFound);
-    result_.header_accepted = true;
-    result_.is_vc = HasTag(0, "TABL");
-    if (!result_.is_vc) {
+    result_->header_accepted = true;
+    result_->is_vc = HasTag(0, "TABL");
+    if (!result_->is_vc) {
       int t = store_.AddTable("MAIN");
-      result_.table = "MAIN";
+      result_->table = "MAIN";
       ReadKeyBlock(t, 0, 0);
       // Padding behind the text data: zeros up to a multiple of 4.
       const int64_t end = static_cast<int64_t>(store_.Table(t).File.bytes.size());
@@ -45,9 +55,9 @@ class Reader {
 
  private:
   void Fail(GxtError error) {
-    if (result_.error == GxtError::kNone) result_.error = error;
+    if (result_->error == GxtError::kNone) result_->error = error;
   }
-  bool failed() const { return result_.error != GxtError::kNone; }
+  bool failed() const { return result_->error != GxtError::kNone; }
   bool AllZero(int64_t from, int64_t to) const {
     for (int64_t at = from; at < to; ++at) {
       if (data_[at] != 0) return false;
@@ -84,49 +94,87 @@ class Reader {
     return std::string_view(name, zeros == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zeros)) / 8);
   }
 
-  void ReadDirectory() {
-    if (!Has(4, 4)) return Fail(GxtError::kTruncated);
+  // The directory's length, its count of rows and its MAIN row.
+  bool DirectoryHead(int64_t& count, int64_t& blocks_start) {
+    if (!Has(4, 4)) return Fail(GxtError::kTruncated), false;
     int32_t length = Int32At(4);
-    if (length < 0) return Fail(GxtError::kDirectoryLength);
-    int64_t count = length / kRowSize;
-    if (count > kMaxTables) return Fail(GxtError::kTooManyTables);
-    int64_t blocks_start = 8 + static_cast<int64_t>(length);
-    if (!Has(8, length)) return Fail(GxtError::kDirectoryLength);
+    if (length < 0) return Fail(GxtError::kDirectoryLength), false;
+    count = length / kRowSize;
+    if (count > kMaxTables) return Fail(GxtError::kTooManyTables), false;
+    blocks_start = 8 + static_cast<int64_t>(length);
+    if (!Has(8, length)) return Fail(GxtError::kDirectoryLength), false;
     // The game looks every table up behind MAIN, which it needs in any case.
     bool has_main = false;
     for (int64_t i = 0; i < count; ++i) has_main = has_main || ShortNameAt(8 + kRowSize * i) == "MAIN";
-    if (!has_main) return Fail(GxtError::kNoMainTable);
+    if (!has_main) return Fail(GxtError::kNoMainTable), false;
+    return true;
+  }
+
+  // Row i of the directory: the table's name, and where its block and its TKEY tag begin.
+  bool DirectoryRow(int64_t i, int64_t blocks_start, GxtTableAt& table) {
+    int64_t row = 8 + kRowSize * i;
+    table.name = ShortNameAt(row);
+    result_->table = table.name;
+    table.block = Int32At(row + 8);
+    if (table.block < blocks_start || table.block >= size_) return Fail(GxtError::kBlockPosition), false;
+    table.tag = table.block;
+    if (table.name != "MAIN") {
+      if (!Has(table.block, 8)) return Fail(GxtError::kTruncated), false;
+      std::string found = ShortNameAt(table.block);
+      if (found != table.name) {
+        result_->found = found;
+        return Fail(GxtError::kNameMismatch), false;
+      }
+      table.tag = table.block + 8;
+    }
+    if (!Has(table.tag, 4)) return Fail(GxtError::kTruncated), false;
+    if (!HasTag(table.tag, "TKEY")) return Fail(GxtError::kTkeyExpected), false;
+    return true;
+  }
+
+  void ReadDirectory() {
+    int64_t count = 0, blocks_start = 0;
+    if (!DirectoryHead(count, blocks_start)) return;
     bool aligned = true;
     for (int64_t i = 0; i < count && !failed(); ++i) {
-      int64_t row = 8 + kRowSize * i;
-      std::string name = ShortNameAt(row);
-      result_.table = name;
-      int64_t block = Int32At(row + 8);
-      if (block < blocks_start || block >= size_) return Fail(GxtError::kBlockPosition);
-      int64_t tag = block;
-      if (name != "MAIN") {
-        if (!Has(block, 8)) return Fail(GxtError::kTruncated);
-        std::string found = ShortNameAt(block);
-        if (found != name) {
-          result_.found = found;
-          return Fail(GxtError::kNameMismatch);
-        }
-        tag = block + 8;
-      }
-      if (!Has(tag, 4)) return Fail(GxtError::kTruncated);
-      if (!HasTag(tag, "TKEY")) return Fail(GxtError::kTkeyExpected);
-      const int t = store_.AddTable(name);
-      ReadKeyBlock(t, block, tag);
-      aligned = aligned && block % 4 == 0;
-      // The rest of a run reads a table's bytes again only where it patches or writes that
-      // table: a large file need not stay in memory whole meanwhile.
-      store_.UnloadTable(t);
+      GxtTableAt table;
+      if (!DirectoryRow(i, blocks_start, table)) return;
+      const int t = store_.AddTable(table.name);
+      ReadTable(t, table);
+      aligned = aligned && table.block % 4 == 0;
     }
     FileLayout layout;
     layout.aligned = aligned;
     layout.padded_end = aligned && size_ % 4 == 0;
     store_.SetLayout(layout);
   }
+
+ public:
+  // A vice city file's tables, if its header and every row of its directory are sound.
+  bool PlanTables(std::vector<GxtTableAt>& tables) {
+    if (!HasTag(0, "TABL")) return false;
+    int64_t count = 0, blocks_start = 0;
+    if (!DirectoryHead(count, blocks_start)) return false;
+    tables.resize(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+      GxtTableAt& table = tables[static_cast<size_t>(i)];
+      if (!DirectoryRow(i, blocks_start, table)) return false;
+      if (Has(table.tag + 4, 4)) table.rows = std::max(0, Int32At(table.tag + 4));
+    }
+    return true;
+  }
+
+  // Reads the key block of table t, planned before.
+  void ReadTable(int t, const GxtTableAt& table) {
+    ReadKeyBlock(t, table.block, table.tag);
+    // The rest of a run reads a table's bytes again only where it patches or writes that
+    // table: a large file need not stay in memory whole meanwhile.
+    store_.UnloadTable(t);
+  }
+  // How many text units the tables read so far decoded.
+  int64_t DecodedUnits() const { return size_ - text_budget_; }
+
+ private:
 
   // The block begins at `block`, its TKEY tag at p.
   void ReadKeyBlock(int t, int64_t block, int64_t p) {
@@ -145,10 +193,10 @@ class Reader {
     const int64_t budget = text_budget_;
     bool shared = false;
     if (!ReadTexts(rows, count, text_data)) {
-      if (result_.error != GxtError::kTooMuchText) return;
+      if (result_->error != GxtError::kTooMuchText) return;
       shared = true;
       // Rows may share one text: decode each distinct offset once, and charge it once.
-      result_.error = GxtError::kNone;
+      result_->error = GxtError::kNone;
       text_budget_ = budget;
       if (!ReadSharedTexts(rows, count, text_data)) return;
     }
@@ -156,7 +204,7 @@ class Reader {
     store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
     store_.PrepareToAppend(t, static_cast<size_t>(count));
     for (int64_t j = 0; j < count; ++j) store_.AppendRetainedEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
-    result_.key.clear();
+    result_->key.clear();
     const int32_t text_length = Int32At(text_data - 4);
     const int64_t tdat_end = text_data + static_cast<int64_t>(text_length);
     FileBlock file;
@@ -174,7 +222,7 @@ class Reader {
     int64_t offset = Int32At(rows + kRowSize * j);
     start = text_data + offset;
     if (offset >= 0 && start < size_) return true;
-    result_.key = ShortNameAt(rows + kRowSize * j + 4);
+    result_->key = ShortNameAt(rows + kRowSize * j + 4);
     Fail(GxtError::kTextOffset);
     return false;
   }
@@ -184,7 +232,7 @@ class Reader {
       int64_t start;
       if (!TextStart(rows, j, text_data, start)) return false;
       if (!ReadText(start, spans_[j])) {
-        result_.key = ShortNameAt(rows + kRowSize * j + 4);
+        result_->key = ShortNameAt(rows + kRowSize * j + 4);
         return false;
       }
     }
@@ -215,7 +263,7 @@ class Reader {
       if (i > 0 && by_start[i - 1].order == by_start[i].order) {
         spans_[j] = spans_[by_start[i - 1].entry];
       } else if (!ReadText(static_cast<int64_t>(by_start[i].order), spans_[j])) {
-        result_.key = ShortNameAt(rows + kRowSize * j + 4);
+        result_->key = ShortNameAt(rows + kRowSize * j + 4);
         return false;
       }
     }
@@ -264,17 +312,102 @@ class Reader {
   const unsigned char* data_;
   int64_t size_;
   TableStore& store_;
-  GxtReadResult& result_;
+  GxtReadResult* result_;
   int64_t text_budget_ = size_;
   int64_t furthest_ = 0;  // the end of the furthest text of the table being read
   std::vector<TextSpan> spans_;  // the texts of the table being read, by row
 };
 
+// Reads the planned tables begin to end - 1, which the store holds from `first` on.
+class TablesApart : public SideTask {
+ public:
+  TablesApart(const SharedBytes& bytes, TableStore& store, const GxtTableAt* begin, const GxtTableAt* end, int first)
+      : reader_(bytes, store, result), begin_(begin), end_(end), first_(first) {}
+  TablesApart(TablesApart&& other) noexcept
+      : result(other.result), reader_(other.reader_), begin_(other.begin_), end_(other.end_), first_(other.first_) {
+    reader_.Rebind(result);
+  }
+  void Run() override {
+    for (const GxtTableAt* table = begin_; table != end_ && result.error == GxtError::kNone; ++table) {
+      reader_.ReadTable(first_ + static_cast<int>(table - begin_), *table);
+    }
+  }
+  const Reader& reader() const { return reader_; }
+  GxtReadResult result;
+
+ private:
+  Reader reader_;
+  const GxtTableAt* begin_;
+  const GxtTableAt* end_;
+  int first_;
+};
+
+// The tables of a large vice city file, read on several threads. False, with the store
+// empty, where anything about the file would make the reads differ from one in order: a
+// fault anywhere, or texts that overlap beyond the file's size once all tables are read. The
+// read in order then finds it and says what.
+[[gnu::cold]] bool ReadTablesApart(const SharedBytes& bytes, TableStore& store, SideWork& side, GxtReadResult& result) {
+  std::vector<GxtTableAt> tables;
+  {
+    GxtReadResult planned;
+    if (!Reader(bytes, store, planned).PlanTables(tables) || tables.size() < 2) return false;
+  }
+  store.Clear();
+  store.Retain(bytes);
+  for (const GxtTableAt& table : tables) store.AddTable(table.name);
+  // Shares of about equal rows, each of the tables in a row: a table's texts go with its rows.
+  int64_t total = 0;
+  for (const GxtTableAt& table : tables) total += table.rows;
+  const size_t parts = std::min(tables.size(), static_cast<size_t>(1 + side.Helpers()));
+  std::vector<TablesApart> shares;
+  shares.reserve(parts);
+  size_t next = 0;
+  int64_t passed = 0;
+  for (size_t p = 0; p < parts && next < tables.size(); ++p) {
+    const size_t first = next;
+    const int64_t up_to = total * static_cast<int64_t>(p + 1) / static_cast<int64_t>(parts);
+    while (next < tables.size() && (next == first || p + 1 == parts || passed + tables[next].rows <= up_to)) {
+      passed += tables[next].rows;
+      ++next;
+    }
+    shares.emplace_back(bytes, store, tables.data() + first, tables.data() + next, static_cast<int>(first));
+  }
+  for (size_t i = 1; i < shares.size(); ++i) side.Start(shares[i]);
+  shares[0].Run();
+  for (size_t i = 1; i < shares.size(); ++i) side.Wait(shares[i]);
+  // A read in order gives every table the budget the tables before it left, so it decodes
+  // overlapping texts once only where all the tables before it used up more. Each share had
+  // the whole budget: as long as their units together stay within it, the read in order would
+  // have met no table beyond it and decoded exactly what they did.
+  int64_t units = 0;
+  bool sound = true;
+  for (const TablesApart& share : shares) {
+    sound = sound && share.result.error == GxtError::kNone;
+    units += share.reader().DecodedUnits();
+  }
+  if (!sound || units > static_cast<int64_t>(bytes->size())) {
+    store.Clear();
+    return false;
+  }
+  bool aligned = true;
+  for (const GxtTableAt& table : tables) aligned = aligned && table.block % 4 == 0;
+  FileLayout layout;
+  layout.aligned = aligned;
+  layout.padded_end = aligned && bytes->size() % 4 == 0;
+  store.SetLayout(layout);
+  result = GxtReadResult();
+  result.header_accepted = true;
+  result.is_vc = true;
+  result.table = tables.back().name;
+  return true;
+}
+
 }  // namespace
 
-GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store) {
+GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store, SideWork* side, size_t apart_from) {
   GxtReadResult result;
-  Reader(bytes, store, result).Read(bytes);
+  const bool apart = side != nullptr && side->Alongside() && side->Helpers() > 0 && bytes->size() >= apart_from;
+  if (!apart || !ReadTablesApart(bytes, store, *side, result)) Reader(bytes, store, result).Read(bytes);
   if (result.error == GxtError::kNone) store.MarkLoaded();
   return result;
 }

@@ -16,9 +16,8 @@ struct Group {
   std::string_view prefix;  // the lines' bytes up to and with the second dot
   size_t lines = 0;
   size_t bytes = 0;
-  size_t next_line = 0;  // where the copy puts the group's next line
-  size_t next_byte = 0;
   size_t first_line = 0;  // where the group's lines begin once they are copied
+  size_t first_at = 0;    // and its bytes
   char* first_byte = nullptr;
 };
 
@@ -41,6 +40,170 @@ class OwnedBytes : public ByteView {
  private:
   std::unique_ptr<char[]> bytes_;
 };
+
+// Runs every task, the first here and the others alongside where the side work runs them so.
+template <typename Task>
+void RunTogether(SideWork* side, std::vector<Task>& tasks) {
+  for (size_t i = 1; i < tasks.size(); ++i) side->Start(tasks[i]);
+  tasks[0].Run();
+  for (size_t i = 1; i < tasks.size(); ++i) side->Wait(tasks[i]);
+}
+
+// The group of `prefix` among `groups`, a new one at their end if none has it. Lines change
+// their group seldom: this is the way off the common path.
+[[gnu::cold]] size_t GroupOf(std::string_view prefix, std::vector<Group>& groups, FirstMatchIndex& index) {
+  auto prefix_of = [&groups](int g) { return groups[static_cast<size_t>(g)].prefix; };
+  int g = index.Find(prefix, prefix_of);
+  if (g < 0) {
+    g = static_cast<int>(groups.size());
+    groups.push_back(Group{prefix});
+    index.Add(prefix, g, prefix_of);
+  }
+  return static_cast<size_t>(g);
+}
+
+// One stretch of the list's lines, which each pass below reads on its own beside the other
+// stretches: first gathering its lines by prefix into groups of its own, numbered as the
+// stretch meets them, then copying them to their groups' places in the sorted text.
+class Stretch : public SideTask {
+ public:
+  void Run() override {
+    if (copying) {
+      Copy();
+    } else {
+      Gather();
+    }
+  }
+
+  const std::string_view* lines = nullptr;
+  const SharedBytes* read = nullptr;
+  uint32_t* group_of = nullptr;  // per line: the stretch's group
+  char* text = nullptr;          // the sorted text, and each line's length in it
+  uint32_t* lengths = nullptr;
+  bool copying = false;
+  size_t begin = 0, end = 0;
+  // The stretch's part of `read`, whose pages each pass gives back behind it, and its share
+  // of the sorted text, made ready for writing.
+  size_t read_from = 0, read_to = 0;
+  size_t prepare_from = 0, prepare_to = 0;
+  std::vector<Group> groups;
+  bool all_grouped = false;
+  // Per group of the stretch: the group the whole list knows it as, and where the copy puts
+  // the stretch's next line of it.
+  std::vector<uint32_t> whole_group;
+  std::vector<size_t> next_line, next_byte;
+
+ private:
+  // False, with the stretch's lines not all gathered, at the first line with fewer than two dots.
+  void Gather() {
+    FirstMatchIndex index;
+    size_t last = 0;
+    // The list's pages go as this pass leaves them; the copy reads them again.
+    PagesBehind grouping(*read, read_from, read_to);
+    for (size_t i = begin; i < end; ++i) {
+      grouping.Passed(lines[i].data());
+      const std::string_view prefix = TablePrefix(lines[i]);
+      if (prefix.empty()) return;
+      if (groups.empty() || groups[last].prefix != prefix) last = GroupOf(prefix, groups, index);
+      group_of[i] = static_cast<uint32_t>(last);
+      ++groups[last].lines;
+      groups[last].bytes += lines[i].size();
+    }
+    all_grouped = true;
+  }
+
+  // Notes only the lines' lengths: the views of the list are let go before those of the
+  // sorted text are made, so the two are never held at once.
+  void Copy() {
+    // The system hands out the new text's pages one by one; the threads together do so sooner.
+    PrepareToWrite(text + prepare_from, prepare_to - prepare_from);
+    PagesBehind passed(*read, read_from, read_to);
+    for (size_t i = begin; i < end; ++i) {
+      const uint32_t g = group_of[i];
+      const std::string_view line = lines[i];
+      passed.Passed(line.data());
+      std::memcpy(text + next_byte[g], line.data(), line.size());
+      lengths[next_line[g]++] = static_cast<uint32_t>(line.size());
+      next_byte[g] += line.size();
+    }
+  }
+};
+
+// Where `part` lies in `read`, if it does.
+bool OffsetIn(const SharedBytes& read, const char* part, size_t& offset) {
+  if (!read) return false;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(read->data());
+  if (at < begin || at - begin > read->size()) return false;
+  offset = at - begin;
+  return true;
+}
+
+// Splits the lines into `stretches` of about equal counts.
+[[gnu::cold]] void PlanStretches(const std::string_view* lines, size_t count, const SharedBytes& read,
+                                 uint32_t* group_of, std::vector<Stretch>& stretches) {
+  const size_t parts = stretches.size();
+  for (size_t p = 0; p < parts; ++p) {
+    Stretch& stretch = stretches[p];
+    stretch.lines = lines;
+    stretch.read = &read;
+    stretch.group_of = group_of;
+    stretch.begin = count * p / parts;
+    stretch.end = count * (p + 1) / parts;
+    // Lines the run inserted lie elsewhere; the list's own lie in `read` in order.
+    size_t offset = 0;
+    for (size_t i = stretch.begin; i < stretch.end; ++i) {
+      if (OffsetIn(read, lines[i].data(), offset)) {
+        stretch.read_from = offset;
+        break;
+      }
+    }
+    stretch.read_to = stretch.read_from;
+    for (size_t i = stretch.end; i > stretch.begin; --i) {
+      if (OffsetIn(read, lines[i - 1].data(), offset)) {
+        stretch.read_to = offset + lines[i - 1].size();
+        break;
+      }
+    }
+  }
+}
+
+// The stretches' groups become the list's, met in the list's order, and each stretch learns
+// where its lines of each group go: within a group the earlier stretches' lines come first,
+// so lines alike keep their order. `in_order` is the groups in the order of their prefixes;
+// the sorted text's length comes back.
+[[gnu::cold]] size_t PlaceGroups(std::vector<Stretch>& stretches, std::vector<Group>& groups,
+                                 std::vector<uint32_t>& in_order) {
+  FirstMatchIndex index;
+  for (Stretch& stretch : stretches) {
+    for (const Group& part : stretch.groups) {
+      const size_t g = GroupOf(part.prefix, groups, index);
+      stretch.whole_group.push_back(static_cast<uint32_t>(g));
+      groups[g].lines += part.lines;
+      groups[g].bytes += part.bytes;
+    }
+  }
+  std::vector<std::string_view> prefixes;
+  for (const Group& group : groups) prefixes.push_back(group.prefix);
+  in_order = OrdinalOrder(prefixes.data(), prefixes.size());
+  std::vector<size_t> next_line(groups.size()), next_byte(groups.size());
+  size_t line_at = 0, byte_at = 0;
+  for (uint32_t g : in_order) {
+    next_line[g] = groups[g].first_line = line_at;
+    next_byte[g] = groups[g].first_at = byte_at;
+    line_at += groups[g].lines;
+    byte_at += groups[g].bytes;
+  }
+  for (Stretch& stretch : stretches) {
+    for (size_t k = 0; k < stretch.groups.size(); ++k) {
+      const uint32_t g = stretch.whole_group[k];
+      stretch.next_line.push_back(next_line[g]);
+      stretch.next_byte.push_back(next_byte[g]);
+      next_line[g] += stretch.groups[k].lines;
+      next_byte[g] += stretch.groups[k].bytes;
+    }
+  }
+  return byte_at;
+}
 
 // Sorts the groups in_order[begin] to in_order[end - 1] where they lie, lays their lines out
 // in that order and points the views at them.
@@ -99,89 +262,56 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
                   SharedBytes& sorted) {
   const std::string_view* const lines = views.data() + first;
   const size_t count = views.size() - first;
+  // Each pass splits the list into as many stretches as there are threads to read them.
+  size_t parts = 1;
+  if (side != nullptr && side->Alongside() && count >= static_cast<size_t>(side->LinesWorthATask())) {
+    parts += static_cast<size_t>(std::max(0, side->Helpers()));
+  }
+  std::vector<Stretch> stretches(std::max<size_t>(1, std::min(parts, count)));
+  parts = stretches.size();
   // Every two prefixes that end at a second dot are either equal or neither begins the
   // other, so two lines of different groups order as their prefixes do, and two lines of
   // one group as the rest of them.
   std::vector<uint32_t> group_of(count);
+  PlanStretches(lines, count, read, group_of.data(), stretches);
+  RunTogether(side, stretches);
+  for (const Stretch& stretch : stretches) {
+    if (!stretch.all_grouped) return false;
+  }
   std::vector<Group> groups;
-  FirstMatchIndex index;
-  auto prefix_of = [&groups](int g) { return groups[static_cast<size_t>(g)].prefix; };
-  size_t last = 0;
-  {
-    // The list's pages go as this pass leaves them; the copy below reads them again.
-    PagesBehind grouping(read);
-    for (size_t i = 0; i < count; ++i) {
-      grouping.Passed(lines[i].data());
-      const std::string_view prefix = TablePrefix(lines[i]);
-      if (prefix.empty()) return false;
-      if (groups.empty() || groups[last].prefix != prefix) {
-        int g = index.Find(prefix, prefix_of);
-        if (g < 0) {
-          g = static_cast<int>(groups.size());
-          groups.push_back(Group{prefix});
-          index.Add(prefix, g, prefix_of);
-        }
-        last = static_cast<size_t>(g);
-      }
-      group_of[i] = static_cast<uint32_t>(last);
-      ++groups[last].lines;
-      groups[last].bytes += lines[i].size();
-    }
-  }
-
-  std::vector<uint32_t> in_order(groups.size());
-  for (size_t g = 0; g < groups.size(); ++g) in_order[g] = static_cast<uint32_t>(g);
-  std::sort(in_order.begin(), in_order.end(),
-            [&groups](uint32_t a, uint32_t b) { return groups[a].prefix < groups[b].prefix; });
-  size_t line_at = 0, byte_at = 0;
-  for (uint32_t g : in_order) {
-    groups[g].next_line = line_at;
-    groups[g].next_byte = byte_at;
-    line_at += groups[g].lines;
-    byte_at += groups[g].bytes;
-  }
+  std::vector<uint32_t> in_order;
+  const size_t byte_at = PlaceGroups(stretches, groups, in_order);
 
   std::unique_ptr<char[]> text(new char[byte_at + 1]);
-  PrepareToWrite(text.get(), byte_at);
-  for (Group& group : groups) {
-    group.first_line = group.next_line;
-    group.first_byte = text.get() + group.next_byte;
-  }
-  // The copy notes only the lines' lengths: the views of the list are let go before those of
-  // the sorted text are made, so the two are never held at once.
+  for (uint32_t g : in_order) groups[g].first_byte = text.get() + groups[g].first_at;
   std::vector<uint32_t> lengths(count);
-  {
-    PagesBehind copying(read);
-    for (size_t i = 0; i < count; ++i) {
-      Group& group = groups[group_of[i]];
-      const std::string_view line = lines[i];
-      copying.Passed(line.data());
-      std::memcpy(text.get() + group.next_byte, line.data(), line.size());
-      lengths[group.next_line++] = static_cast<uint32_t>(line.size());
-      group.next_byte += line.size();
-    }
+  for (size_t p = 0; p < parts; ++p) {
+    Stretch& stretch = stretches[p];
+    stretch.copying = true;
+    stretch.text = text.get();
+    stretch.lengths = lengths.data();
+    stretch.prepare_from = byte_at * p / parts;
+    stretch.prepare_to = byte_at * (p + 1) / parts;
   }
+  RunTogether(side, stretches);
   std::vector<uint32_t>().swap(group_of);
   std::vector<std::string_view>().swap(views);
   views.resize(first + count);
   std::string_view* const placed = views.data() + first;
 
-  // Each group is small enough to be sorted where it lies; the groups of the second half of
-  // the lines go to the side work, where it runs alongside.
-  GroupSorter front(groups, in_order, lengths.data(), placed), back(groups, in_order, lengths.data(), placed);
-  size_t split = in_order.size(), lines_before = 0;
-  bool started = false;
-  if (side != nullptr && side->Alongside() && count >= static_cast<size_t>(side->LinesWorthATask())) {
-    for (split = 0; split < in_order.size() && 2 * lines_before < count; ++split) lines_before += groups[in_order[split]].lines;
-    if (split < in_order.size()) {
-      back.Take(split, in_order.size());
-      side->Start(back);
-      started = true;
+  // Each group is small enough to be sorted where it lies; the groups are shared out among
+  // the threads by their lines.
+  std::vector<GroupSorter> sorters(parts, GroupSorter(groups, in_order, lengths.data(), placed));
+  size_t next_group = 0, lines_before = 0;
+  for (size_t p = 0; p < parts; ++p) {
+    const size_t begin = next_group;
+    while (next_group < in_order.size() && (p + 1 == parts || lines_before < count * (p + 1) / parts)) {
+      lines_before += groups[in_order[next_group]].lines;
+      ++next_group;
     }
+    sorters[p].Take(begin, next_group);
   }
-  front.Take(0, split);
-  front.Run();
-  if (started) side->Wait(back);
+  RunTogether(side, sorters);
   sorted = std::make_shared<const OwnedBytes>(std::move(text), byte_at);
   return true;
 }

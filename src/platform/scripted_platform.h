@@ -139,8 +139,9 @@ class ScriptedUi : public Ui {
 class ScriptedSideWork : public SideWork {
  public:
   bool Alongside() const override { return true; }
-  // Lists of a test's size take the same ways.
+  // Lists of a test's size take the same ways, split as a machine of four processors has them.
   int LinesWorthATask() const override { return 0; }
+  int Helpers() const override { return 3; }
 };
 
 class ScriptedRunControl : public RunControl {

@@ -25,6 +25,9 @@ class SideWork {
   virtual bool Alongside() const { return false; }
   // A list shorter than this is sorted before a task alongside would pay for itself.
   virtual int LinesWorthATask() const { return 1 << 16; }
+  // How many tasks of one step may run alongside the starting thread at once, each on a
+  // processor of its own; none where nothing runs alongside.
+  virtual int Helpers() const { return 0; }
 };
 
 }  // namespace lfx

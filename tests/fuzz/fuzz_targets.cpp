@@ -67,6 +67,42 @@ Fingerprint Contents(const TableStore& store) {
 
 using World = TestApp;
 
+}  // namespace
+
+std::string ReadsDiffer(const SharedBytes& bytes) {
+  TableStore in_order, apart;
+  ScriptedSideWork side;
+  const GxtReadResult a = ReadGxt(bytes, in_order), b = ReadGxt(bytes, apart, &side, 0);
+  if (a.error != b.error || a.header_accepted != b.header_accepted || a.is_vc != b.is_vc || a.found != b.found ||
+      a.table != b.table || a.key != b.key) {
+    return "the results differ";
+  }
+  if (a.error != GxtError::kNone) return std::string();
+  if (in_order.TableCount() != apart.TableCount() || in_order.Layout().aligned != apart.Layout().aligned ||
+      in_order.Layout().padded_end != apart.Layout().padded_end) {
+    return "the tables or the layout differ";
+  }
+  for (int t = 0; t < in_order.TableCount(); ++t) {
+    const TTable &x = in_order.Table(t), &y = apart.Table(t);
+    const FileBlock &fx = x.File, &fy = y.File;
+    if (x.Name != y.Name || x.Count != y.Count || x.FileCount != y.FileCount || fx.bytes.data() != fy.bytes.data() ||
+        fx.bytes.size() != fy.bytes.size() || fx.entries != fy.entries || fx.rows != fy.rows || fx.texts != fy.texts ||
+        fx.whole != fy.whole || fx.texts_packed != fy.texts_packed) {
+      return "table " + x.Name + " lies elsewhere";
+    }
+    for (int j = 1; j <= x.Count; ++j) {
+      const TData &ex = x.Entries[j], &ey = y.Entries[j];
+      if (ex.Key.data() != ey.Key.data() || ex.Key.size() != ey.Key.size() || ex.Value.bytes() != ey.Value.bytes() ||
+          ex.Value.size() != ey.Value.size() || ex.Value.wide() != ey.Value.wide()) {
+        return "entry " + std::to_string(j) + " of table " + x.Name + " differs";
+      }
+    }
+  }
+  return std::string();
+}
+
+namespace {
+
 const char kGame[] = "C:\\game\\text\\";
 
 struct GameFiles {
@@ -202,6 +238,7 @@ std::map<std::pair<std::string, std::string>, Text> FirstMatches(const std::stri
 void FuzzGxtFile(const uint8_t* data, size_t size) {
   World world;
   std::string bytes(reinterpret_cast<const char*>(data), size);
+  Require(ReadsDiffer(ShareBytes(bytes)).empty(), "a read shared out among helpers ends as one in order");
   world.fs.PutFile(std::string(kGame) + "american.gxt", bytes);
   world.state.GamePath = "C:\\game";
   if (!LoadGXT(world.context, "american")) return;

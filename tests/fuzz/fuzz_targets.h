@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "shared_bytes.h"
 
 namespace lfx {
 
@@ -13,5 +16,9 @@ void FuzzGxtFile(const uint8_t* data, size_t size);
 void FuzzPatchList(const uint8_t* data, size_t size);
 // Bytes as the text behind a plain executable, or as a command line (first byte odd).
 void FuzzStartup(const uint8_t* data, size_t size);
+
+// How a read of `bytes` with its tables shared out among helpers differs from one in order:
+// in its result, its tables or where any entry lies. Empty when alike.
+std::string ReadsDiffer(const SharedBytes& bytes);
 
 }  // namespace lfx

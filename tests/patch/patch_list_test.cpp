@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/scripted_platform.h"
+
 namespace lfx {
 namespace {
 
@@ -177,11 +179,15 @@ TEST(PatchList, SortsNumberedTablesAndKeys) {
 // names that begin other names ("T1", "T1-", "T10"), bytes that sort below and above the dot,
 // empty names, and lines that end at the second dot must still come out as a plain sort has
 // them. A single line with one dot sorts the list as a whole instead, in the same order.
+// With helpers, each stretch of the list meets the groups in an order of its own.
 TEST(PatchList, SortsTableByTableInByteOrder) {
   std::mt19937 random(29);
   const std::vector<std::string> names = {"", "T1", "T1-", "T10", "T1.", "MAIN", "MAIN-X", "\xE9t\xE9", "a b", "T1 "};
   const std::vector<std::string> rests = {"", "K=", "K=x", "K1=x", "K=x.y", "KEY=\xE9", "=", "K=x=y"};
-  for (bool one_dot_line : {false, true}) {
+  ScriptedSideWork helpers;
+  for (int k = 0; k < 4; ++k) {
+    const bool one_dot_line = k % 2 == 1;
+    SideWork* const side = k < 2 ? nullptr : &helpers;
     std::vector<std::string> lines;
     for (int i = 0; i < 4000; ++i) {
       lines.push_back(names[random() % names.size()] + "." + names[random() % names.size()] + "." +
@@ -190,9 +196,9 @@ TEST(PatchList, SortsTableByTableInByteOrder) {
     if (one_dot_line) lines.push_back("american.MAIN");
     PatchList list;
     list.SetLines(lines);
-    list.Sort(nullptr, 0);
+    list.Sort(side, 0);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(list.Lines(), lines) << one_dot_line;
+    EXPECT_EQ(list.Lines(), lines) << one_dot_line << (side != nullptr);
   }
 }
 
@@ -201,6 +207,11 @@ TEST(PatchList, TableGroupsRefuseALineWithFewerThanTwoDots) {
   std::vector<std::string_view> views = refused;
   SharedBytes sorted;
   EXPECT_FALSE(SortByTables(views, 1, nullptr, nullptr, sorted));
+  EXPECT_EQ(views, refused);
+  EXPECT_EQ(sorted, nullptr);
+  // The same where each line is a stretch of its own, the refused one not the first.
+  ScriptedSideWork helpers;
+  EXPECT_FALSE(SortByTables(views, 1, nullptr, &helpers, sorted));
   EXPECT_EQ(views, refused);
   EXPECT_EQ(sorted, nullptr);
   // The sorted lines lie one behind the other in the new text, in their order, behind the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -92,6 +93,56 @@ TEST(PosixSideWorkTest, AListSortedPartlyOnAThreadIsSortedWhole) {
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(list.Lines(), lines) << tables;
   }
+}
+
+}  // namespace
+}  // namespace lfx
+
+namespace lfx {
+namespace {
+
+// A program pinned to one processor has no helpers; on more, one fewer than it may use, and
+// never more than a few.
+TEST(PosixSideWorkTest, HelpersFollowTheProcessorsTheProgramMayUse) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  const int usable = CPU_COUNT(&before);
+  EXPECT_EQ(PosixSideWork().Helpers(), std::min(usable - 1, PosixSideWork::kMostHelpers));
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = PosixSideWork().Helpers();
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(pinned, 0);
+}
+
+// A task on a thread starts tasks of its own on the same side work while the main thread
+// starts and waits for others: each is waited for where it was started.
+TEST(PosixSideWorkTest, ATaskStartsTasksOfItsOwn) {
+  struct Starter : SideTask {
+    explicit Starter(SideWork& side) : side(side) {}
+    void Run() override {
+      for (Probe& probe : inner) side.Start(probe);
+      for (Probe& probe : inner) side.Wait(probe);
+    }
+    SideWork& side;
+    Probe inner[3];
+  };
+  PosixSideWork side;
+  Starter starter(side);
+  Probe outer[3];
+  side.Start(starter);
+  for (Probe& probe : outer) side.Start(probe);
+  for (Probe& probe : outer) side.Wait(probe);
+  side.Wait(starter);
+  for (const Probe& probe : starter.inner) EXPECT_TRUE(probe.done);
+  for (const Probe& probe : outer) EXPECT_TRUE(probe.done);
 }
 
 }  // namespace
