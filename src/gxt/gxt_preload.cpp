@@ -7,12 +7,36 @@
 #include "patch/list_check.h"
 
 namespace lfx {
+namespace {
+
+// The side work with one helper at most. Beside the sort, two threads read the file about as
+// fast as the sort goes; more would hold more of the file's tables at the very time the
+// sort holds the most memory.
+class OneHelper : public SideWork {
+ public:
+  explicit OneHelper(SideWork& side) : side_(side) {}
+  void Start(SideTask& task) override { side_.Start(task); }
+  void Wait(SideTask& task) override { side_.Wait(task); }
+  bool Alongside() const override { return side_.Alongside(); }
+  int LinesWorthATask() const override { return side_.LinesWorthATask(); }
+  int Helpers() const override { return side_.Helpers() < 1 ? side_.Helpers() : 1; }
+
+ private:
+  SideWork& side_;
+};
+
+}  // namespace
 
 void GxtPreload::Run() {
   std::string error;
   if (!fs_.IsFile(path_) || !fs_.StampOf(path_, stamp_)) return;
   if (!fs_.ReadSharedUpTo(path_, kMaxFileBytes, bytes_, error)) return;
-  result_ = ReadGxt(bytes_, store_, side_);
+  if (side_ != nullptr) {
+    OneHelper helper(*side_);
+    result_ = ReadGxt(bytes_, store_, &helper);
+  } else {
+    result_ = ReadGxt(bytes_, store_);
+  }
   read_ = result_.error == GxtError::kNone;
   if (!read_) {
     // The run reads it again and says what is wrong with it.

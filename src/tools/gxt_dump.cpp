@@ -5,6 +5,7 @@
 
 #include "gxt/dump_text.h"
 #include "gxt/gxt_format.h"
+#include "platform/posix_side_work.h"
 #include "tools/glyph_options.h"
 #include "tools/read_file.h"
 #include "tools/read_shared.h"
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   lfx::TableStore store;
-  lfx::GxtReadResult result = lfx::ReadGxt(bytes, store);
+  // A large file's tables are read on several threads.
+  lfx::PosixSideWork side;
+  lfx::GxtReadResult result = lfx::ReadGxt(bytes, store, &side);
   if (result.error != lfx::GxtError::kNone) {
     std::string text = lfx::GxtErrorText(result, name);
     if (text.empty()) text = name + ": a table without entries";
