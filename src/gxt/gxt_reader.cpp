@@ -372,9 +372,7 @@ class TablesApart : public SideTask {
     }
     shares.emplace_back(bytes, store, tables.data() + first, tables.data() + next, static_cast<int>(first));
   }
-  for (size_t i = 1; i < shares.size(); ++i) side.Start(shares[i]);
-  shares[0].Run();
-  for (size_t i = 1; i < shares.size(); ++i) side.Wait(shares[i]);
+  RunTogether(side, shares);
   // A read in order gives every table the budget the tables before it left, so it decodes
   // overlapping texts once only where all the tables before it used up more. Each share had
   // the whole budget: as long as their units together stay within it, the read in order would

@@ -29,22 +29,10 @@ bool HoldsLineEnd(uint64_t word) {
   return ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf) | ((word - kOnes) & ~word)) & kHighs) != 0;
 }
 
-}  // namespace
-
-void PatchList::SetText(SharedBytes text) {
-  text_ = std::move(text);
-  inserted_.clear();
-  lines_.clear();
-  const std::string_view all = *text_;
-  // Room in front for the option lines a run inserts behind the header.
-  constexpr size_t kRoomInFront = 8;
-  lines_.resize(kRoomInFront);
-  first_ = kRoomInFront;
-  // The text ends at its first zero byte, which the scan for line ends finds on the way.
-  const size_t end = all.size();
-  // Lines of lists run to dozens of bytes: room up front spares a large list its regrowing.
-  lines_.reserve(end / 48 + kRoomInFront + 4);
-  size_t start = 0;
+// Hands each line of all[start, end) to `take` (its bytes and their length); true when a zero
+// byte ended the text there. `end` is the text's end or the start of a line.
+template <typename Take>
+bool SplitLines(std::string_view all, size_t start, size_t end, Take&& take) {
   while (start < end) {
     size_t stop = start;
 #if defined(__SSE2__)
@@ -68,14 +56,88 @@ void PatchList::SetText(SharedBytes text) {
     }
     while (stop < end && all[stop] != '\r' && all[stop] != '\n' && all[stop] != '\0') ++stop;
     if (stop < end && all[stop] == '\0') {
-      if (stop > start) lines_.emplace_back(all.data() + start, stop - start);
-      break;
+      if (stop > start) take(all.data() + start, stop - start);
+      return true;
     }
-    lines_.emplace_back(all.data() + start, stop - start);
+    take(all.data() + start, stop - start);
     if (stop == end) break;
     bool crlf = all[stop] == '\r' && stop + 1 < end && all[stop + 1] == '\n';
     start = stop + (crlf ? 2 : 1);
   }
+  return false;
+}
+
+// One stretch of a large list, split on a thread of its own: first its lines are counted,
+// then they are laid out from `out` on, so the views are never held twice.
+class SplitStretch : public SideTask {
+ public:
+  void Run() override {
+    if (out == nullptr) {
+      ended = SplitLines(all, begin, end, [this](const char*, size_t) { ++lines; });
+    } else {
+      std::string_view* at = out;
+      SplitLines(all, begin, end, [&at](const char* data, size_t size) { *at++ = std::string_view(data, size); });
+    }
+  }
+  std::string_view all;
+  size_t begin = 0, end = 0;
+  size_t lines = 0;
+  bool ended = false;  // by a zero byte: the stretches behind it hold no lines
+  std::string_view* out = nullptr;
+};
+
+// The stretches of `all` that start at a line's start, about as many as `parts`; none behind a
+// zero byte, where the text ends.
+[[gnu::cold]] std::vector<SplitStretch> PlanSplit(std::string_view all, size_t parts) {
+  std::vector<SplitStretch> stretches(parts);
+  size_t used = 1;
+  stretches[0].all = all;
+  for (size_t k = 1; k < parts; ++k) {
+    size_t at = std::max(all.size() * k / parts, stretches[used - 1].begin);
+    while (at < all.size() && all[at] != '\r' && all[at] != '\n' && all[at] != '\0') ++at;
+    if (at >= all.size() || all[at] == '\0') break;
+    at += all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n' ? 2 : 1;
+    stretches[used - 1].end = at;
+    stretches[used].all = all;
+    stretches[used++].begin = at;
+  }
+  stretches[used - 1].end = all.size();
+  stretches.resize(used);
+  return stretches;
+}
+
+}  // namespace
+
+void PatchList::SetText(SharedBytes text, SideWork* side, size_t split_from) {
+  text_ = std::move(text);
+  inserted_.clear();
+  lines_.clear();
+  const std::string_view all = *text_;
+  // Room in front for the option lines a run inserts behind the header.
+  constexpr size_t kRoomInFront = 8;
+  lines_.resize(kRoomInFront);
+  first_ = kRoomInFront;
+  if (side == nullptr || !side->Alongside() || side->Helpers() < 1 || all.size() < split_from) {
+    // Lines of lists run to dozens of bytes: room up front spares a large list its regrowing.
+    lines_.reserve(all.size() / 48 + kRoomInFront + 4);
+    SplitLines(all, 0, all.size(), [this](const char* data, size_t size) { lines_.emplace_back(data, size); });
+    return;
+  }
+  std::vector<SplitStretch> stretches = PlanSplit(all, 1 + static_cast<size_t>(side->Helpers()));
+  RunTogether(*side, stretches);
+  size_t count = kRoomInFront, used = 0;
+  while (used < stretches.size()) {
+    count += stretches[used].lines;
+    if (stretches[used++].ended) break;
+  }
+  stretches.resize(used);
+  lines_.resize(count);
+  std::string_view* at = lines_.data() + kRoomInFront;
+  for (SplitStretch& stretch : stretches) {
+    stretch.out = at;
+    at += stretch.lines;
+  }
+  RunTogether(*side, stretches);
 }
 
 void PatchList::SetLines(const std::vector<std::string>& lines) {

@@ -35,8 +35,11 @@ class PatchList {
  public:
   // Splits at CR, LF and CR LF; the text ends at its first zero byte.
   void SetText(std::string text);
-  // The same over bytes held elsewhere (a mapped file): the lines point into them.
-  void SetText(SharedBytes text);
+  // The same over bytes held elsewhere (a mapped file): the lines point into them. A text of
+  // `split_from` bytes or more is split on the side work's helpers, where it has them.
+  void SetText(SharedBytes text, SideWork* side = nullptr, size_t split_from = kSplitFrom);
+  // Below this, a text is split before threads to share it would have started.
+  static constexpr size_t kSplitFrom = size_t{4} << 20;
   void SetLines(const std::vector<std::string>& lines);
   // Every line followed by CR LF.
   std::string Text() const;

@@ -41,14 +41,6 @@ class OwnedBytes : public ByteView {
   std::unique_ptr<char[]> bytes_;
 };
 
-// Runs every task, the first here and the others alongside where the side work runs them so.
-template <typename Task>
-void RunTogether(SideWork* side, std::vector<Task>& tasks) {
-  for (size_t i = 1; i < tasks.size(); ++i) side->Start(tasks[i]);
-  tasks[0].Run();
-  for (size_t i = 1; i < tasks.size(); ++i) side->Wait(tasks[i]);
-}
-
 // The group of `prefix` among `groups`, a new one at their end if none has it. Lines change
 // their group seldom: this is the way off the common path.
 [[gnu::cold]] size_t GroupOf(std::string_view prefix, std::vector<Group>& groups, FirstMatchIndex& index) {
@@ -267,6 +259,9 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
   if (side != nullptr && side->Alongside() && count >= static_cast<size_t>(side->LinesWorthATask())) {
     parts += static_cast<size_t>(std::max(0, side->Helpers()));
   }
+  // Without side work, each pass is one task that runs here.
+  SideWork inline_work;
+  SideWork* const run_on = side != nullptr ? side : &inline_work;
   std::vector<Stretch> stretches(std::max<size_t>(1, std::min(parts, count)));
   parts = stretches.size();
   // Every two prefixes that end at a second dot are either equal or neither begins the
@@ -274,7 +269,7 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
   // one group as the rest of them.
   std::vector<uint32_t> group_of(count);
   PlanStretches(lines, count, read, group_of.data(), stretches);
-  RunTogether(side, stretches);
+  RunTogether(*run_on, stretches);
   for (const Stretch& stretch : stretches) {
     if (!stretch.all_grouped) return false;
   }
@@ -293,7 +288,7 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
     stretch.prepare_from = byte_at * p / parts;
     stretch.prepare_to = byte_at * (p + 1) / parts;
   }
-  RunTogether(side, stretches);
+  RunTogether(*run_on, stretches);
   std::vector<uint32_t>().swap(group_of);
   std::vector<std::string_view>().swap(views);
   views.resize(first + count);
@@ -311,7 +306,7 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
     }
     sorters[p].Take(begin, next_group);
   }
-  RunTogether(side, sorters);
+  RunTogether(*run_on, sorters);
   sorted = std::make_shared<const OwnedBytes>(std::move(text), byte_at);
   return true;
 }

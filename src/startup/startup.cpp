@@ -57,7 +57,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
       if (!fs.ReadSharedUpTo(name, kMaxListBytes, text, error)) {
         return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);
       }
-      state.Patches.SetText(std::move(text));
+      state.Patches.SetText(std::move(text), context.services.side_work);
       break;
     }
   }

@@ -2,6 +2,7 @@
 // of its own; the Windows program and the scripted machine run it where it is started, so
 // everything they do stays in one thread and in one order.
 #pragma once
+#include <vector>
 
 namespace lfx {
 
@@ -29,5 +30,14 @@ class SideWork {
   // processor of its own; none where nothing runs alongside.
   virtual int Helpers() const { return 0; }
 };
+
+// Runs every task, the first where it is called and the others alongside where the side work
+// runs them so, and comes back once all have ended.
+template <typename Task>
+void RunTogether(SideWork& side, std::vector<Task>& tasks) {
+  for (size_t i = 1; i < tasks.size(); ++i) side.Start(tasks[i]);
+  if (!tasks.empty()) tasks[0].Run();
+  for (size_t i = 1; i < tasks.size(); ++i) side.Wait(tasks[i]);
+}
 
 }  // namespace lfx

@@ -29,10 +29,30 @@ TEST(PatchList, SplitsAtEveryKindOfLineEnd) {
       {std::string("950\r\nVC\0after", 13), {"950", "VC"}},
       {std::string("\0VC", 3), {}},
   };
+  ScriptedSideWork helpers;
   for (const Case& c : cases) {
-    PatchList list;
+    PatchList list, split;
     list.SetText(c.text);
     EXPECT_EQ(list.Lines(), c.lines) << "text of " << c.text.size() << " bytes";
+    split.SetText(ShareBytes(c.text), &helpers, 0);
+    EXPECT_EQ(split.Lines(), c.lines) << "split, text of " << c.text.size() << " bytes";
+  }
+}
+
+// A large list is split in stretches that begin at a line's start: wherever the stretches
+// would begin (inside a CR LF, on a zero byte, behind one), the lines are the same.
+TEST(PatchList, SplitsInStretchesAsInOne) {
+  std::mt19937 random(41);
+  const char pieces[] = {'a', 'b', '\r', '\n', '\0'};
+  ScriptedSideWork helpers;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) text += pieces[random() % (round % 4 == 0 ? 5 : 4)];
+    PatchList whole, split;
+    whole.SetText(text);
+    split.SetText(ShareBytes(text), &helpers, 0);
+    ASSERT_EQ(split.Lines(), whole.Lines()) << round;
   }
 }
 
