@@ -11,7 +11,7 @@ namespace lfx {
 class PosixSideWork : public SideWork {
  public:
   // Beyond a few helpers the steps wait on memory, not on processors.
-  static constexpr int kMostHelpers = 3;
+  static constexpr int kMostHelpers = 5;
   PosixSideWork();
   ~PosixSideWork() override;
   // Runs the task here when no thread can be started.
