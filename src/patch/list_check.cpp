@@ -1,6 +1,7 @@
 #include "patch/list_check.h"
 
 #include "patch/entry_line.h"
+#include "system/side_work.h"
 #include "store/byte_order.h"
 
 namespace lfx {
@@ -54,7 +55,59 @@ std::string EntryLineProblem(const CarriedFields& fields, bool is_vc, bool plain
   return std::string();
 }
 
+namespace {
+
+// Whether every line of one stretch names its file, table and key and is sound. Such lines
+// carry nothing from the lines before them, so a stretch tells this on its own; the check in
+// order then only runs where a stretch finds a line that needs it.
+class SoundStretch : public SideTask {
+ public:
+  void Run() override {
+    std::string_view file;
+    bool plain = false;
+    for (size_t i = begin; i < end; ++i) {
+      const EntryLine entry = SplitEntryLine(lines[i]);
+      if (!entry.has_key) return;
+      if (i == begin || !SameName(entry.file, file)) {
+        file = entry.file;
+        plain = IsPlainFileName(file);
+      }
+      CarriedFields fields;
+      fields.Take(entry);
+      if (!EntryLineProblem(fields, is_vc, plain).empty()) return;
+    }
+    sound = true;
+  }
+  const std::string_view* lines = nullptr;
+  size_t begin = 0, end = 0;
+  bool is_vc = false;
+  bool sound = false;
+};
+
+[[gnu::cold]] bool AllSound(SideWork& side, const PatchList& list, bool is_vc) {
+  const LineViews views = list.Views();
+  std::vector<SoundStretch> stretches(1 + static_cast<size_t>(side.Helpers()));
+  for (size_t p = 0; p < stretches.size(); ++p) {
+    stretches[p].lines = views.begin();
+    stretches[p].begin = views.size() * p / stretches.size();
+    stretches[p].end = views.size() * (p + 1) / stretches.size();
+    stretches[p].is_vc = is_vc;
+  }
+  RunTogether(side, stretches);
+  for (const SoundStretch& stretch : stretches) {
+    if (!stretch.sound) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CheckPatchList(Context& context, const PatchList& list) {
+  SideWork* const side = context.services.side_work;
+  if (side != nullptr && side->Alongside() && side->Helpers() > 0 && list.Count() >= side->LinesWorthATask() &&
+      AllSound(*side, list, context.state.IsVC)) {
+    return true;
+  }
   CarriedFields fields;
   bool plain = false;
   for (std::string_view line : list.Views()) {
