@@ -63,11 +63,11 @@ TEST(PosixSideWorkTest, TasksRunTogetherAndEachIsWaitedForOnItsOwn) {
     side.Start(third);
     side.Wait(second);
     EXPECT_TRUE(second.done);
-    EXPECT_FALSE(pthread_equal(first.thread, second.thread));
   }
   // The end of the side work waits for those nobody waited for.
   EXPECT_TRUE(first.done);
   EXPECT_TRUE(third.done);
+  EXPECT_FALSE(pthread_equal(first.thread, second.thread));
   // Three tasks of 50 ms that ran one after the other would take 150 ms.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
 }
