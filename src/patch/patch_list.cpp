@@ -32,7 +32,7 @@ bool HoldsLineEnd(uint64_t word) {
 // Hands each line of all[start, end) to `take` (its bytes and their length); true when a zero
 // byte ended the text there. `end` is the text's end or the start of a line.
 template <typename Take>
-bool SplitLines(std::string_view all, size_t start, size_t end, Take&& take) {
+bool SplitLines(std::string_view all, size_t start, size_t end, Take& take) {
   while (start < end) {
     size_t stop = start;
 #if defined(__SSE2__)
@@ -67,16 +67,33 @@ bool SplitLines(std::string_view all, size_t start, size_t end, Take&& take) {
   return false;
 }
 
+// Where the split puts the lines it finds: at the end of a vector, from a place on, or only
+// counted. One kind for all three keeps one copy of the split in the program.
+struct LineSink {
+  void operator()(const char* data, size_t size) {
+    if (grown != nullptr) {
+      grown->emplace_back(data, size);
+    } else if (out != nullptr) {
+      out[count] = std::string_view(data, size);
+    }
+    ++count;
+  }
+  std::vector<std::string_view>* grown = nullptr;
+  std::string_view* out = nullptr;
+  size_t count = 0;
+};
+
 // One stretch of a large list, split on a thread of its own: first its lines are counted,
 // then they are laid out from `out` on, so the views are never held twice.
 class SplitStretch : public SideTask {
  public:
   void Run() override {
+    LineSink sink;
+    sink.out = out;
+    const bool zero = SplitLines(all, begin, end, sink);
     if (out == nullptr) {
-      ended = SplitLines(all, begin, end, [this](const char*, size_t) { ++lines; });
-    } else {
-      std::string_view* at = out;
-      SplitLines(all, begin, end, [&at](const char* data, size_t size) { *at++ = std::string_view(data, size); });
+      lines = sink.count;
+      ended = zero;
     }
   }
   std::string_view all;
@@ -86,24 +103,24 @@ class SplitStretch : public SideTask {
   std::string_view* out = nullptr;
 };
 
-// The stretches of `all` that start at a line's start, about as many as `parts`; none behind a
-// zero byte, where the text ends.
-[[gnu::cold]] std::vector<SplitStretch> PlanSplit(std::string_view all, size_t parts) {
-  std::vector<SplitStretch> stretches(parts);
+// Splits `all` into stretches that start at a line's start, about equal; none has lines behind
+// a zero byte, where the text ends: those left over are empty, at the text's end.
+[[gnu::cold]] void PlanSplit(std::string_view all, std::vector<SplitStretch>& stretches) {
+  const size_t parts = stretches.size();
   size_t used = 1;
-  stretches[0].all = all;
+  for (SplitStretch& stretch : stretches) {
+    stretch.all = all;
+    stretch.begin = stretch.end = all.size();
+  }
+  stretches[0].begin = 0;
   for (size_t k = 1; k < parts; ++k) {
     size_t at = std::max(all.size() * k / parts, stretches[used - 1].begin);
     while (at < all.size() && all[at] != '\r' && all[at] != '\n' && all[at] != '\0') ++at;
     if (at >= all.size() || all[at] == '\0') break;
     at += all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n' ? 2 : 1;
     stretches[used - 1].end = at;
-    stretches[used].all = all;
     stretches[used++].begin = at;
   }
-  stretches[used - 1].end = all.size();
-  stretches.resize(used);
-  return stretches;
 }
 
 }  // namespace
@@ -120,17 +137,22 @@ void PatchList::SetText(SharedBytes text, SideWork* side, size_t split_from) {
   if (side == nullptr || !side->Alongside() || side->Helpers() < 1 || all.size() < split_from) {
     // Lines of lists run to dozens of bytes: room up front spares a large list its regrowing.
     lines_.reserve(all.size() / 48 + kRoomInFront + 4);
-    SplitLines(all, 0, all.size(), [this](const char* data, size_t size) { lines_.emplace_back(data, size); });
+    LineSink sink;
+    sink.grown = &lines_;
+    SplitLines(all, 0, all.size(), sink);
     return;
   }
-  std::vector<SplitStretch> stretches = PlanSplit(all, 1 + static_cast<size_t>(side->Helpers()));
+  std::vector<SplitStretch> stretches(1 + static_cast<size_t>(side->Helpers()));
+  PlanSplit(all, stretches);
   RunTogether(*side, stretches);
-  size_t count = kRoomInFront, used = 0;
-  while (used < stretches.size()) {
-    count += stretches[used].lines;
-    if (stretches[used++].ended) break;
+  size_t count = kRoomInFront;
+  bool ended = false;
+  for (SplitStretch& stretch : stretches) {
+    // Behind a zero byte the text has ended: the stretches there lay nothing out.
+    if (ended) stretch.begin = stretch.end = stretch.lines = 0;
+    count += stretch.lines;
+    ended = ended || stretch.ended;
   }
-  stretches.resize(used);
   lines_.resize(count);
   std::string_view* at = lines_.data() + kRoomInFront;
   for (SplitStretch& stretch : stretches) {
