@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gxt/dump_text.h"
 #include "gxt/gxt_format.h"
@@ -27,6 +28,34 @@ std::string Printable(const std::string& message) {
   for (char c : message) out += c == '\r' ? '\n' : c;
   return out;
 }
+
+// One table's lines of the dump, made beside the other tables' lines.
+class TableLines : public lfx::SideTask {
+ public:
+  void Run() override {
+    out.clear();
+    if (t >= store->TableCount()) return;
+    const lfx::TTable& table = store->Table(t);
+    for (int j = 1; j <= table.Count; ++j) {
+      out += table.Name;
+      out += '\t';
+      out += table.Entries[j].Key;
+      out += '\t';
+      if (printer) {
+        out += printer->Print(table.Entries[j].Value, is_vc);
+      } else {
+        lfx::AppendDumpText(out, table.Entries[j].Value);
+      }
+      out += '\n';
+    }
+    store->UnloadTable(t);
+  }
+  const lfx::TableStore* store = nullptr;
+  const lfx::TextPrinter* printer = nullptr;
+  bool is_vc = false;
+  int t = 0;
+  std::string out;
+};
 
 }  // namespace
 
@@ -57,30 +86,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", Printable(text).c_str());
     return 1;
   }
-  // The lines go out a buffer at a time, and each table's bytes of a mapped file are given
-  // back once printed: the dump of a large file never holds the file or its lines whole.
-  constexpr size_t kBuffer = size_t{1} << 20;
+  // The tables' lines are made a few tables at a time on the helpers and go out in order;
+  // each table's bytes of a mapped file are given back once printed: the dump of a large file
+  // never holds the file or its lines whole.
+  std::vector<TableLines> batch(1 + static_cast<size_t>(side.Helpers()));
+  for (TableLines& lines : batch) {
+    lines.store = &store;
+    lines.printer = glyphs.printer();
+    lines.is_vc = result.is_vc;
+  }
   std::string out;
-  out.reserve(kBuffer + 4096);
-  for (int t = 0; t < store.TableCount(); ++t) {
-    const lfx::TTable& table = store.Table(t);
-    for (int j = 1; j <= table.Count; ++j) {
-      out += table.Name;
-      out += '\t';
-      out += table.Entries[j].Key;
-      out += '\t';
-      if (glyphs.printer()) {
-        out += glyphs.printer()->Print(table.Entries[j].Value, result.is_vc);
-      } else {
-        lfx::AppendDumpText(out, table.Entries[j].Value);
-      }
-      out += '\n';
-      if (out.size() >= kBuffer) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-      }
+  for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
+    for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
+    lfx::RunTogether(side, batch);
+    for (TableLines& lines : batch) {
+      std::fwrite(lines.out.data(), 1, lines.out.size(), stdout);
+      lines.out.clear();
     }
-    store.UnloadTable(t);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0) {
