@@ -346,7 +346,7 @@ class TablesApart : public SideTask {
 // empty, where anything about the file would make the reads differ from one in order: a
 // fault anywhere, or texts that overlap beyond the file's size once all tables are read. The
 // read in order then finds it and says what.
-[[gnu::cold]] bool ReadTablesApart(const SharedBytes& bytes, TableStore& store, SideWork& side, GxtReadResult& result) {
+[[gnu::cold]] bool ReadTablesApart(const SharedBytes& bytes, TableStore& store, SideWork* side, GxtReadResult& result) {
   std::vector<GxtTableAt> tables;
   {
     GxtReadResult planned;
@@ -358,7 +358,7 @@ class TablesApart : public SideTask {
   // Shares of about equal rows, each of the tables in a row: a table's texts go with its rows.
   int64_t total = 0;
   for (const GxtTableAt& table : tables) total += table.rows;
-  const size_t parts = std::min(tables.size(), static_cast<size_t>(1 + side.Helpers()));
+  const size_t parts = std::min(tables.size(), static_cast<size_t>(1 + HelpersOf(side)));
   std::vector<TablesApart> shares;
   shares.reserve(parts);
   size_t next = 0;
@@ -404,8 +404,8 @@ class TablesApart : public SideTask {
 
 GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store, SideWork* side, size_t apart_from) {
   GxtReadResult result;
-  const bool apart = side != nullptr && side->Alongside() && side->Helpers() > 0 && bytes->size() >= apart_from;
-  if (!apart || !ReadTablesApart(bytes, store, *side, result)) Reader(bytes, store, result).Read(bytes);
+  const bool apart = HelpersOf(side) > 0 && bytes->size() >= apart_from;
+  if (!apart || !ReadTablesApart(bytes, store, side, result)) Reader(bytes, store, result).Read(bytes);
   if (result.error == GxtError::kNone) store.MarkLoaded();
   return result;
 }

@@ -84,9 +84,9 @@ class SoundStretch : public SideTask {
   bool sound = false;
 };
 
-[[gnu::cold]] bool AllSound(SideWork& side, const PatchList& list, bool is_vc) {
+[[gnu::cold]] bool AllSound(SideWork* side, const PatchList& list, bool is_vc) {
   const LineViews views = list.Views();
-  std::vector<SoundStretch> stretches(1 + static_cast<size_t>(side.Helpers()));
+  std::vector<SoundStretch> stretches(1 + static_cast<size_t>(HelpersOf(side)));
   for (size_t p = 0; p < stretches.size(); ++p) {
     stretches[p].lines = views.begin();
     stretches[p].begin = views.size() * p / stretches.size();
@@ -104,8 +104,7 @@ class SoundStretch : public SideTask {
 
 bool CheckPatchList(Context& context, const PatchList& list) {
   SideWork* const side = context.services.side_work;
-  if (side != nullptr && side->Alongside() && side->Helpers() > 0 && list.Count() >= side->LinesWorthATask() &&
-      AllSound(*side, list, context.state.IsVC)) {
+  if (HelpersOf(side) > 0 && list.Count() >= side->LinesWorthATask() && AllSound(side, list, context.state.IsVC)) {
     return true;
   }
   CarriedFields fields;

@@ -134,7 +134,7 @@ void PatchList::SetText(SharedBytes text, SideWork* side, size_t split_from) {
   constexpr size_t kRoomInFront = 8;
   lines_.resize(kRoomInFront);
   first_ = kRoomInFront;
-  if (side == nullptr || !side->Alongside() || side->Helpers() < 1 || all.size() < split_from) {
+  if (HelpersOf(side) == 0 || all.size() < split_from) {
     // Lines of lists run to dozens of bytes: room up front spares a large list its regrowing.
     lines_.reserve(all.size() / 48 + kRoomInFront + 4);
     LineSink sink;
@@ -142,9 +142,9 @@ void PatchList::SetText(SharedBytes text, SideWork* side, size_t split_from) {
     SplitLines(all, 0, all.size(), sink);
     return;
   }
-  std::vector<SplitStretch> stretches(1 + static_cast<size_t>(side->Helpers()));
+  std::vector<SplitStretch> stretches(1 + static_cast<size_t>(HelpersOf(side)));
   PlanSplit(all, stretches);
-  RunTogether(*side, stretches);
+  RunTogether(side, stretches);
   size_t count = kRoomInFront;
   bool ended = false;
   for (SplitStretch& stretch : stretches) {
@@ -159,7 +159,7 @@ void PatchList::SetText(SharedBytes text, SideWork* side, size_t split_from) {
     stretch.out = at;
     at += stretch.lines;
   }
-  RunTogether(*side, stretches);
+  RunTogether(side, stretches);
 }
 
 void PatchList::SetLines(const std::vector<std::string>& lines) {

@@ -105,14 +105,11 @@ bool PreviewSave(Context& context, const std::string& name) {
   int changed = 0, added = 0;
   // The tables' rows are made a few tables at a time, on the helpers where there are some,
   // and printed in the tables' order.
-  SideWork inline_work;
-  SideWork* const side = context.services.side_work != nullptr && context.services.side_work->Alongside()
-                             ? context.services.side_work
-                             : &inline_work;
+  SideWork* const side = context.services.side_work;
   std::vector<TableRows> batch;
   std::vector<int> batch_tables;
   auto print = [&](int& count, const std::string& heading) {
-    RunTogether(*side, batch);
+    RunTogether(side, batch);
     for (size_t k = 0; k < batch.size(); ++k) {
       if (batch[k].rows == 0) continue;
       if (count == 0) ui.LogLines(heading + "\n");
@@ -123,7 +120,7 @@ bool PreviewSave(Context& context, const std::string& name) {
     batch.clear();
     batch_tables.clear();
   };
-  const size_t at_once = 1 + static_cast<size_t>(std::max(0, side->Helpers()));
+  const size_t at_once = 1 + static_cast<size_t>(HelpersOf(side));
   batch.reserve(at_once);
   for (int adding = 0; adding < 2; ++adding) {
     int& count = adding ? added : changed;

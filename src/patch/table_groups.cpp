@@ -256,12 +256,9 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
   const size_t count = views.size() - first;
   // Each pass splits the list into as many stretches as there are threads to read them.
   size_t parts = 1;
-  if (side != nullptr && side->Alongside() && count >= static_cast<size_t>(side->LinesWorthATask())) {
-    parts += static_cast<size_t>(std::max(0, side->Helpers()));
+  if (HelpersOf(side) > 0 && count >= static_cast<size_t>(side->LinesWorthATask())) {
+    parts += static_cast<size_t>(HelpersOf(side));
   }
-  // Without side work, each pass is one task that runs here.
-  SideWork inline_work;
-  SideWork* const run_on = side != nullptr ? side : &inline_work;
   std::vector<Stretch> stretches(std::max<size_t>(1, std::min(parts, count)));
   parts = stretches.size();
   // Every two prefixes that end at a second dot are either equal or neither begins the
@@ -269,7 +266,7 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
   // one group as the rest of them.
   std::vector<uint32_t> group_of(count);
   PlanStretches(lines, count, read, group_of.data(), stretches);
-  RunTogether(*run_on, stretches);
+  RunTogether(side, stretches);
   for (const Stretch& stretch : stretches) {
     if (!stretch.all_grouped) return false;
   }
@@ -288,7 +285,7 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
     stretch.prepare_from = byte_at * p / parts;
     stretch.prepare_to = byte_at * (p + 1) / parts;
   }
-  RunTogether(*run_on, stretches);
+  RunTogether(side, stretches);
   std::vector<uint32_t>().swap(group_of);
   std::vector<std::string_view>().swap(views);
   views.resize(first + count);
@@ -306,7 +303,7 @@ bool SortByTables(std::vector<std::string_view>& views, size_t first, const Shar
     }
     sorters[p].Take(begin, next_group);
   }
-  RunTogether(*run_on, sorters);
+  RunTogether(side, sorters);
   sorted = std::make_shared<const OwnedBytes>(std::move(text), byte_at);
   return true;
 }

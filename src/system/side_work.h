@@ -31,13 +31,20 @@ class SideWork {
   virtual int Helpers() const { return 0; }
 };
 
+// The helpers a step may share its work with on `side`: none without side work, or where
+// nothing runs alongside.
+inline int HelpersOf(const SideWork* side) {
+  const int helpers = side != nullptr && side->Alongside() ? side->Helpers() : 0;
+  return helpers > 0 ? helpers : 0;
+}
+
 // Runs every task, the first where it is called and the others alongside where the side work
-// runs them so, and comes back once all have ended.
+// runs them so (without side work, all here, in order), and comes back once all have ended.
 template <typename Task>
-void RunTogether(SideWork& side, std::vector<Task>& tasks) {
-  for (size_t i = 1; i < tasks.size(); ++i) side.Start(tasks[i]);
+void RunTogether(SideWork* side, std::vector<Task>& tasks) {
+  for (size_t i = 1; i < tasks.size(); ++i) side != nullptr ? side->Start(tasks[i]) : tasks[i].Run();
   if (!tasks.empty()) tasks[0].Run();
-  for (size_t i = 1; i < tasks.size(); ++i) side.Wait(tasks[i]);
+  for (size_t i = 1; i < tasks.size() && side != nullptr; ++i) side->Wait(tasks[i]);
 }
 
 }  // namespace lfx

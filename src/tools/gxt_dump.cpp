@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   // The tables' lines are made a few tables at a time on the helpers and go out in order;
   // each table's bytes of a mapped file are given back once printed: the dump of a large file
   // never holds the file or its lines whole.
-  std::vector<TableLines> batch(1 + static_cast<size_t>(side.Helpers()));
+  std::vector<TableLines> batch(1 + static_cast<size_t>(lfx::HelpersOf(&side)));
   for (TableLines& lines : batch) {
     lines.store = &store;
     lines.printer = glyphs.printer();
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   std::string out;
   for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
     for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
-    lfx::RunTogether(side, batch);
+    lfx::RunTogether(&side, batch);
     for (TableLines& lines : batch) {
       std::fwrite(lines.out.data(), 1, lines.out.size(), stdout);
       lines.out.clear();
