@@ -107,7 +107,6 @@ bool PreviewSave(Context& context, const std::string& name) {
   // and printed in the tables' order.
   SideWork* const side = context.services.side_work;
   std::vector<TableRows> batch;
-  std::vector<int> batch_tables;
   auto print = [&](int& count, const std::string& heading) {
     RunTogether(side, batch);
     for (size_t k = 0; k < batch.size(); ++k) {
@@ -115,10 +114,9 @@ bool PreviewSave(Context& context, const std::string& name) {
       if (count == 0) ui.LogLines(heading + "\n");
       ui.LogLines(batch[k].lines);
       count += batch[k].rows;
-      touched[static_cast<size_t>(batch_tables[k])] = true;
+      touched[static_cast<size_t>(batch[k].t)] = true;
     }
     batch.clear();
-    batch_tables.clear();
   };
   const size_t at_once = 1 + static_cast<size_t>(HelpersOf(side));
   batch.reserve(at_once);
@@ -143,7 +141,6 @@ bool PreviewSave(Context& context, const std::string& name) {
       rows.to = starts[t];
       rows.texts = context.services.texts;
       rows.is_vc = state.IsVC;
-      batch_tables.push_back(static_cast<int>(t));
       if (batch.size() == at_once) print(count, heading);
     }
     if (!batch.empty()) print(count, heading);

@@ -95,7 +95,6 @@ int main(int argc, char** argv) {
     lines.printer = glyphs.printer();
     lines.is_vc = result.is_vc;
   }
-  std::string out;
   for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
     for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
     lfx::RunTogether(&side, batch);
@@ -104,7 +103,6 @@ int main(int argc, char** argv) {
       lines.out.clear();
     }
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "gxt-dump: could not write standard output\n");
     return 1;
