@@ -26,6 +26,14 @@ class ByteView : public std::string_view {
 
 using SharedBytes = std::shared_ptr<const ByteView>;
 
+// Where `part` begins in `whole`, or npos when it does not lie wholly in it.
+inline size_t OffsetIn(const ByteView& whole, std::string_view part) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(part.data());
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(whole.data());
+  if (at < begin || at - begin > whole.size() || part.size() > whole.size() - (at - begin)) return std::string_view::npos;
+  return at - begin;
+}
+
 // Gives back the pages of bytes that a pass reads front to back, every megabyte it leaves
 // behind and the rest at its end: a large file and what is made of it are not held whole
 // at once, and the pages read back the same when next wanted.
@@ -41,8 +49,8 @@ class PagesBehind {
   // The pass has come to `part`; bytes elsewhere are ignored.
   void Passed(const char* part) {
     if (!bytes_) return;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(bytes_->data());
-    if (at >= begin && at - begin >= given_back_ + kEvery && at - begin <= end_) GiveBack(at - begin);
+    const size_t at = OffsetIn(*bytes_, std::string_view(part, 0));
+    if (at != std::string_view::npos && at >= given_back_ + kEvery && at <= end_) GiveBack(at);
   }
   void PassedAll() { GiveBack(end_); }
 

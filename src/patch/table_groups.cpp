@@ -121,15 +121,6 @@ class Stretch : public SideTask {
   }
 };
 
-// Where `part` lies in `read`, if it does.
-bool OffsetIn(const SharedBytes& read, const char* part, size_t& offset) {
-  if (!read) return false;
-  const uintptr_t at = reinterpret_cast<uintptr_t>(part), begin = reinterpret_cast<uintptr_t>(read->data());
-  if (at < begin || at - begin > read->size()) return false;
-  offset = at - begin;
-  return true;
-}
-
 // Splits the lines into `stretches` of about equal counts.
 [[gnu::cold]] void PlanStretches(const std::string_view* lines, size_t count, const SharedBytes& read,
                                  uint32_t* group_of, std::vector<Stretch>& stretches) {
@@ -142,16 +133,18 @@ bool OffsetIn(const SharedBytes& read, const char* part, size_t& offset) {
     stretch.begin = count * p / parts;
     stretch.end = count * (p + 1) / parts;
     // Lines the run inserted lie elsewhere; the list's own lie in `read` in order.
-    size_t offset = 0;
-    for (size_t i = stretch.begin; i < stretch.end; ++i) {
-      if (OffsetIn(read, lines[i].data(), offset)) {
+    constexpr size_t kNowhere = std::string_view::npos;
+    for (size_t i = stretch.begin; read && i < stretch.end; ++i) {
+      const size_t offset = OffsetIn(*read, lines[i]);
+      if (offset != kNowhere) {
         stretch.read_from = offset;
         break;
       }
     }
     stretch.read_to = stretch.read_from;
-    for (size_t i = stretch.end; i > stretch.begin; --i) {
-      if (OffsetIn(read, lines[i - 1].data(), offset)) {
+    for (size_t i = stretch.end; read && i > stretch.begin; --i) {
+      const size_t offset = OffsetIn(*read, lines[i - 1]);
+      if (offset != kNowhere) {
         stretch.read_to = offset + lines[i - 1].size();
         break;
       }

@@ -102,18 +102,6 @@ void TableStore::Retain(const SharedBytes& buffer) {
   retained_.push_back(buffer);
 }
 
-namespace {
-
-// Where `part` begins in `whole`, or npos when it does not lie in it.
-size_t OffsetIn(const ByteView& whole, std::string_view part) {
-  const uintptr_t at = reinterpret_cast<uintptr_t>(part.data());
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(whole.data());
-  if (at < begin || at - begin > whole.size() || part.size() > whole.size() - (at - begin)) return std::string_view::npos;
-  return at - begin;
-}
-
-}  // namespace
-
 void TableStore::UnloadTable(int t) const {
   const std::string_view bytes = tables_[t].File.bytes;
   if (bytes.empty()) return;
