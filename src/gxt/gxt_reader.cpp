@@ -414,7 +414,8 @@ GxtReadResult ReadGxt(const std::string& bytes, TableStore& store) {
   return ReadGxt(ShareBytes(bytes), store);
 }
 
-std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name) {
+// Built for size, like every message: the console program has a fixed size.
+[[gnu::cold]] std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name) {
   std::string where;
   if (!result.table.empty() || !result.key.empty()) {
     where = " (table " + result.table + (result.key.empty() ? "" : ", key " + result.key) + ")";

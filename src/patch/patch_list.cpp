@@ -253,9 +253,9 @@ void PatchList::Sort(SideWork* side, int group_from) {
   inserted_.clear();
 }
 
-void PatchList::ForgetLinesBefore(int index) {
-  if (index <= 0 || index > Count()) return;
-  DiscardContents(lines_.data() + first_, static_cast<size_t>(index) * sizeof(std::string_view));
+void PatchList::ForgetLines(size_t begin, size_t end) {
+  if (begin >= end || end > static_cast<size_t>(Count())) return;
+  DiscardContents(lines_.data() + first_ + begin, (end - begin) * sizeof(std::string_view));
 }
 
 void PatchList::Release() {

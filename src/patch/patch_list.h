@@ -62,9 +62,10 @@ class PatchList {
   std::vector<SharedBytes> Buffers() const;
   // Empties the list at once; the texts stay as long as others hold them.
   void Release();
-  // For a walk that never looks back: lines 0 to index - 1 may read as empty from now on, and
-  // the memory of their views goes back to the system. Their texts stay.
-  void ForgetLinesBefore(int index);
+  // For a walk that never looks back: lines `begin` to `end` - 1 may read as empty from now on,
+  // and the memory of their views goes back to the system. Their texts stay. Walks of lines
+  // apart from each other may each do so on a thread of its own.
+  void ForgetLines(size_t begin, size_t end);
 
  private:
   // The lines are lines_[first_] on. Lines near the front come and go (the header, the

@@ -3,6 +3,7 @@
 #include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "patch/apply_header.h"
+#include "patch/apply_together.h"
 #include "patch/entry_applier.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
@@ -38,6 +39,48 @@ bool Stopped(Context& context, const std::string& name, const char* before) {
 
 // A table of many thousand lines takes a while: the run also asks between these many.
 constexpr uint32_t kLinesBetweenStopChecks = 1u << 16;
+
+[[gnu::cold]] void WarnOfLongText(Ui& ui, std::string_view file, std::string_view table, std::string_view key,
+                                   size_t length) {
+  ui.LogWarning("Warning: the text of " + std::string(file) + "." + std::string(table) + "." + std::string(key) +
+                " has " + std::to_string(length) + " characters; the games show at most 255");
+}
+
+// Tells, of tables applied together, what the walk in order tells on its way through their
+// lines, and ends where it would have ended. `logged_table` is the table the walk told last,
+// of the file before.
+bool TellTables(Context& context, const std::string& loaded, const std::string& logged_table, LineViews lines,
+                std::vector<TableLines>& tables) {
+  Ui& ui = context.ui();
+  for (TableLines& run : tables) {
+    if (run.table < 0) {
+      // The first table with no room: no line of it was applied, and none was forgotten.
+      if (Stopped(context, loaded, "saved")) return false;
+      ui.LogLine("Patching table " + std::string(run.name));
+      const EntryLine entry = SplitEntryLine(lines[run.begin]);
+      if (entry.text.size() > kMaxShownText) WarnOfLongText(ui, loaded, run.name, entry.key, entry.text.size());
+      ShowMessage(ui, TooManyTablesText(loaded));
+      return false;
+    }
+    const bool told = &run == &tables[0] && SameName(run.name, logged_table);
+    const size_t end = run.full_at != TableLines::kNone ? run.full_at + 1 : run.end;
+    auto long_text = run.long_texts.begin();
+    for (size_t at = run.begin; at < end; at += kLinesBetweenStopChecks) {
+      if (!(told && at == run.begin) && Stopped(context, loaded, "saved")) return false;
+      if (at == run.begin && !told) ui.LogLine("Patching table " + std::string(run.name));
+      for (; long_text != run.long_texts.end() && long_text->line - at < kLinesBetweenStopChecks; ++long_text) {
+        WarnOfLongText(ui, loaded, run.name, long_text->key, long_text->length);
+      }
+    }
+    if (run.full_at != TableLines::kNone) {
+      ShowMessage(ui, TooManyEntriesText(loaded, run.name));
+      return false;
+    }
+    auto& changes = context.state.Preview.changes;
+    changes.insert(changes.end(), run.changes.begin(), run.changes.end());
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -98,9 +141,10 @@ RunEnd RunPatch(Context& context) {
   uint32_t lines_since_check = 0;
   const std::vector<SharedBytes> buffers = state.Prepared.Buffers();
   int walked = 0;
-  for (std::string_view line : state.Prepared.Views()) {
+  const LineViews views = state.Prepared.Views();
+  for (std::string_view line : views) {
     // The views behind the walk are not read again: their memory goes to the tables.
-    if ((++walked & (kLinesBetweenStopChecks - 1)) == 0) state.Prepared.ForgetLinesBefore(walked - 1);
+    if ((++walked & (kLinesBetweenStopChecks - 1)) == 0) state.Prepared.ForgetLines(0, walked - 1);
     EntryLine entry = SplitEntryLine(line);
     if (!fields.Take(entry)) continue;
 
@@ -121,6 +165,11 @@ RunEnd RunPatch(Context& context) {
         ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
         return RunEnd::kFailed;
       }
+      std::vector<TableLines> together;
+      if (ApplyTablesTogether(context, state.Prepared, static_cast<size_t>(walked - 1), loaded, together)) {
+        if (!TellTables(context, loaded, logged_table, views, together)) return RunEnd::kFailed;
+        break;
+      }
     }
     if (!SameName(fields.table, logged_table) || ++lines_since_check == kLinesBetweenStopChecks) {
       lines_since_check = 0;
@@ -130,11 +179,7 @@ RunEnd RunPatch(Context& context) {
       logged_table.assign(fields.table.data(), fields.table.size());
       ui.LogLine("Patching table " + logged_table);
     }
-    if (entry.text.size() > kMaxShownText) {
-      ui.LogWarning("Warning: the text of " + std::string(fields.file) + "." + std::string(fields.table) + "." +
-                    std::string(fields.key) + " has " + std::to_string(entry.text.size()) +
-                    " characters; the games show at most 255");
-    }
+    if (entry.text.size() > kMaxShownText) WarnOfLongText(ui, fields.file, fields.table, fields.key, entry.text.size());
     if (!applier.Apply(fields, entry.text)) return RunEnd::kFailed;
   }
 

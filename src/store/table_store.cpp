@@ -17,7 +17,8 @@ int TableStore::FindTable(std::string_view name) const {
   return table_index_.Find(name, [this](int t) -> const std::string& { return tables_[t].Name; });
 }
 
-int TableStore::AddTable(std::string_view name) {
+// At most 128 calls a file: built for size, beside the lookups built for speed.
+[[gnu::cold]] int TableStore::AddTable(std::string_view name) {
   if (table_count_ >= kMaxTables) return -1;
   int t = table_count_++;
   if (static_cast<int>(tables_.size()) <= t) tables_.emplace_back();

@@ -20,9 +20,12 @@ std::string VcAmerican() { return MultiFile({{"MAIN", {{"A", "alpha"}, {"B", "be
 std::string VcFrench() { return MultiFile({{"MAIN", {{"A", "le alpha"}}}}); }
 std::string G3American() { return KeyBlock({{"A", "alpha"}, {"B", "beta"}}); }
 
-class PatchRunTest : public ::testing::Test {
+// Each case runs in one thread and with helpers, where a long list of whole lines of one
+// file has its tables applied side by side: the run must tell and write the same either way.
+class PatchRunTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    if (GetParam()) app.services.side_work = &side;
     app.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
     app.fs.PutFile(kText + "american.gxt", VcAmerican());
     app.fs.PutFile(kText + "french.gxt", VcFrench());
@@ -40,9 +43,10 @@ class PatchRunTest : public ::testing::Test {
   std::string Texts() const { return app.ui.boxes.empty() ? "" : app.ui.boxes.back().text; }
 
   TestApp app;
+  ScriptedSideWork side;
 };
 
-TEST_F(PatchRunTest, CompletedRunChangesAddsAndLogs) {
+TEST_P(PatchRunTest, CompletedRunChangesAddsAndLogs) {
   app.state.CloseWhenDone = true;
   EXPECT_EQ(Run({"french.MAIN.A=le changed", "american.MAIN.A=changed", "american.T1.NEW=added",
                  "american.T9.X=new table"}),
@@ -63,7 +67,7 @@ TEST_F(PatchRunTest, CompletedRunChangesAddsAndLogs) {
   EXPECT_EQ(app.ui.close_requests, 1);
 }
 
-TEST_F(PatchRunTest, LastSortedTextWinsAndCarriedFieldsApply) {
+TEST_P(PatchRunTest, LastSortedTextWinsAndCarriedFieldsApply) {
   EXPECT_EQ(Run({"QUIET=1", "american.MAIN.B=second", "american.MAIN.B=first", "american.T1.C=x", "american.T1.C",
                  "american.T1.K.1=a.b=c"}),
             RunEnd::kCompleted);
@@ -73,13 +77,13 @@ TEST_F(PatchRunTest, LastSortedTextWinsAndCarriedFieldsApply) {
   EXPECT_TRUE(app.ui.boxes.empty()) << Texts();
 }
 
-TEST_F(PatchRunTest, QuietRunShowsNoBox) {
+TEST_P(PatchRunTest, QuietRunShowsNoBox) {
   EXPECT_EQ(Run({"QUIET=1", "american.MAIN.A=q"}), RunEnd::kCompleted);
   EXPECT_TRUE(app.ui.boxes.empty());
   EXPECT_EQ(app.ui.log.back(), "Finished.");
 }
 
-TEST_F(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
+TEST_P(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
   app.fs.PutFolder("C:\\empty");
   app.fs.PutFile("C:\\three\\gta3.exe", "exe");
   app.fs.PutFile("C:\\three\\text\\american.gxt", G3American());
@@ -92,7 +96,7 @@ TEST_F(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
   EXPECT_EQ(app.state.GamePath, "C:\\three\\");
 }
 
-TEST_F(PatchRunTest, CancelledFolderQuestionTouchesNothing) {
+TEST_P(PatchRunTest, CancelledFolderQuestionTouchesNothing) {
   app.state.CloseWhenDone = true;
   auto before = app.fs.FilePaths();
   EXPECT_EQ(Run({"ASK=1", "american.MAIN.A=x"}), RunEnd::kCancelled);
@@ -108,7 +112,7 @@ TEST_F(PatchRunTest, CancelledFolderQuestionTouchesNothing) {
   EXPECT_EQ(app.ui.close_requests, 1);
 }
 
-TEST_F(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
+TEST_P(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
   app.state.CloseWhenDone = true;
   EXPECT_EQ(Run({"american.MAIN.A=saved", "missing.MAIN.A=x", "zulu.MAIN.A=never"}), RunEnd::kFailed);
   EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=saved\nMAIN.B=beta\nT1.C=gamma\n");
@@ -119,7 +123,7 @@ TEST_F(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
   EXPECT_EQ(app.ui.close_requests, 0);
 }
 
-TEST_F(PatchRunTest, AMissingGameFolderIsNamedAndNothingIsTouched) {
+TEST_P(PatchRunTest, AMissingGameFolderIsNamedAndNothingIsTouched) {
   const auto before = app.fs.FilePaths();
   Lines lines{"950", "VC", "PATH=C:\\gmae", "american.MAIN.A=x"};
   app.state.Prepared.SetLines(lines);
@@ -134,7 +138,7 @@ TEST_F(PatchRunTest, AMissingGameFolderIsNamedAndNothingIsTouched) {
 
 // A run that does not save a file leaves that file's backup as the last run that changed
 // the file left it: the player's way back stays.
-TEST_F(PatchRunTest, RefusedRunsKeepTheBackupOfTheRunBefore) {
+TEST_P(PatchRunTest, RefusedRunsKeepTheBackupOfTheRunBefore) {
   const std::string backup = kText + "gta Lingofix Backup\\american.gxt";
   const std::string original = kText + "gta Lingofix Backup\\Original\\american.gxt";
   Lines ninety_one;
@@ -181,7 +185,7 @@ TEST_F(PatchRunTest, RefusedRunsKeepTheBackupOfTheRunBefore) {
   }
 }
 
-TEST_F(PatchRunTest, FailedSaveEndsTheRun) {
+TEST_P(PatchRunTest, FailedSaveEndsTheRun) {
   app.fs.PutFile(kText + "american.gxt", VcAmerican(), /*read_only=*/true);
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
   ASSERT_EQ(app.ui.boxes.size(), 1u);
@@ -190,7 +194,7 @@ TEST_F(PatchRunTest, FailedSaveEndsTheRun) {
   EXPECT_EQ(app.File(kText + "french.gxt"), VcFrench());
 }
 
-TEST_F(PatchRunTest, ListWithoutEntryLinesWritesNothing) {
+TEST_P(PatchRunTest, ListWithoutEntryLinesWritesNothing) {
   auto before = app.fs.FilePaths();
   EXPECT_EQ(Run({"plain words without a dot"}), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.log, Lines{"Finished."});
@@ -198,13 +202,13 @@ TEST_F(PatchRunTest, ListWithoutEntryLinesWritesNothing) {
   EXPECT_EQ(app.ui.boxes.size(), 1u);
 }
 
-TEST_F(PatchRunTest, LinesBeforeTheFirstFileAreSkipped) {
+TEST_P(PatchRunTest, LinesBeforeTheFirstFileAreSkipped) {
   // "Alpha" sorts before "american...", so nothing is loaded when it comes.
   EXPECT_EQ(Run({"Alpha", "american.MAIN.A=x"}), RunEnd::kCompleted);
   EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=x\nMAIN.B=beta\nT1.C=gamma\n");
 }
 
-TEST_F(PatchRunTest, NamesDifferingInCaseAreTwoFiles) {
+TEST_P(PatchRunTest, NamesDifferingInCaseAreTwoFiles) {
   app.fs.PutFile(kText + "American.gxt", VcFrench());
   EXPECT_EQ(Run({"american.MAIN.A=lower", "American.MAIN.A=upper"}), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.log[0], "Loading American.GXT ...");
@@ -212,13 +216,13 @@ TEST_F(PatchRunTest, NamesDifferingInCaseAreTwoFiles) {
   EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")), "MAIN.A=lower\nMAIN.B=beta\nT1.C=gamma\n");
 }
 
-TEST_F(PatchRunTest, TableLogIsNotResetBetweenFiles) {
+TEST_P(PatchRunTest, TableLogIsNotResetBetweenFiles) {
   EXPECT_EQ(Run({"american.MAIN.A=1", "french.MAIN.A=2"}), RunEnd::kCompleted);
   EXPECT_EQ(app.ui.log, (Lines{"Loading american.GXT ...", "Patching table MAIN", "Saving american.GXT ...",
                                "Loading french.GXT ...", "Saving french.GXT ...", "Finished."}));
 }
 
-TEST_F(PatchRunTest, BadLinesAreRefusedBeforeAnythingIsTouched) {
+TEST_P(PatchRunTest, BadLinesAreRefusedBeforeAnythingIsTouched) {
   struct Case {
     Lines lines;
     const char* type;
@@ -257,7 +261,7 @@ TEST_F(PatchRunTest, BadLinesAreRefusedBeforeAnythingIsTouched) {
   }
 }
 
-TEST_F(PatchRunTest, TableLimitStopsBeforeTheSave) {
+TEST_P(PatchRunTest, TableLimitStopsBeforeTheSave) {
   Lines lines;
   for (int i = 0; i < 16383; ++i) lines.push_back("american.T1.K" + std::to_string(i) + "=v");
   EXPECT_EQ(Run(lines), RunEnd::kFailed);
@@ -266,7 +270,7 @@ TEST_F(PatchRunTest, TableLimitStopsBeforeTheSave) {
   EXPECT_NE(app.ui.log.back(), "Finished.");
 }
 
-TEST_F(PatchRunTest, TableCountLimitStopsBeforeTheSave) {
+TEST_P(PatchRunTest, TableCountLimitStopsBeforeTheSave) {
   Lines lines;
   for (int i = 0; i < 127; ++i) lines.push_back("american.N" + std::to_string(i) + ".K=v");
   EXPECT_EQ(Run(lines), RunEnd::kFailed);
@@ -274,7 +278,7 @@ TEST_F(PatchRunTest, TableCountLimitStopsBeforeTheSave) {
   EXPECT_EQ(app.File(kText + "american.gxt"), VcAmerican());
 }
 
-TEST_F(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
+TEST_P(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
   app.fs.PutFolder("C:\\work");
   app.fs.PutFile("C:\\work\\gta-vc.exe", "exe");
   app.fs.PutFile("C:\\work\\text\\american.gxt", VcAmerican());
@@ -292,7 +296,7 @@ TEST_F(PatchRunTest, PatchNowWorksOnACopyOfTheLoadedList) {
   }
 }
 
-TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
+TEST_P(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
   app.fs.HoldLock(kText + "gta Lingofix.lock");
   const auto before = app.fs.FilePaths();
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
@@ -324,7 +328,7 @@ TEST_F(PatchRunTest, ARunHoldsTheGameFoldersLockUntilItsLastSave) {
   EXPECT_FALSE(free.fs.IsFile(kText + "gta Lingofix.lock"));
 }
 
-TEST_F(PatchRunTest, PatchNowOnAHeaderOnlyListSaysItHoldsNoEntries) {
+TEST_P(PatchRunTest, PatchNowOnAHeaderOnlyListSaysItHoldsNoEntries) {
   app.state.Patches.SetText("950\r\nVC\r\n");
   const auto before = app.fs.FilePaths();
   EXPECT_EQ(cmdPatchClick(app.context), RunEnd::kFailed);
@@ -334,7 +338,7 @@ TEST_F(PatchRunTest, PatchNowOnAHeaderOnlyListSaysItHoldsNoEntries) {
   EXPECT_EQ(app.fs.FilePaths(), before);
 }
 
-TEST_F(PatchRunTest, PatchNowOnAOneLineListShowsTheIndexError) {
+TEST_P(PatchRunTest, PatchNowOnAOneLineListShowsTheIndexError) {
   app.state.Patches.SetText("950\r\n");
   EXPECT_EQ(cmdPatchClick(app.context), RunEnd::kFailed);
   ASSERT_EQ(app.ui.boxes.size(), 1u);
@@ -343,6 +347,8 @@ TEST_F(PatchRunTest, PatchNowOnAOneLineListShowsTheIndexError) {
   EXPECT_EQ(app.ui.boxes[0].text, "List index out of bounds (2)");
   EXPECT_TRUE(app.ui.folder_titles.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(InOneThreadAndWithHelpers, PatchRunTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace lfx
