@@ -3,6 +3,7 @@
 # the library's lock would bring the exception runtime and the unwinder along.
 set(LFX_WIN32_FLAGS ${LFX_CORE_FLAGS} -Os -fno-threadsafe-statics)
 target_compile_options(lingofix_core PRIVATE -Os -fno-threadsafe-statics)
+target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD)
 
 add_executable(lingofix WIN32
   src/main_win32.cpp

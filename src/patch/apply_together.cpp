@@ -41,7 +41,7 @@ class ApplyTables : public SideTask {
  public:
   void Run() override {
     for (size_t r = first; r < last; ++r) {
-      TableLines& run = (*tables)[r];
+      TableRun& run = (*tables)[r];
       for (size_t i = run.begin; i < run.end; ++i) {
         const EntryLine entry = SplitEntryLine(lines[i]);
         if (entry.text.size() > kMaxShownText) run.long_texts.push_back({i, entry.key, entry.text.size()});
@@ -59,7 +59,7 @@ class ApplyTables : public SideTask {
   LineViews lines{nullptr, 0};
   PatchList* list = nullptr;
   TableStore* store = nullptr;
-  std::vector<TableLines>* tables = nullptr;
+  std::vector<TableRun>* tables = nullptr;
   size_t first = 0, last = 0;
   bool preview = false;
 };
@@ -67,7 +67,7 @@ class ApplyTables : public SideTask {
 }  // namespace
 
 bool ApplyTablesTogether(Context& context, PatchList& list, size_t from, std::string_view loaded,
-                         std::vector<TableLines>& tables) {
+                         std::vector<TableRun>& tables) {
   SideWork* const side = context.services.side_work;
   const LineViews lines = list.Views();
   const size_t parts = 1 + static_cast<size_t>(HelpersOf(side));
@@ -101,7 +101,7 @@ bool ApplyTablesTogether(Context& context, PatchList& list, size_t from, std::st
   std::vector<bool> taken(kMaxTables, false);
   size_t applied = 0;
   for (; applied < tables.size(); ++applied) {
-    TableLines& run = tables[applied];
+    TableRun& run = tables[applied];
     run.table = store.FindTable(run.name);
     if (run.table < 0) run.table = store.AddTable(run.name);
     if (run.table < 0) break;

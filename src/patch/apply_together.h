@@ -14,7 +14,7 @@
 
 namespace lfx {
 
-struct TableLines {
+struct TableRun {
   static constexpr size_t kNone = ~size_t{0};
   size_t begin = 0, end = 0;  // the list's lines [begin, end)
   std::string_view name;      // the table as its lines name it
@@ -34,6 +34,6 @@ struct TableLines {
 // kind, or too few to share. The tables before the first of them with no room hold all their
 // lines, up to any line that found its table full.
 bool ApplyTablesTogether(Context& context, PatchList& list, size_t from, std::string_view loaded,
-                         std::vector<TableLines>& tables);
+                         std::vector<TableRun>& tables);
 
 }  // namespace lfx

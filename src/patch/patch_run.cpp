@@ -50,9 +50,9 @@ constexpr uint32_t kLinesBetweenStopChecks = 1u << 16;
 // lines, and ends where it would have ended. `logged_table` is the table the walk told last,
 // of the file before.
 bool TellTables(Context& context, const std::string& loaded, const std::string& logged_table, LineViews lines,
-                std::vector<TableLines>& tables) {
+                std::vector<TableRun>& tables) {
   Ui& ui = context.ui();
-  for (TableLines& run : tables) {
+  for (TableRun& run : tables) {
     if (run.table < 0) {
       // The first table with no room: no line of it was applied, and none was forgotten.
       if (Stopped(context, loaded, "saved")) return false;
@@ -63,7 +63,7 @@ bool TellTables(Context& context, const std::string& loaded, const std::string& 
       return false;
     }
     const bool told = &run == &tables[0] && SameName(run.name, logged_table);
-    const size_t end = run.full_at != TableLines::kNone ? run.full_at + 1 : run.end;
+    const size_t end = run.full_at != TableRun::kNone ? run.full_at + 1 : run.end;
     auto long_text = run.long_texts.begin();
     for (size_t at = run.begin; at < end; at += kLinesBetweenStopChecks) {
       if (!(told && at == run.begin) && Stopped(context, loaded, "saved")) return false;
@@ -72,7 +72,7 @@ bool TellTables(Context& context, const std::string& loaded, const std::string& 
         WarnOfLongText(ui, loaded, run.name, long_text->key, long_text->length);
       }
     }
-    if (run.full_at != TableLines::kNone) {
+    if (run.full_at != TableRun::kNone) {
       ShowMessage(ui, TooManyEntriesText(loaded, run.name));
       return false;
     }
@@ -165,7 +165,7 @@ RunEnd RunPatch(Context& context) {
         ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
         return RunEnd::kFailed;
       }
-      std::vector<TableLines> together;
+      std::vector<TableRun> together;
       if (ApplyTablesTogether(context, state.Prepared, static_cast<size_t>(walked - 1), loaded, together)) {
         if (!TellTables(context, loaded, logged_table, views, together)) return RunEnd::kFailed;
         break;

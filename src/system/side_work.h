@@ -32,8 +32,13 @@ class SideWork {
 };
 
 // The helpers a step may share its work with on `side`: none without side work, or where
-// nothing runs alongside.
+// nothing runs alongside. A program built to run in one thread has none ever, and its steps'
+// ways for helpers drop out of it.
 inline int HelpersOf(const SideWork* side) {
+#if defined(LFX_ONE_THREAD)
+  (void)side;
+  return 0;
+#endif
   const int helpers = side != nullptr && side->Alongside() ? side->Helpers() : 0;
   return helpers > 0 ? helpers : 0;
 }

@@ -81,10 +81,10 @@ TEST(ApplyTogetherTest, TakesOnlyWholeLinesOfTheLoadedFileTableByTable) {
     ASSERT_TRUE(LoadGXT(game.app.context, "american"));
     for (const SharedBytes& buffer : game.app.state.Prepared.Buffers()) game.app.state.Store.Retain(buffer);
     const std::string before = DescribeStore(game.app.state.Store);
-    std::vector<TableLines> tables;
+    std::vector<TableRun> tables;
     const bool taken = ApplyTablesTogether(game.app.context, game.app.state.Prepared, 0, "american", tables);
     std::string cut_into;
-    for (const TableLines& run : tables) {
+    for (const TableRun& run : tables) {
       cut_into += (cut_into.empty() ? "" : ", ") + std::string(run.name) + " " + std::to_string(run.begin) + "-" +
                   std::to_string(run.end) + " t" + std::to_string(run.table);
     }
@@ -101,7 +101,7 @@ TEST(ApplyTogetherTest, NothingIsTakenWithoutHelpersOrForTooFewLines) {
     Game game(side);
     game.app.state.Prepared.SetLines({"american.MAIN.A=1", "american.T1.C=3"});
     ASSERT_TRUE(LoadGXT(game.app.context, "american"));
-    std::vector<TableLines> tables;
+    std::vector<TableRun> tables;
     EXPECT_FALSE(ApplyTablesTogether(game.app.context, game.app.state.Prepared, 0, "american", tables));
   }
 }
