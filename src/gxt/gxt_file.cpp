@@ -1,5 +1,7 @@
 #include "gxt/gxt_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "ascii_case.h"
@@ -110,13 +112,29 @@ class ComparingSink : public ByteSink {
     Compare(data, size);
     out_.Put(data, size);
   }
-  void Expect(int64_t size) override { out_.Expect(size); }
+  void Expect(int64_t size) override {
+    expected_ = size;
+    out_.Expect(size);
+  }
   char* LendRoom(size_t& size) override { return lent_ = out_.LendRoom(size); }
   void PutLent(size_t used) override {
     Compare(lent_, used);
     out_.PutLent(used);
   }
-  bool Same() const { return same_ && at_ == old_.size(); }
+  bool TakesBytesAt() const override { return out_.TakesBytesAt(); }
+  // Bytes by place come from several threads: each only ever clears `same_at_`.
+  void PutAt(int64_t offset, const char* data, size_t size) override {
+    const size_t at = static_cast<size_t>(offset);
+    if (at > old_.size() || size > old_.size() - at || std::memcmp(data, old_.data() + at, size) != 0) {
+      same_at_.store(false, std::memory_order_relaxed);
+    }
+    out_.PutAt(offset, data, size);
+  }
+  bool Same() const {
+    // Bytes by place are all the size announced; none came in order then.
+    const size_t put = at_ > 0 ? at_ : static_cast<size_t>(std::max<int64_t>(expected_, 0));
+    return same_ && same_at_.load(std::memory_order_relaxed) && put == old_.size();
+  }
 
  private:
   void Compare(const char* data, size_t size) {
@@ -129,6 +147,8 @@ class ComparingSink : public ByteSink {
   std::string_view old_;
   size_t at_ = 0;
   bool same_;
+  int64_t expected_ = -1;
+  std::atomic<bool> same_at_{true};
 };
 
 }  // namespace
@@ -162,7 +182,7 @@ bool SaveGXT(Context& context, const std::string& name) {
     return fail(text);
   };
   ComparingSink sink(*file, context.state.LoadedBytes);
-  if (!WriteGxt(context.state.Store, context.state.IsVC, sink, error)) {
+  if (!WriteGxt(context.state.Store, context.state.IsVC, sink, error, context.services.side_work)) {
     return fail_and_remove(name + ".gxt\r\rCould not be saved:\r" + error);
   }
   // The file keeps its time stamp, and its backup stays the file before the last run that

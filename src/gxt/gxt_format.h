@@ -60,8 +60,9 @@ std::vector<int> VcTableOrder(const TableStore& store);
 int64_t GxtFileSize(const TableStore& store, bool is_vc);
 
 // Writes the store as a GXT file; false with `error`, before anything is put, when the file
-// would not fit the format's 32-bit positions.
-bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error);
+// would not fit the format's 32-bit positions. A large vice city file goes to a sink that
+// takes bytes by place table by table on the side work's helpers.
+bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error, SideWork* side = nullptr);
 bool WriteGxt(const TableStore& store, bool is_vc, std::string& bytes, std::string& error);
 
 }  // namespace lfx

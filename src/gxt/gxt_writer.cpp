@@ -36,10 +36,11 @@ void Widen8(const unsigned char* in, char* out) {
   std::memcpy(out, halves, 16);
 }
 
-// Collects small pieces and hands them on in large ones.
+// Collects small pieces and hands them on in large ones: in order, or by place from `place`
+// on to a sink that takes bytes so.
 class BufferedSink {
  public:
-  explicit BufferedSink(ByteSink& out) : out_(out) { TakeRoom(); }
+  explicit BufferedSink(ByteSink& out, int64_t place = -1) : out_(out), place_(place) { TakeRoom(); }
   ~BufferedSink() { Hand(false); }
   BufferedSink(const BufferedSink&) = delete;
   BufferedSink& operator=(const BufferedSink&) = delete;
@@ -93,7 +94,7 @@ class BufferedSink {
   // the way; else a buffer of this one's.
   void TakeRoom() {
     size_t size = 0;
-    char* room = out_.LendRoom(size);
+    char* room = place_ < 0 ? out_.LendRoom(size) : nullptr;
     lent_ = room != nullptr && size >= kSize;
     if (room != nullptr && !lent_) out_.PutLent(0);
     if (lent_) {
@@ -111,8 +112,15 @@ class BufferedSink {
       if (more) TakeRoom();
       return;
     }
-    if (used_ > 0) out_.Put(buffer_, used_);
+    if (used_ > 0) Send();
     used_ = 0;
+  }
+
+  // Once a megabyte: not worth a copy of its own at every call of Hand.
+  [[gnu::noinline]] void Send() {
+    if (place_ < 0) return out_.Put(buffer_, used_);
+    out_.PutAt(place_, buffer_, used_);
+    place_ += static_cast<int64_t>(used_);
   }
 
   void PutUnits(const TextSpan& text, uint32_t from, uint32_t count) {
@@ -143,6 +151,7 @@ class BufferedSink {
   }
 
   ByteSink& out_;
+  int64_t place_;           // where the next bytes go, or -1 in order
   char* buffer_ = nullptr;  // the room lent, or own_
   bool lent_ = false;
   std::unique_ptr<char[]> own_;
@@ -158,6 +167,8 @@ class StringSink : public ByteSink {
  private:
   std::string& bytes_;
 };
+
+
 
 // A table's block goes out as it stands in its file when nothing of it changed and it begins
 // with its name exactly where this layout puts one.
@@ -307,13 +318,65 @@ int64_t SingleTableSize(const TableStore& store, TextPlan& plan) {
 
 }  // namespace
 
+namespace {
+
+// The blocks of tables `first` to `last` - 1 in `order`, each with the padding behind it.
+void PutBlocks(BufferedSink& out, const TableStore& store, const std::vector<int>& order, const VcLayout& layout,
+               size_t first, size_t last) {
+  TextPlan plan;
+  for (size_t i = first; i < last; ++i) {
+    const TTable& table = store.Table(order[i]);
+    plan.Make(table, layout.keep);
+    PutBlock(out, table, plan, Named(table));
+    PutZeros(out, layout.positions[i + 1] - layout.positions[i] - BlockSize(table, plan, Named(table)));
+    // Its texts are in the output's buffer or written by now.
+    store.UnloadTable(order[i]);
+  }
+}
+
+// A stretch of whole blocks, put where they stand in the file. Each task reads the store and
+// makes its own plans and buffer: the stretches share nothing but the sink.
+class BlocksAt : public SideTask {
+ public:
+  void Run() override {
+    BufferedSink out(*sink, layout->positions[first]);
+    PutBlocks(out, *store, *order, *layout, first, last);
+  }
+  ByteSink* sink = nullptr;
+  const TableStore* store = nullptr;
+  const std::vector<int>* order = nullptr;
+  const VcLayout* layout = nullptr;
+  size_t first = 0, last = 0;
+};
+
+void PutBlocksAt(ByteSink& sink, const TableStore& store, const std::vector<int>& order, const VcLayout& layout,
+                 SideWork* side) {
+  std::vector<BlocksAt> tasks(std::min(order.size(), 1 + static_cast<size_t>(HelpersOf(side))));
+  const int64_t blocks_from = layout.positions[0], size = layout.positions.back() - blocks_from;
+  size_t i = 0;
+  for (size_t p = 0; p < tasks.size(); ++p) {
+    tasks[p].sink = &sink;
+    tasks[p].store = &store;
+    tasks[p].order = &order;
+    tasks[p].layout = &layout;
+    tasks[p].first = i;
+    // About as many bytes on each task, whole blocks each.
+    const int64_t share = blocks_from + size * static_cast<int64_t>(p + 1) / static_cast<int64_t>(tasks.size());
+    while (i < order.size() && (layout.positions[i] < share || p + 1 == tasks.size())) ++i;
+    tasks[p].last = i;
+  }
+  RunTogether(side, tasks);
+}
+
+}  // namespace
+
 int64_t GxtFileSize(const TableStore& store, bool is_vc) {
   TextPlan plan;
   if (!is_vc) return SingleTableSize(store, plan);
   return LayOut(store, VcTableOrder(store)).positions.back();
 }
 
-bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error) {
+bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& error, SideWork* side) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   TextPlan plan;
   if (!is_vc) {
@@ -344,21 +407,18 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
     return false;
   }
   sink.Expect(positions.back());
-  BufferedSink out(sink);
-  out.Put("TABL", 4);
-  out.PutInt32(12 * static_cast<int64_t>(order.size()));
-  for (size_t i = 0; i < order.size(); ++i) {
-    out.PutShortName(store.Table(order[i]).Name);
-    out.PutInt32(positions[i]);
+  const bool by_place = HelpersOf(side) > 0 && positions.back() >= side->BytesWorthATask() && sink.TakesBytesAt();
+  {
+    BufferedSink out(sink, by_place ? 0 : -1);
+    out.Put("TABL", 4);
+    out.PutInt32(12 * static_cast<int64_t>(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+      out.PutShortName(store.Table(order[i]).Name);
+      out.PutInt32(positions[i]);
+    }
+    if (!by_place) PutBlocks(out, store, order, layout, 0, order.size());
   }
-  for (size_t i = 0; i < order.size(); ++i) {
-    const TTable& table = store.Table(order[i]);
-    plan.Make(table, layout.keep);
-    PutBlock(out, table, plan, Named(table));
-    PutZeros(out, positions[i + 1] - positions[i] - BlockSize(table, plan, Named(table)));
-    // Its texts are in the output's buffer or written by now.
-    store.UnloadTable(order[i]);
-  }
+  if (by_place) PutBlocksAt(sink, store, order, layout, side);
   return true;
 }
 

@@ -108,9 +108,13 @@ std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) 
     const int order = x.substr(std::min(rest, x.size())).compare(y.substr(std::min(rest, y.size())));
     return order != 0 ? order < 0 : a.index < b.index;
   };
+  // A heap sort: the order is total (the index settles the rest), so any sort gives this one,
+  // and this one costs the fixed-size program a fraction of the library's hybrid.
   for (const auto& tie : ties) {
-    std::sort(items.begin() + static_cast<std::ptrdiff_t>(tie.first), items.begin() + static_cast<std::ptrdiff_t>(tie.second),
-              before);
+    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(tie.first);
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(tie.second);
+    std::make_heap(begin, end, before);
+    std::sort_heap(begin, end, before);
   }
 
   std::vector<uint32_t> order(count);

@@ -35,6 +35,19 @@ int WriteAllOf(int fd, const char* data, size_t size) {
   return 0;
 }
 
+// The same at `offset`, leaving the file's position alone.
+int WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t wrote = ::pwrite(fd, data, size, offset);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
+    data += wrote;
+    size -= static_cast<size_t>(wrote);
+    offset += wrote;
+  }
+  return 0;
+}
+
 class Lock {
  public:
   explicit Lock(pthread_mutex_t& mutex) : mutex_(mutex) { pthread_mutex_lock(&mutex_); }
@@ -60,6 +73,7 @@ class WriterThreadFile : public OutputFile {
   }
 
   void Put(const char* data, size_t size) override {
+    put_ = true;
     if (!started_) {
       if (failed_ == 0) failed_ = WriteAllOf(fd_, data, size);
       return;
@@ -79,6 +93,7 @@ class WriterThreadFile : public OutputFile {
   // The builder fills the pieces themselves.
   char* LendRoom(size_t& size) override {
     size = 0;
+    put_ = true;
     if (!started_) return nullptr;  // it writes from its own buffer, as a small file has it
     if (filling_ >= 0) HandOn();
     if (!TakeFreePiece()) return nullptr;
@@ -94,7 +109,25 @@ class WriterThreadFile : public OutputFile {
     filling_ = -1;
   }
 
+  // A large file, from its start: the threads that make its parts write each their own.
+  bool TakesBytesAt() const override { return expected_ >= kThreadFrom && !put_; }
+  void PutAt(int64_t offset, const char* data, size_t size) override {
+    {
+      Lock lock(mutex_);
+      if (failed_ != 0) return;  // nothing more reaches the file
+    }
+    const int failed = WriteAllAt(fd_, data, size, static_cast<off_t>(offset));
+#if defined(__linux__)
+    // Each part goes on to the disk at once, so the flush at the end only waits for the last.
+    if (failed == 0) (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#endif
+    if (failed == 0) return;
+    Lock lock(mutex_);
+    if (failed_ == 0) failed_ = failed;
+  }
+
   void Expect(int64_t size) override {
+    expected_ = size;
 #if defined(__linux__)
     // The blocks at once instead of piece by piece; the file's length stays what is written.
     if (size > 0) (void)::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
@@ -216,6 +249,8 @@ class WriterThreadFile : public OutputFile {
   int failed_ = 0;
   pthread_t thread_{};
   bool started_ = false;
+  int64_t expected_ = 0;
+  bool put_ = false;  // bytes came in order
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/scripted_platform.h"
 
+#include <cstring>
+
 namespace lfx {
 
 MemoryFileSystem::MemoryFileSystem(std::string working_folder) : working_folder_(std::move(working_folder)) {
@@ -112,8 +114,30 @@ class MemoryOutputFile : public OutputFile {
   // `data` is what the file holds already, when it is opened for appending.
   MemoryOutputFile(MemoryFileSystem& fs, std::string key, std::string data = std::string())
       : fs_(fs), key_(std::move(key)), data_(std::move(data)) {}
-  void Put(const char* data, size_t size) override { data_.append(data, size); }
+  void Put(const char* data, size_t size) override {
+    put_ = true;
+    data_.append(data, size);
+  }
+  // A new file announced: from then on its parts may come by place, into room of their own
+  // that a part beyond the size announced never gets.
+  void Expect(int64_t size) override {
+    if (data_.empty() && !put_ && size > 0) placed_.assign(static_cast<size_t>(size), '\0');
+  }
+  bool TakesBytesAt() const override { return !placed_.empty() && !put_; }
+  void PutAt(int64_t offset, const char* data, size_t size) override {
+    placed_by_place_ = true;
+    if (offset < 0 || static_cast<size_t>(offset) > placed_.size() || size > placed_.size() - offset) {
+      beyond_ = true;
+      return;
+    }
+    std::memcpy(&placed_[static_cast<size_t>(offset)], data, size);
+  }
   bool Commit(std::string& error) override {
+    if (beyond_) {
+      error = "bytes placed beyond the size announced";
+      return false;
+    }
+    if (placed_by_place_) data_.swap(placed_);
     if (fs_.Fails("write", key_, error)) {
       fs_.Store(key_, data_.substr(0, data_.size() / 2));
       return false;
@@ -126,6 +150,8 @@ class MemoryOutputFile : public OutputFile {
   MemoryFileSystem& fs_;
   std::string key_;
   std::string data_;
+  std::string placed_;
+  bool put_ = false, placed_by_place_ = false, beyond_ = false;
 };
 
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& path, std::string& error) {

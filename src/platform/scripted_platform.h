@@ -141,6 +141,7 @@ class ScriptedSideWork : public SideWork {
   bool Alongside() const override { return true; }
   // Lists of a test's size take the same ways, split as a machine of four processors has them.
   int LinesWorthATask() const override { return 0; }
+  int64_t BytesWorthATask() const override { return 0; }
   int Helpers() const override { return 3; }
 };
 

@@ -2,6 +2,7 @@
 // of its own; the Windows program and the scripted machine run it where it is started, so
 // everything they do stays in one thread and in one order.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace lfx {
@@ -26,6 +27,8 @@ class SideWork {
   virtual bool Alongside() const { return false; }
   // A list shorter than this is sorted before a task alongside would pay for itself.
   virtual int LinesWorthATask() const { return 1 << 16; }
+  // And a file smaller than this is written so.
+  virtual int64_t BytesWorthATask() const { return int64_t{4} << 20; }
   // How many tasks of one step may run alongside the starting thread at once, each on a
   // processor of its own; none where nothing runs alongside.
   virtual int Helpers() const { return 0; }

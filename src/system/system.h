@@ -29,6 +29,15 @@ class ByteSink {
   // The first `used` bytes of the room lent last are the next bytes; the room is the
   // sink's again (none of it used: given back).
   virtual void PutLent(size_t used) { (void)used; }
+  // Whether, from the size Expect announced on, the sink takes its bytes by place (PutAt)
+  // instead of in order: from several threads at once, each with bytes of its own, until
+  // every byte of that size has come. Nothing is Put then.
+  virtual bool TakesBytesAt() const { return false; }
+  virtual void PutAt(int64_t offset, const char* data, size_t size) {
+    (void)offset;
+    (void)data;
+    (void)size;
+  }
 };
 
 // A file being written. A failed Put is remembered and reported by Commit.

@@ -97,8 +97,13 @@ TEST_F(GxtFileTest, EmptyKeyBlockFailsWithoutAMessage) {
   EXPECT_FALSE(app.state.FileIsVC);
 }
 
-class GxtSaveTest : public GxtFileTest {
+// Each case saves in order and with helpers, where the blocks go to the file by place.
+class GxtSaveTest : public GxtFileTest, public ::testing::WithParamInterface<bool> {
  protected:
+  void SetUp() override {
+    GxtFileTest::SetUp();
+    if (GetParam()) app.services.side_work = &side;
+  }
   // Loads the file and changes one text in the store, as a run would.
   void LoadAndChange(const std::string& bytes) {
     app.fs.PutFile(kGxt, bytes);
@@ -113,11 +118,12 @@ class GxtSaveTest : public GxtFileTest {
     }
     return found;
   }
+  ScriptedSideWork side;
 };
 
 const std::string kOriginal = "C:\\game\\text\\gta Lingofix Backup\\Original\\american.gxt";
 
-TEST_F(GxtSaveTest, FailedBackupStopsTheSave) {
+TEST_P(GxtSaveTest, FailedBackupStopsTheSave) {
   app.fs.PutFile(kBackup, "old", /*read_only=*/true);
   LoadAndChange(SmallVcFile());
   EXPECT_FALSE(SaveGXT(app.context, "american"));
@@ -131,7 +137,7 @@ TEST_F(GxtSaveTest, FailedBackupStopsTheSave) {
 // The order that keeps every byte of the game's text at every moment: the new file whole on
 // the disk, then the current file kept as its backup (and, the first time, as its
 // original), then the new file in its place.
-TEST_F(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
+TEST_P(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
   LoadAndChange(SmallVcFile());
   const size_t loaded = app.fs.Journal().size();
   ASSERT_TRUE(SaveGXT(app.context, "american"));
@@ -147,7 +153,7 @@ TEST_F(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
   EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup}));
 }
 
-TEST_F(GxtSaveTest, ExistingBackupFolderIsUsedAndTheOriginalIsKeptOnce) {
+TEST_P(GxtSaveTest, ExistingBackupFolderIsUsedAndTheOriginalIsKeptOnce) {
   app.fs.PutFolder("C:\\game\\text\\gta Lingofix Backup");
   LoadAndChange(SmallVcFile());
   ASSERT_TRUE(SaveGXT(app.context, "american"));
@@ -169,7 +175,7 @@ TEST_F(GxtSaveTest, ExistingBackupFolderIsUsedAndTheOriginalIsKeptOnce) {
   EXPECT_EQ(app.File(kOriginal), "<missing>");
 }
 
-TEST_F(GxtSaveTest, AFileChangedByAnotherProgramIsNotReplaced) {
+TEST_P(GxtSaveTest, AFileChangedByAnotherProgramIsNotReplaced) {
   app.fs.PutFile(kBackup, "older backup");
   struct Case {
     const char* name;
@@ -197,7 +203,7 @@ TEST_F(GxtSaveTest, AFileChangedByAnotherProgramIsNotReplaced) {
   }
 }
 
-TEST_F(GxtSaveTest, TheSameBytesAreNotWrittenAgain) {
+TEST_P(GxtSaveTest, TheSameBytesAreNotWrittenAgain) {
   app.fs.PutFile(kBackup, "older backup");
   app.fs.PutFile(kGxt, SmallVcFile());
   ASSERT_TRUE(LoadGXT(app.context, "american"));
@@ -216,7 +222,7 @@ TEST_F(GxtSaveTest, TheSameBytesAreNotWrittenAgain) {
   EXPECT_EQ(app.File(kBackup), SmallVcFile());
 }
 
-TEST_F(GxtSaveTest, SaveWritesTheListLayout) {
+TEST_P(GxtSaveTest, SaveWritesTheListLayout) {
   app.fs.PutFile(kGxt, SmallVcFile());
   ASSERT_TRUE(LoadGXT(app.context, "american"));
   app.state.Store.AppendEntry(1, "C", TextFromBytes("gamma"));
@@ -226,7 +232,7 @@ TEST_F(GxtSaveTest, SaveWritesTheListLayout) {
   EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup}));
 }
 
-TEST_F(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
+TEST_P(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
   app.fs.PutFile(kGxt, SmallVcFile(), /*read_only=*/true);
   ASSERT_TRUE(LoadGXT(app.context, "american"));
   app.state.IsVC = true;
@@ -243,7 +249,7 @@ TEST_F(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
 // Each operation of a save made to fail in turn: the file stays as it was, no temporary
 // file stays, and a backup is either not made or holds the file (a copy, never the file
 // itself under a second name, when it is the replace that failed).
-TEST_F(GxtSaveTest, FailedSaveLeavesTheFileAsItWas) {
+TEST_P(GxtSaveTest, FailedSaveLeavesTheFileAsItWas) {
   LoadAndChange(SmallVcFile());
   int step = 1;
   for (;; ++step) {
@@ -279,6 +285,8 @@ TEST_F(GxtFileTest, SaveIntoAMissingTextFolderFailsCleanly) {
   EXPECT_EQ(app.ui.boxes[0].text.rfind("Could not open file for write access (maybe read-only?) !", 0), 0u);
   EXPECT_TRUE(app.fs.FilePaths().size() == 1u);  // only the game executable
 }
+
+INSTANTIATE_TEST_SUITE_P(InOrderAndByPlace, GxtSaveTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace lfx

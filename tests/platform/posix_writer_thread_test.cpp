@@ -4,23 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "support/read_back.h"
 
 namespace lfx {
 namespace {
-
-std::string ReadBack(const std::string& path) {
-  std::string bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  char buffer[65536];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, got);
-  std::fclose(f);
-  return bytes;
-}
 
 // Bytes that differ from piece to piece, so a piece written twice, lost or out of order shows.
 std::string Pattern(size_t size) {
@@ -84,6 +79,60 @@ TEST(PosixWriterThreadTest, AFailedWriteIsReportedAndLaterPutsDoNotWait) {
     EXPECT_EQ(error, "The disk is full");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   }
+}
+
+// A large file takes its parts by place, from threads of their own, in any order; a small one,
+// or one that bytes in order went to already, does not.
+TEST(PosixWriterThreadTest, PartsPutByPlaceFromThreadsLandWhereTheyBelong) {
+  char pattern[] = "/tmp/lfx-writer-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern, path = folder + "/out";
+  const std::string bytes = Pattern((size_t{9} << 20) + 3);
+  const size_t kPart = 300001;
+  int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  std::unique_ptr<OutputFile> file = OpenWriterThread(fd);
+  file->Expect(static_cast<int64_t>(bytes.size()));
+  ASSERT_TRUE(file->TakesBytesAt());
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < 4; ++k) {
+    threads.emplace_back([&, k] {
+      // Each thread its own parts, the last first.
+      for (size_t part = (bytes.size() + kPart - 1) / kPart; part-- > 0;) {
+        if (part % 4 != k) continue;
+        const size_t at = part * kPart;
+        file->PutAt(static_cast<int64_t>(at), bytes.data() + at, std::min(kPart, bytes.size() - at));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::string error;
+  EXPECT_TRUE(file->Commit(error)) << error;
+  EXPECT_TRUE(ReadBack(path) == bytes);
+
+  for (bool put_first : {false, true}) {
+    fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    file = OpenWriterThread(fd);
+    file->Expect(put_first ? int64_t{64} << 20 : 1000);
+    if (put_first) file->Put("TABL", 4);
+    EXPECT_FALSE(file->TakesBytesAt()) << put_first;
+    file.reset();
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+TEST(PosixWriterThreadTest, AFailedWriteByPlaceIsReported) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  std::unique_ptr<OutputFile> file = OpenWriterThread(fd);
+  file->Expect(int64_t{64} << 20);
+  ASSERT_TRUE(file->TakesBytesAt());
+  const std::string piece(size_t{1} << 20, 'x');
+  for (int i = 0; i < 64; ++i) file->PutAt(int64_t{i} << 20, piece.data(), piece.size());
+  std::string error;
+  EXPECT_FALSE(file->Commit(error));
+  EXPECT_EQ(error, "The disk is full");
 }
 
 TEST(PosixWriterThreadTest, AFileDroppedWithoutCommitEndsItsThread) {
