@@ -228,7 +228,8 @@ void PutZeros(BufferedSink& out, int64_t count) {
 
 }  // namespace
 
-std::vector<int> VcTableOrder(const TableStore& store) {
+// Once a save, over at most 128 tables: built for size, like the other steps of the layout.
+[[gnu::cold]] std::vector<int> VcTableOrder(const TableStore& store) {
   // The games take the first block behind the directory as MAIN, and the reader knows a
   // bare block by its name, so every MAIN goes out bare and the first of them leads.
   std::vector<int> order;
@@ -370,7 +371,7 @@ void PutBlocksAt(ByteSink& sink, const TableStore& store, const std::vector<int>
 
 }  // namespace
 
-int64_t GxtFileSize(const TableStore& store, bool is_vc) {
+[[gnu::cold]] int64_t GxtFileSize(const TableStore& store, bool is_vc) {
   TextPlan plan;
   if (!is_vc) return SingleTableSize(store, plan);
   return LayOut(store, VcTableOrder(store)).positions.back();

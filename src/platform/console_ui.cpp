@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/posix_file_system.h"
 
@@ -68,6 +71,22 @@ void ConsoleUi::LogLines(const std::string& lines) {
   // Lines without control bytes (nearly all) go out as they are, in one write.
   size_t start = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the next control byte other than a tab or a line end (a
+    // preview's rows have both on every line), or 0x7F.
+    const __m128i below_space = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'), line_end = _mm_set1_epi8('\n');
+    const __m128i rubout = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= lines.size(); i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines.data() + i));
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below_space), bytes);
+      const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, line_end));
+      const int found = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(allowed, control), _mm_cmpeq_epi8(bytes, rubout)));
+      if (found != 0) {
+        i += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+        break;
+      }
+    }
+#else
     // Eight bytes at a time while none is below 0x20 (a line end among them is looked at
     // byte by byte) or 0x7F.
     for (uint64_t word; i + 8 <= lines.size(); i += 8) {
@@ -76,6 +95,7 @@ void ConsoleUi::LogLines(const std::string& lines) {
       const uint64_t rubout = word ^ (kOnes * 0x7F);
       if ((((word - kOnes * 0x20) & ~word) | ((rubout - kOnes) & ~rubout)) & kHighs) break;
     }
+#endif
     if (i >= lines.size()) break;
     const unsigned char u = static_cast<unsigned char>(lines[i]);
     if ((u >= 0x20 && u != 0x7F) || u == '\n' || u == '\t') continue;

@@ -331,9 +331,11 @@ std::string UniqueName(const std::string& path, const char* kind) {
   if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     random = static_cast<uint64_t>(::time(nullptr)) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&random);
   }
-  static const char kHex[] = "0123456789abcdef";
   std::string part;
-  for (int i = 0; i < 12; ++i) part += kHex[(random >> (4 * i)) & 15];
+  for (int i = 0; i < 12; ++i) {
+    const unsigned digit = (random >> (4 * i)) & 15;
+    part += static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+  }
   return path + kind + std::to_string(::getpid()) + "-" + part;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/console_ui.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 namespace lfx {
 namespace {
@@ -21,6 +25,43 @@ TEST(TerminalText, ControlBytesAreShownNotSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     EXPECT_EQ(TerminalText(c.text, c.cr_breaks_lines), c.shown);
+  }
+}
+
+// What LogLines writes to the standard output.
+std::string LoggedLines(const std::string& lines) {
+  std::fflush(stdout);
+  const int kept = ::dup(1);
+  char name[] = "/tmp/lfx-log-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ::dup2(fd, 1);
+  ConsoleUi().LogLines(lines);
+  std::fflush(stdout);
+  ::dup2(kept, 1);
+  ::close(kept);
+  std::string out(4096, '\0');
+  const ssize_t got = ::pread(fd, &out[0], out.size(), 0);
+  ::close(fd);
+  ::unlink(name);
+  out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return out;
+}
+
+// Rows go out in large steps up to the next byte a terminal would act on: tabs and line ends
+// go as they are, every other control byte is shown, wherever it stands in a step.
+TEST(ConsoleUi, LoggedLinesShowTheirControlBytesWhereverTheyStand) {
+  const std::string row = "T001\tK000123\tsome text -> other text\n";
+  EXPECT_EQ(LoggedLines(row + row), row + row);
+  for (const char control : {'\0', '\r', '\x1b', '\x7f', '\x1f'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string lines = row + row;
+      lines[at] = control;
+      char shown[8];
+      std::snprintf(shown, sizeof shown, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(control)));
+      std::string expected = row + row;
+      expected.replace(at, 1, shown);
+      EXPECT_EQ(LoggedLines(lines), expected) << "byte " << static_cast<int>(control) << " at " << at;
+    }
   }
 }
 
