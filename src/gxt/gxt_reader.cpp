@@ -150,16 +150,23 @@ class Reader {
   }
 
  public:
-  // A vice city file's tables, if its header and every row of its directory are sound.
-  bool PlanTables(std::vector<GxtTableAt>& tables) {
+  // A vice city file's tables, if its header and every row of its directory are sound. The
+  // system may map a large page of its cache around each table's first bytes as they are
+  // looked at (2 MiB on x86-64, its largest): those go back to `bytes` at once, or the plan
+  // would hold most of a file of large tables until the reads give each table back.
+  bool PlanTables(std::vector<GxtTableAt>& tables, const ByteView& bytes) {
     if (!HasTag(0, "TABL")) return false;
     int64_t count = 0, blocks_start = 0;
     if (!DirectoryHead(count, blocks_start)) return false;
     tables.resize(static_cast<size_t>(count));
+    constexpr int64_t kLargestPage = int64_t{2} << 20;
     for (int64_t i = 0; i < count; ++i) {
       GxtTableAt& table = tables[static_cast<size_t>(i)];
       if (!DirectoryRow(i, blocks_start, table)) return false;
       if (Has(table.tag + 4, 4)) table.rows = std::max(0, Int32At(table.tag + 4));
+      if (table.block >= kLargestPage) {
+        bytes.Unload(static_cast<size_t>(table.block / kLargestPage * kLargestPage), static_cast<size_t>(kLargestPage));
+      }
     }
     return true;
   }
@@ -350,7 +357,7 @@ class TablesApart : public SideTask {
   std::vector<GxtTableAt> tables;
   {
     GxtReadResult planned;
-    if (!Reader(bytes, store, planned).PlanTables(tables) || tables.size() < 2) return false;
+    if (!Reader(bytes, store, planned).PlanTables(tables, *bytes) || tables.size() < 2) return false;
   }
   store.Clear();
   store.Retain(bytes);
