@@ -93,6 +93,35 @@ TEST(GxtReadApartTest, EndsAsTheReadInOrder) {
   }
 }
 
+// Bytes that note what they are asked to give back.
+class NotedBytes : public ByteView {
+ public:
+  explicit NotedBytes(const std::string& bytes) : ByteView(bytes) {}
+  void Unload(size_t offset, size_t length) const override { given_back.push_back({offset, length}); }
+  mutable std::vector<std::pair<size_t, size_t>> given_back;
+};
+
+// The system may map a large page of its cache (2 MiB) around each table's first bytes: the
+// plan gives that back at once for every table that begins past the first such page.
+TEST(GxtReadApartTest, ThePlanGivesBackTheLargePageAroundEachTablesStart) {
+  std::vector<std::pair<std::string, std::vector<Entry>>> tables;
+  for (const char* name : {"MAIN", "T1", "T2", "T3"}) tables.push_back({name, {{"A", std::string(1500000, 'x')}}});
+  const std::string file = MultiFile(tables);
+  const auto bytes = std::make_shared<const NotedBytes>(file);
+  TableStore store;
+  ScriptedSideWork side;
+  ASSERT_EQ(ReadGxt(bytes, store, &side, 0).error, GxtError::kNone);
+  constexpr size_t kLargePage = size_t{2} << 20;
+  for (int t = 1; t < 4; ++t) {
+    const size_t start = static_cast<size_t>(store.Table(t).File.bytes.data() - file.data());
+    ASSERT_GE(start, kLargePage);
+    const size_t page = start / kLargePage * kLargePage;
+    bool given = false;
+    for (const auto& range : bytes->given_back) given = given || (range.first <= page && range.first + range.second >= page + kLargePage);
+    EXPECT_TRUE(given) << store.Table(t).Name << " begins at " << start;
+  }
+}
+
 // On real threads: the tables end where the read in order puts them, and the last table read
 // is the one the result names.
 TEST(GxtReadApartTest, OnThreadsTheTablesAreTheReadInOrdersOwn) {
