@@ -1,6 +1,11 @@
 // gxt-make --vc|--g3 INPUT OUTPUT: writes a GXT file from lines as gxt-dump prints them,
 // TABLE<TAB>KEY<TAB>TEXT with \uXXXX for units outside printable ASCII.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "gxt/gxt_format.h"
+#include "platform/posix_side_work.h"
 #include "tools/glyph_options.h"
 #include "tools/read_file.h"
 #include "tools/read_shared.h"
@@ -38,7 +44,28 @@ class OutputSink : public lfx::ByteSink {
   OutputSink(const OutputSink&) = delete;
   OutputSink& operator=(const OutputSink&) = delete;
   void Put(const char* data, size_t size) override {
-    if (Open()) written_ = written_ && std::fwrite(data, 1, size, file_) == size;
+    if (Open() && std::fwrite(data, 1, size, file_) != size) written_ = false;
+  }
+  // A file of its own (not a stream): the threads that make a large one's parts write each
+  // their own.
+  void Expect(int64_t size) override {
+    struct stat info;
+    by_place_ = size > 0 && Open() && file_ != stdout && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
+  }
+  bool TakesBytesAt() const override { return by_place_; }
+  void PutAt(int64_t offset, const char* data, size_t size) override {
+    const int fd = ::fileno(file_);
+    while (size > 0) {
+      const ssize_t wrote = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        written_ = false;
+        return;
+      }
+      data += wrote;
+      size -= static_cast<size_t>(wrote);
+      offset += wrote;
+    }
   }
   // Closes the file; false when any of it could not be written.
   bool Finish() {
@@ -60,7 +87,8 @@ class OutputSink : public lfx::ByteSink {
   const char* path_;
   FILE* file_ = nullptr;
   bool tried_ = false;
-  bool written_ = true;
+  bool by_place_ = false;
+  std::atomic<bool> written_{true};  // parts by place come from several threads
 };
 
 // Texts that had escapes or UTF-8 to decode, end to end in a few large buffers that the
@@ -286,7 +314,9 @@ int main(int argc, char** argv) {
   }
   std::string error;
   OutputSink output(argv[3]);
-  if (!lfx::WriteGxt(store, vc, output, error)) {
+  // A large file's blocks are made on several threads.
+  lfx::PosixSideWork side;
+  if (!lfx::WriteGxt(store, vc, output, error, &side)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

@@ -1,6 +1,6 @@
-"""gxt-dump and gxt-make on files large enough to be mapped rather than read: the same lines
-and the same file as through the standard streams, also when gxt-make's output overwrites its
-own input."""
+"""gxt-dump and gxt-make on files large enough to be mapped rather than read, and read and
+written on several threads: the same lines and the same file as through the standard streams,
+also when gxt-make's output overwrites its own input."""
 import subprocess
 import sys
 import unittest
@@ -12,10 +12,11 @@ WORDS = ["harbour", "taxi", "caf\u00e9", "back\\slash", "tab\there", "line\u000d
 
 
 def large_file():
-    """Over 2 MB of GXT and over 1 MB of dump, with texts that need escapes and glyphs."""
-    main = [(b"K%05d" % i, " ".join(WORDS[(i + k) % len(WORDS)] for k in range(9))) for i in range(16000)]
+    """Over 4 MiB of GXT and over 2 MB of dump, with texts that need escapes and glyphs."""
+    def words(count):
+        return [(b"K%05d" % i, " ".join(WORDS[(i + k) % len(WORDS)] for k in range(9))) for i in range(count)]
     other = [(b"M%04d" % i, "mission %d \u00fc" % i) for i in range(500)]
-    return multi_file([(b"MAIN", main), (b"T1", other)])
+    return multi_file([(b"MAIN", words(16000)), (b"T1", other), (b"T2", words(12000)), (b"T3", words(12000))])
 
 
 class LargeFilesTest(TempFolderTest):
@@ -26,13 +27,14 @@ class LargeFilesTest(TempFolderTest):
 
     def test_round_trip_through_files_and_streams(self):
         original = large_file()
+        self.assertGreater(len(original), 4 << 20)
         self.write("in.gxt", original)
         for options in ([], ["--utf8"]):
             with self.subTest(options=options):
                 dump = self.tool("gxt-dump", *options, "in.gxt")
                 self.assertGreater(len(dump), 1 << 20)
                 self.assertEqual(self.tool("gxt-dump", *options, "-", stdin=original), dump)
-                self.assertEqual(dump.count(b"\n"), 16500)
+                self.assertEqual(dump.count(b"\n"), 40500)
                 self.write("dump.txt", dump)
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-"), original)
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin=dump), original)
