@@ -47,6 +47,9 @@ class BufferedSink {
   // Large pieces (a table's texts that a list left alone) fill the buffer in turn like the
   // small ones: writes of the buffer's size, never one huge write.
   void Put(const char* data, size_t size) {
+    // By place, a large piece (a block or a stretch of texts as the file has them) goes from
+    // where it lies straight to its place, without a copy through the buffer.
+    if (place_ >= 0 && size >= kSize / 4) return PutAtOnce(data, size);
     while (size > 0) {
       if (used_ == kSize) Flush();
       const size_t now = std::min(size, kSize - used_);
@@ -116,6 +119,11 @@ class BufferedSink {
     used_ = 0;
   }
 
+  [[gnu::noinline]] void PutAtOnce(const char* data, size_t size) {
+    Flush();
+    out_.PutAt(place_, data, size);
+    place_ += static_cast<int64_t>(size);
+  }
   // Once a megabyte: not worth a copy of its own at every call of Hand.
   [[gnu::noinline]] void Send() {
     if (place_ < 0) return out_.Put(buffer_, used_);
