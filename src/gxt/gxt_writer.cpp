@@ -360,7 +360,11 @@ class BlocksAt : public SideTask {
 
 void PutBlocksAt(ByteSink& sink, const TableStore& store, const std::vector<int>& order, const VcLayout& layout,
                  SideWork* side) {
-  std::vector<BlocksAt> tasks(std::min(order.size(), 1 + static_cast<size_t>(HelpersOf(side))));
+  // A file takes one write at a time: beyond a few writers, another only waits for the file,
+  // holding a buffer and its tables' pages of the file read (the same time, 4 MiB less on
+  // the short-text workload's peak than six).
+  constexpr size_t kMostWriters = 4;
+  std::vector<BlocksAt> tasks(std::min({order.size(), kMostWriters, 1 + static_cast<size_t>(HelpersOf(side))}));
   const int64_t blocks_from = layout.positions[0], size = layout.positions.back() - blocks_from;
   size_t i = 0;
   for (size_t p = 0; p < tasks.size(); ++p) {
