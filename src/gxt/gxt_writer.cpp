@@ -44,11 +44,10 @@ class BufferedSink {
   ~BufferedSink() { Hand(false); }
   BufferedSink(const BufferedSink&) = delete;
   BufferedSink& operator=(const BufferedSink&) = delete;
-  // Large pieces (a table's texts that a list left alone) fill the buffer in turn like the
-  // small ones: writes of the buffer's size, never one huge write.
+  // In order, large pieces (a table's texts that a list left alone) fill the buffer in turn
+  // like the small ones: writes of the buffer's size, never one huge write. By place, a large
+  // piece goes from where it lies straight to its place, without a copy through the buffer.
   void Put(const char* data, size_t size) {
-    // By place, a large piece (a block or a stretch of texts as the file has them) goes from
-    // where it lies straight to its place, without a copy through the buffer.
     if (place_ >= 0 && size >= kSize / 4) return PutAtOnce(data, size);
     while (size > 0) {
       if (used_ == kSize) Flush();
@@ -175,8 +174,6 @@ class StringSink : public ByteSink {
  private:
   std::string& bytes_;
 };
-
-
 
 // A table's block goes out as it stands in its file when nothing of it changed and it begins
 // with its name exactly where this layout puts one.
