@@ -7,33 +7,6 @@
 namespace lfx {
 namespace {
 
-// Where, in one stretch of lines, each table's lines begin; not `whole` where a line lacks a
-// field or names another file.
-class TableStarts : public SideTask {
- public:
-  void Run() override {
-    std::string_view table;
-    for (size_t i = begin; i < end; ++i) {
-      const EntryLine entry = SplitEntryLine(lines[i]);
-      if (!entry.has_key || !SameName(entry.file, file)) return;
-      if (i == begin || !SameName(entry.table, table)) {
-        table = entry.table;
-        starts.push_back({i, table});
-      }
-    }
-    whole = true;
-  }
-  struct Start {
-    size_t line;
-    std::string_view table;
-  };
-  LineViews lines{nullptr, 0};
-  size_t begin = 0, end = 0;
-  std::string_view file;
-  std::vector<Start> starts;
-  bool whole = false;
-};
-
 // The lines of some tables, each table's in order. Each table is its own, so the tasks touch
 // no part of the store another uses; their keys lie in the list's buffers, which the store
 // retains.
@@ -66,32 +39,21 @@ class ApplyTables : public SideTask {
 
 }  // namespace
 
-bool ApplyTablesTogether(Context& context, PatchList& list, size_t from, std::string_view loaded,
+bool ApplyTablesTogether(Context& context, PatchList& list, const ListTables& found, std::string_view loaded,
                          std::vector<TableRun>& tables) {
   SideWork* const side = context.services.side_work;
   const LineViews lines = list.Views();
   const size_t parts = 1 + static_cast<size_t>(HelpersOf(side));
-  if (parts == 1 || lines.size() - from < static_cast<size_t>(side->LinesWorthATask())) return false;
+  if (parts == 1 || found.starts.empty() || found.starts[0].line != 0 || !SameName(found.file, loaded)) return false;
 
-  std::vector<TableStarts> stretches(parts);
-  for (size_t p = 0; p < parts; ++p) {
-    stretches[p].lines = lines;
-    stretches[p].begin = from + (lines.size() - from) * p / parts;
-    stretches[p].end = from + (lines.size() - from) * (p + 1) / parts;
-    stretches[p].file = loaded;
-  }
-  RunTogether(side, stretches);
   tables.clear();
-  for (const TableStarts& stretch : stretches) {
-    if (!stretch.whole) return false;
-    for (const TableStarts::Start& start : stretch.starts) {
-      // A stretch begins with the table the one before it ended with.
-      if (!tables.empty() && SameName(tables.back().name, start.table)) continue;
-      if (!tables.empty()) tables.back().end = start.line;
-      tables.emplace_back();
-      tables.back().begin = start.line;
-      tables.back().name = start.table;
-    }
+  for (const ListTables::Start& start : found.starts) {
+    // A stretch of the check begins with the table the one before it ended with.
+    if (!tables.empty() && SameName(tables.back().name, start.table)) continue;
+    if (!tables.empty()) tables.back().end = start.line;
+    tables.emplace_back();
+    tables.back().begin = start.line;
+    tables.back().name = start.table;
   }
   tables.back().end = lines.size();
 

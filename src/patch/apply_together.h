@@ -1,7 +1,7 @@
-// A long list whose lines all name their file, table and key, and all the file just loaded,
-// applied on the side work's helpers: each table's lines on one thread, as the walk in order
-// applies them. What that walk tells on the way (each table, long texts, its stop checks, a
-// limit reached) the run tells afterwards, from these tables.
+// A long list whose lines all name their file, table and key, and all the same file, as the
+// check found it, applied on the side work's helpers: each table's lines on one thread, as
+// the walk in order applies them. What that walk tells on the way (each table, long texts,
+// its stop checks, a limit reached) the run tells afterwards, from these tables.
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include "app_state.h"
 #include "gxt/game_limits.h"
 #include "patch/entry_applier.h"
+#include "patch/list_check.h"
 #include "patch/patch_list.h"
 
 namespace lfx {
@@ -30,10 +31,11 @@ struct TableRun {
   std::vector<LongText> long_texts;
 };
 
-// Applies the list's lines `from` to the end, and forgets each table's once it is done; false, with no line applied, where they are not all of that
-// kind, or too few to share. The tables before the first of them with no room hold all their
-// lines, up to any line that found its table full.
-bool ApplyTablesTogether(Context& context, PatchList& list, size_t from, std::string_view loaded,
+// Applies all the list's lines, which the check found `found` to be, and forgets each
+// table's once it is done; false, with no line applied, where they are not all of that kind
+// (of the file `loaded`), or where a table's lines stand apart. The tables before the first
+// of them with no room hold all their lines, up to any line that found its table full.
+bool ApplyTablesTogether(Context& context, PatchList& list, const ListTables& found, std::string_view loaded,
                          std::vector<TableRun>& tables);
 
 }  // namespace lfx

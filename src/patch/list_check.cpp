@@ -59,18 +59,25 @@ namespace {
 
 // Whether every line of one stretch names its file, table and key and is sound. Such lines
 // carry nothing from the lines before them, so a stretch tells this on its own; the check in
-// order then only runs where a stretch finds a line that needs it.
+// order then only runs where a stretch finds a line that needs it. On the way it notes where
+// each table's lines begin, and whether all name the file of its first line.
 class SoundStretch : public SideTask {
  public:
   void Run() override {
-    std::string_view file;
     bool plain = false;
+    std::string_view table;
+    one_file = true;
     for (size_t i = begin; i < end; ++i) {
       const EntryLine entry = SplitEntryLine(lines[i]);
       if (!entry.has_key) return;
       if (i == begin || !SameName(entry.file, file)) {
+        one_file = i == begin;
         file = entry.file;
         plain = IsPlainFileName(file);
+      }
+      if (i == begin || !SameName(entry.table, table)) {
+        table = entry.table;
+        starts.push_back({i, table});
       }
       CarriedFields fields;
       fields.Take(entry);
@@ -82,9 +89,12 @@ class SoundStretch : public SideTask {
   size_t begin = 0, end = 0;
   bool is_vc = false;
   bool sound = false;
+  bool one_file = false;
+  std::string_view file;  // of the stretch's last line
+  std::vector<ListTables::Start> starts;
 };
 
-[[gnu::cold]] bool AllSound(SideWork* side, const PatchList& list, bool is_vc) {
+[[gnu::cold]] bool AllSound(SideWork* side, const PatchList& list, bool is_vc, ListTables* tables) {
   const LineViews views = list.Views();
   std::vector<SoundStretch> stretches(1 + static_cast<size_t>(HelpersOf(side)));
   for (size_t p = 0; p < stretches.size(); ++p) {
@@ -94,17 +104,28 @@ class SoundStretch : public SideTask {
     stretches[p].is_vc = is_vc;
   }
   RunTogether(side, stretches);
+  bool one_file = true;
+  std::string_view file;
   for (const SoundStretch& stretch : stretches) {
     if (!stretch.sound) return false;
+    if (stretch.begin == stretch.end) continue;
+    one_file = one_file && stretch.one_file && (file.empty() || SameName(stretch.file, file));
+    file = stretch.file;
+  }
+  if (tables != nullptr && one_file) {
+    tables->file = file;
+    for (const SoundStretch& stretch : stretches) tables->starts.insert(tables->starts.end(), stretch.starts.begin(), stretch.starts.end());
   }
   return true;
 }
 
 }  // namespace
 
-bool CheckPatchList(Context& context, const PatchList& list) {
+bool CheckPatchList(Context& context, const PatchList& list, ListTables* tables) {
   SideWork* const side = context.services.side_work;
-  if (HelpersOf(side) > 0 && list.Count() >= side->LinesWorthATask() && AllSound(side, list, context.state.IsVC)) {
+  if (tables != nullptr) *tables = ListTables();
+  if (HelpersOf(side) > 0 && list.Count() >= side->LinesWorthATask() &&
+      AllSound(side, list, context.state.IsVC, tables)) {
     return true;
   }
   CarriedFields fields;

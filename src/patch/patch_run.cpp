@@ -47,10 +47,8 @@ constexpr uint32_t kLinesBetweenStopChecks = 1u << 16;
 }
 
 // Tells, of tables applied together, what the walk in order tells on its way through their
-// lines, and ends where it would have ended. `logged_table` is the table the walk told last,
-// of the file before.
-bool TellTables(Context& context, const std::string& loaded, const std::string& logged_table, LineViews lines,
-                std::vector<TableRun>& tables) {
+// lines, and ends where it would have ended.
+bool TellTables(Context& context, const std::string& loaded, LineViews lines, std::vector<TableRun>& tables) {
   Ui& ui = context.ui();
   for (TableRun& run : tables) {
     if (run.table < 0) {
@@ -62,12 +60,11 @@ bool TellTables(Context& context, const std::string& loaded, const std::string& 
       ShowMessage(ui, TooManyTablesText(loaded));
       return false;
     }
-    const bool told = &run == &tables[0] && SameName(run.name, logged_table);
     const size_t end = run.full_at != TableRun::kNone ? run.full_at + 1 : run.end;
     auto long_text = run.long_texts.begin();
     for (size_t at = run.begin; at < end; at += kLinesBetweenStopChecks) {
-      if (!(told && at == run.begin) && Stopped(context, loaded, "saved")) return false;
-      if (at == run.begin && !told) ui.LogLine("Patching table " + std::string(run.name));
+      if (Stopped(context, loaded, "saved")) return false;
+      if (at == run.begin) ui.LogLine("Patching table " + std::string(run.name));
       for (; long_text != run.long_texts.end() && long_text->line - at < kLinesBetweenStopChecks; ++long_text) {
         WarnOfLongText(ui, loaded, run.name, long_text->key, long_text->length);
       }
@@ -120,7 +117,8 @@ RunEnd RunPatch(Context& context) {
     ShowMessage(ui, "The list holds no entries");
     return RunEnd::kFailed;
   }
-  if (!CheckPatchList(context, state.Prepared)) return RunEnd::kFailed;
+  ListTables found;
+  if (!CheckPatchList(context, state.Prepared, &found)) return RunEnd::kFailed;
   state.BackedUp.clear();
 
   if (state.AskPath && !AskForGameFolder(context)) {
@@ -166,8 +164,8 @@ RunEnd RunPatch(Context& context) {
         return RunEnd::kFailed;
       }
       std::vector<TableRun> together;
-      if (ApplyTablesTogether(context, state.Prepared, static_cast<size_t>(walked - 1), loaded, together)) {
-        if (!TellTables(context, loaded, logged_table, views, together)) return RunEnd::kFailed;
+      if (ApplyTablesTogether(context, state.Prepared, found, loaded, together)) {
+        if (!TellTables(context, loaded, views, together)) return RunEnd::kFailed;
         break;
       }
     }

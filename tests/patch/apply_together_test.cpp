@@ -10,6 +10,7 @@
 
 #include "gxt/gxt_file.h"
 #include "patch/apply_header.h"
+#include "patch/list_check.h"
 #include "patch/patch_run.h"
 #include "platform/posix_side_work.h"
 #include "support/gxt_bytes.h"
@@ -31,7 +32,8 @@ std::string VcAmerican() {
 struct Game {
   explicit Game(SideWork* side) {
     app.services.side_work = side;
-    app.state.GamePath = "C:\\game\\";  // for a load without a run
+    app.state.GamePath = "C:\\game\\";  // for a check and a load without a run
+    app.state.IsVC = true;
     app.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
     app.fs.PutFile(kText + "american.gxt", VcAmerican());
     app.fs.PutFile(kText + "french.gxt", MultiFile({{"MAIN", {{"A", "le alpha"}}}}));
@@ -71,6 +73,10 @@ TEST(ApplyTogetherTest, TakesOnlyWholeLinesOfTheLoadedFileTableByTable) {
       {"a line that carries its key", {"american.MAIN.A=1", "american.MAIN.only a text", "american.T1.C=3"}, ""},
       {"a line that carries its table", {"american.MAIN.A=1", "american.T1.C=3", "american.Z=4"}, ""},
       {"a line of another file", {"american.MAIN.A=1", "american.T1.C=3", "french.MAIN.A=4"}, ""},
+      {"another file within a stretch",
+       {"french.MAIN.A=0", "american.MAIN.A=1", "american.MAIN.B=2", "american.T1.C=3", "american.T1.D=4",
+        "american.T2.D=5", "american.T2.E=6", "american.T2.F=7"},
+       ""},
       {"a table whose lines stand apart", {"american.MAIN.A=1", "american.T1.C=3", "american.MAIN.B=4"}, ""},
   };
   for (const Cut& cut : cuts) {
@@ -82,7 +88,9 @@ TEST(ApplyTogetherTest, TakesOnlyWholeLinesOfTheLoadedFileTableByTable) {
     for (const SharedBytes& buffer : game.app.state.Prepared.Buffers()) game.app.state.Store.Retain(buffer);
     const std::string before = DescribeStore(game.app.state.Store);
     std::vector<TableRun> tables;
-    const bool taken = ApplyTablesTogether(game.app.context, game.app.state.Prepared, 0, "american", tables);
+    ListTables found;
+    ASSERT_TRUE(CheckPatchList(game.app.context, game.app.state.Prepared, &found));
+    const bool taken = ApplyTablesTogether(game.app.context, game.app.state.Prepared, found, "american", tables);
     std::string cut_into;
     for (const TableRun& run : tables) {
       cut_into += (cut_into.empty() ? "" : ", ") + std::string(run.name) + " " + std::to_string(run.begin) + "-" +
@@ -102,7 +110,9 @@ TEST(ApplyTogetherTest, NothingIsTakenWithoutHelpersOrForTooFewLines) {
     game.app.state.Prepared.SetLines({"american.MAIN.A=1", "american.T1.C=3"});
     ASSERT_TRUE(LoadGXT(game.app.context, "american"));
     std::vector<TableRun> tables;
-    EXPECT_FALSE(ApplyTablesTogether(game.app.context, game.app.state.Prepared, 0, "american", tables));
+    ListTables found;
+    ASSERT_TRUE(CheckPatchList(game.app.context, game.app.state.Prepared, &found));
+    EXPECT_FALSE(ApplyTablesTogether(game.app.context, game.app.state.Prepared, found, "american", tables));
   }
 }
 
