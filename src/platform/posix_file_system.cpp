@@ -56,20 +56,24 @@ class Descriptor {
 };
 
 bool WriteAll(int fd, const char* data, size_t size, std::string& error) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t wrote = ::write(fd, data + done, size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = ErrorText();
-      return false;
-    }
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
+  const int failed = WriteAllOf(fd, data, size);
+  if (failed != 0) error = PosixErrorText(failed);
+  return failed == 0;
 }
 
 }  // namespace
+
+int WriteAllOf(int fd, const char* data, size_t size, int64_t at) {
+  while (size > 0) {
+    const ssize_t wrote = at < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, static_cast<off_t>(at));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
+    data += wrote;
+    size -= static_cast<size_t>(wrote);
+    if (at >= 0) at += wrote;
+  }
+  return 0;
+}
 
 std::string PosixErrorText(int code) {
   switch (code) {

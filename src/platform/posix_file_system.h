@@ -9,6 +9,11 @@ namespace lfx {
 // The message of an errno code, worded for the user where the plain one says little.
 std::string PosixErrorText(int code);
 
+// Writes all `size` bytes, in order from the file's position, or at `at` (leaving the
+// position alone) when that is 0 or more; 0, or the errno of the write that failed (ENOSPC
+// for one that wrote nothing).
+int WriteAllOf(int fd, const char* data, size_t size, int64_t at = -1);
+
 class PosixFileSystem : public FileSystem {
  public:
   ~PosixFileSystem() override;

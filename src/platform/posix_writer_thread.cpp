@@ -23,31 +23,6 @@ constexpr int kPieces = 4;
 // at the end only waits for the last of them.
 constexpr off_t kSendEvery = off_t{8} << 20;
 
-// 0, or the errno of the first write that failed.
-int WriteAllOf(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t wrote = ::write(fd, data, size);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
-    data += wrote;
-    size -= static_cast<size_t>(wrote);
-  }
-  return 0;
-}
-
-// The same at `offset`, leaving the file's position alone.
-int WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t wrote = ::pwrite(fd, data, size, offset);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
-    data += wrote;
-    size -= static_cast<size_t>(wrote);
-    offset += wrote;
-  }
-  return 0;
-}
-
 class Lock {
  public:
   explicit Lock(pthread_mutex_t& mutex) : mutex_(mutex) { pthread_mutex_lock(&mutex_); }
@@ -116,7 +91,7 @@ class WriterThreadFile : public OutputFile {
       Lock lock(mutex_);
       if (failed_ != 0) return;  // nothing more reaches the file
     }
-    const int failed = WriteAllAt(fd_, data, size, static_cast<off_t>(offset));
+    const int failed = WriteAllOf(fd_, data, size, offset);
 #if defined(__linux__)
     // Each part goes on to the disk at once, so the flush at the end only waits for the last.
     if (failed == 0) (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);

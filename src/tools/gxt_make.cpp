@@ -1,11 +1,9 @@
 // gxt-make --vc|--g3 INPUT OUTPUT: writes a GXT file from lines as gxt-dump prints them,
 // TABLE<TAB>KEY<TAB>TEXT with \uXXXX for units outside printable ASCII.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "gxt/gxt_format.h"
+#include "platform/posix_file_system.h"
 #include "platform/posix_side_work.h"
 #include "tools/glyph_options.h"
 #include "tools/read_file.h"
@@ -54,18 +53,7 @@ class OutputSink : public lfx::ByteSink {
   }
   bool TakesBytesAt() const override { return by_place_; }
   void PutAt(int64_t offset, const char* data, size_t size) override {
-    const int fd = ::fileno(file_);
-    while (size > 0) {
-      const ssize_t wrote = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) {
-        written_ = false;
-        return;
-      }
-      data += wrote;
-      size -= static_cast<size_t>(wrote);
-      offset += wrote;
-    }
+    if (lfx::WriteAllOf(::fileno(file_), data, size, offset) != 0) written_ = false;
   }
   // Closes the file; false when any of it could not be written.
   bool Finish() {
