@@ -41,9 +41,10 @@ inline int HelpersOf(const SideWork* side) {
 #if defined(LFX_ONE_THREAD)
   (void)side;
   return 0;
-#endif
+#else
   const int helpers = side != nullptr && side->Alongside() ? side->Helpers() : 0;
   return helpers > 0 ? helpers : 0;
+#endif
 }
 
 // Runs every task, the first where it is called and the others alongside where the side work
