@@ -66,12 +66,17 @@ std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& 
 #endif
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
-// entry by entry on the way out.
-int ExitAfterRun(int code) {
+// entry by entry on the way out, and its memory goes back to the system on the helpers.
+[[gnu::noinline]] int ExitAfterRun(int code, lfx::AppState& state, lfx::SideWork& side) {
+  std::fflush(nullptr);
+  // The store is then the only holder of the list. The file it read stays mapped: only its
+  // pages that were read are the process's, and the system lets go of them at once.
+  state.Prepared.Release();
+  state.Patches.Release();
+  state.Store.ClearGivingBack(&side);
 #if defined(__SANITIZE_ADDRESS__)
   return code;  // the sanitizers look for leaks at a normal exit
 #else
-  std::fflush(nullptr);
   ::_exit(code);
 #endif
 }
@@ -197,18 +202,18 @@ int main(int argc, char** argv) {
       lfx::ExplainInvalidList(state, started.mode == lfx::Mode::kListFile
                                          ? lfx::ParseCommandLine(read.game_arguments).file_name : std::string());
     }
-    return ExitAfterRun(ExitAfterStop(control, 1));
+    return ExitAfterRun(ExitAfterStop(control, 1), state, side_work);
   }
   if (started.mode == lfx::Mode::kPlain) {
     std::fputs(lfx::kConsoleUsage, stdout);
     return 0;
   }
   // A quiet run has run to its end by now.
-  if (!started.run_in_window) return ExitAfterRun(ExitAfterStop(control, 0));
-  if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1);
+  if (!started.run_in_window) return ExitAfterRun(ExitAfterStop(control, 0), state, side_work);
+  if (!lfx::CanAskForGameFolder(state)) return ExitAfterRun(1, state, side_work);
   lfx::WriteWelcomeLines(ui, state.DryRun ? "Dry run: the files are patched in memory only; nothing is written, no "
                                             "backup is made."
                                           : nullptr);
   const int code = lfx::RunFromTimer(context) == lfx::RunEnd::kCompleted ? 0 : 1;
-  return ExitAfterRun(ExitAfterStop(control, code));
+  return ExitAfterRun(ExitAfterStop(control, code), state, side_work);
 }

@@ -68,6 +68,18 @@ std::vector<std::pair<size_t, size_t>> Ties(const std::vector<Item>& items) {
   return ties;
 }
 
+// Ties are few (a key changed twice, mostly): their order is built for size.
+struct TieOrder {
+  const std::string_view* lines;
+  size_t rest;
+  [[gnu::noinline]] bool operator()(const Item& a, const Item& b) const {
+    if (!SameBytes(a, b)) return BytesBefore(a, b);
+    std::string_view x = lines[a.index], y = lines[b.index];
+    const int order = x.substr(std::min(rest, x.size())).compare(y.substr(std::min(rest, y.size())));
+    return order != 0 ? order < 0 : a.index < b.index;
+  }
+};
+
 }  // namespace
 
 std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) {
@@ -102,12 +114,7 @@ std::vector<uint32_t> OrdinalOrder(const std::string_view* lines, size_t count) 
   }
   const size_t rest = next + 12;
   // By those twelve bytes, and by the rest of the line where they are alike too.
-  auto before = [lines, rest](const Item& a, const Item& b) {
-    if (!SameBytes(a, b)) return BytesBefore(a, b);
-    std::string_view x = lines[a.index], y = lines[b.index];
-    const int order = x.substr(std::min(rest, x.size())).compare(y.substr(std::min(rest, y.size())));
-    return order != 0 ? order < 0 : a.index < b.index;
-  };
+  const TieOrder before{lines, rest};
   // A heap sort: the order is total (the index settles the rest), so any sort gives this one,
   // and this one costs the fixed-size program a fraction of the library's hybrid.
   for (const auto& tie : ties) {

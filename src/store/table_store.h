@@ -12,6 +12,7 @@
 #include "store/first_match_index.h"
 #include "store/sorted_key_run.h"
 #include "store/text_span.h"
+#include "system/side_work.h"
 
 namespace lfx {
 
@@ -113,6 +114,9 @@ class TableStore {
   void UnloadTable(int t) const;
   // A load overwrites the store from index 0 on.
   void Clear();
+  // For a program about to end: the memory of the entries, and of the buffers nobody else
+  // holds, goes back to the system on the helpers (see GiveBackTogether); the store is empty.
+  void ClearGivingBack(SideWork* side);
   // Tables from this index on were added after the file was read.
   int32_t LoadedCount() const { return loaded_count_; }
   void MarkLoaded() {
