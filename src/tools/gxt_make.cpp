@@ -79,16 +79,16 @@ class OutputSink : public lfx::ByteSink {
   std::atomic<bool> written_{true};  // parts by place come from several threads
 };
 
-// Texts that had escapes or UTF-8 to decode, end to end in a few large buffers that the
-// store keeps; each ends in a zero unit like the texts of a file.
+// Texts that had escapes or UTF-8 to decode, end to end in a few large buffers; each ends in
+// a zero unit like the texts of a file. One stretch of the input has its own, which the store
+// retains once the stretch's rows are its.
 class DecodedTexts {
  public:
-  explicit DecodedTexts(lfx::TableStore& store) : store_(store) {}
   lfx::TextSpan Keep(const lfx::Text& text) {
     const size_t size = 2 * text.size() + 2;
     if (!chunk_ || chunk_->bytes.size() - used_ < size) {
       chunk_ = std::make_shared<Chunk>(std::max(size, kChunk));
-      store_.Retain(chunk_);
+      chunks_.push_back(chunk_);
       used_ = 0;
     }
     char* at = &chunk_->bytes[used_];
@@ -99,6 +99,9 @@ class DecodedTexts {
     used_ += size;  // the terminator is among the zeros the chunk began with
     return lfx::TextSpan::Wide(at, static_cast<uint32_t>(text.size()));
   }
+  void GiveTo(lfx::TableStore& store) const {
+    for (const lfx::SharedBytes& chunk : chunks_) store.Retain(chunk);
+  }
 
  private:
   struct Chunk : lfx::ByteView {
@@ -108,8 +111,8 @@ class DecodedTexts {
     std::string bytes;
   };
   static constexpr size_t kChunk = size_t{1} << 20;
-  lfx::TableStore& store_;
   std::shared_ptr<Chunk> chunk_;
+  std::vector<lfx::SharedBytes> chunks_;
   size_t used_ = 0;
 };
 
@@ -121,6 +124,111 @@ bool Plain(std::string_view field, bool utf8) {
   unsigned char high = 0;
   for (char c : field) high |= static_cast<unsigned char>(c);
   return high < 0x80;
+}
+
+// One stretch of the input, from a line's start to a line's end, read beside the others:
+// each line split into its fields and its text decoded, until the stretch's first line with
+// a problem. The rows then go into the store in the input's order, where the line numbers,
+// the tables and the keys given twice are settled as a reading in one piece settles them.
+class DumpStretch : public lfx::SideTask {
+ public:
+  struct Row {
+    lfx::TData entry;
+    int line = 0;  // within the stretch, from 1
+    // The key does not come after the one of the row before, in the same table.
+    bool descends = false;
+  };
+  // Rows of one table in a row, and the stretch of the input that holds their lines.
+  struct TableRun {
+    std::string_view table;
+    size_t first_row = 0;
+    size_t begin = 0, end = 0;  // of the input, the end behind the last line's line end
+  };
+
+  void Run() override {
+    lfx::PagesBehind reading(*input, begin, end);
+    const std::string_view all = **input;
+    lfx::Text text;
+    // Room for lines of 32 bytes: what shorter lines need beyond it comes as they come, and
+    // what longer ones leave unused is never touched.
+    rows.reserve((end - begin) / 32);
+    size_t start = begin;
+    while (start < end) {
+      reading.Passed(all.data() + start);
+      const char* newline = static_cast<const char*>(std::memchr(all.data() + start, '\n', end - start));
+      const size_t line_end = newline ? static_cast<size_t>(newline - all.data()) : end;
+      std::string_view line = all.substr(start, line_end - start);
+      const size_t line_start = start;
+      start = line_end + 1;
+      ++lines;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty()) continue;
+      const size_t tab1 = line.find('\t');
+      const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+      if (tab2 == std::string::npos) {
+        problem = "expected TABLE<TAB>KEY<TAB>TEXT";
+        return;
+      }
+      const std::string_view field = line.substr(tab2 + 1);
+      lfx::TextSpan value;
+      if (Plain(field, utf8)) {
+        value = lfx::TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
+      } else {
+        const lfx::Utf8Result read = lfx::ReadDumpedText(field, glyphs, static_cast<int>(tab2) + 2, text);
+        if (!read.ok) {
+          problem = "column " + std::to_string(read.column) + ": " + read.message;
+          return;
+        }
+        value = decoded.Keep(text);
+      }
+      const std::string_view table = line.substr(0, tab1);
+      const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
+      bool descends = false;
+      if (runs.empty() || table != runs.back().table) {
+        runs.push_back(TableRun{table, rows.size(), line_start, 0});
+      } else {
+        descends = !(rows.back().entry.Key < key);
+      }
+      runs.back().end = std::min(start, all.size());
+      rows.push_back(Row{lfx::TData{key, value}, lines, descends});
+    }
+  }
+
+  const lfx::SharedBytes* input = nullptr;
+  size_t begin = 0, end = 0;
+  bool utf8 = false;
+  const lfx::GlyphTable* glyphs = nullptr;
+  // What the stretch found: its lines (all of them, or up to the one with the problem), its
+  // rows and their tables, and the problem.
+  int lines = 0;
+  std::vector<Row> rows;
+  std::vector<TableRun> runs;
+  DecodedTexts decoded;
+  std::string problem;
+};
+
+// The stretches of `lines` (part of `input`) for the helpers of `side`, each from a line's start.
+std::vector<DumpStretch> PlanStretches(const lfx::SharedBytes& input, std::string_view lines, lfx::SideWork* side) {
+  // Each stretch is a megabyte or more: starting a thread costs less than reading that.
+  constexpr size_t kStretch = size_t{1} << 20;
+  const size_t parts = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(lfx::HelpersOf(side)) + 1,
+                                                            lines.size() / kStretch));
+  const size_t at = static_cast<size_t>(lines.data() - input->data());
+  std::vector<DumpStretch> stretches(parts);
+  size_t begin = at;
+  for (size_t p = 0; p < parts; ++p) {
+    size_t end = at + lines.size();
+    if (p + 1 < parts) {
+      const size_t from = at + lines.size() * (p + 1) / parts;
+      const char* newline = static_cast<const char*>(std::memchr(input->data() + from, '\n', end - from));
+      if (newline) end = static_cast<size_t>(newline - input->data()) + 1;
+    }
+    stretches[p].input = &input;
+    stretches[p].begin = begin;
+    stretches[p].end = std::max(begin, end);
+    begin = stretches[p].end;
+  }
+  return stretches;
 }
 
 struct Repeat {
@@ -136,13 +244,21 @@ struct Repeat {
 // ascending order, which leaves nothing to sort.
 class KeyLines {
  public:
+  // Table t's last row, from `line`.
   void Add(const lfx::TableStore& store, int t, int line) {
+    const lfx::TTable& entries = store.Table(t);
+    Add(t, line, entries.Count > 1 && !(entries.Entries[entries.Count - 1].Key < entries.Entries[entries.Count].Key));
+  }
+  // Room for `count` more rows of table t.
+  void Reserve(int t, size_t count) {
+    if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
+    tables_[t].lines.reserve(tables_[t].lines.size() + count);
+  }
+  // The same where it is known whether its key comes after the one of the row before.
+  void Add(int t, int line, bool descends) {
     if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
     Table& table = tables_[t];
-    const lfx::TTable& entries = store.Table(t);
-    if (entries.Count > 1 && !(entries.Entries[entries.Count - 1].Key < entries.Entries[entries.Count].Key)) {
-      table.ascending = false;
-    }
+    if (descends) table.ascending = false;
     table.lines.push_back(line);
   }
   // The first line before `before` that gives a key its table already has. False when
@@ -218,7 +334,6 @@ int main(int argc, char** argv) {
   glyphs.DropByteOrderMark(lines);
   lfx::TableStore store;
   store.Retain(input);
-  DecodedTexts decoded(store);
   KeyLines key_lines;
   const auto report_repeat = [&](const Repeat& repeat) {
     std::fprintf(stderr, "%s:%d: key %s of table %s is given twice, first on line %d\n", input_label, repeat.line,
@@ -232,66 +347,74 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s:%d: %s\n", input_label, line_number, problem.c_str());
     return 1;
   };
-  lfx::Text text;
+  // The lines are split and their texts decoded on several threads, then taken in order.
+  // The input's pages are given back as the reading passes them and once a table is written:
+  // the texts read back the same from the page cache when the writer wants them, and the
+  // input is never held whole.
+  lfx::PosixSideWork side;
+  std::vector<DumpStretch> stretches = PlanStretches(input, lines, &side);
+  for (DumpStretch& stretch : stretches) {
+    stretch.utf8 = glyphs.printer() != nullptr;
+    stretch.glyphs = glyphs.For(vc);
+  }
+  lfx::RunTogether(&side, stretches);
+  // Where each table's lines lie in the input.
+  std::vector<std::pair<size_t, size_t>> spans;
   std::string_view last_table;
   int t = -1;
-  size_t start = 0;
-  int line_number = 0;
-  // Where each table's lines lie in the input. The input's pages are given back as the
-  // reading passes them and once a table is written: the texts read back the same from the
-  // page cache when the writer wants them, and the input is never held whole.
-  std::vector<std::pair<size_t, size_t>> spans;
-  const size_t lines_at = static_cast<size_t>(lines.data() - input->data());
-  lfx::PagesBehind reading(input);
-  while (start < lines.size()) {
-    reading.Passed(lines.data() + start);
-    const char* newline = static_cast<const char*>(std::memchr(lines.data() + start, '\n', lines.size() - start));
-    const size_t end = newline ? static_cast<size_t>(newline - lines.data()) : lines.size();
-    std::string_view line = lines.substr(start, end - start);
-    start = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    size_t tab1 = line.find('\t');
-    size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos) return refuse(line_number, "expected TABLE<TAB>KEY<TAB>TEXT");
-    const std::string_view field = line.substr(tab2 + 1);
-    lfx::TextSpan value;
-    if (Plain(field, glyphs.printer() != nullptr)) {
-      value = lfx::TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
-    } else {
-      const lfx::Utf8Result read = lfx::ReadDumpedText(field, glyphs.For(vc), static_cast<int>(tab2) + 2, text);
-      if (!read.ok) return refuse(line_number, "column " + std::to_string(read.column) + ": " + read.message);
-      value = decoded.Keep(text);
-    }
-    const std::string_view table = line.substr(0, tab1);
-    const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    if (t < 0 || table != last_table) {
-      t = store.FindTable(table);
-      if (t < 0) t = store.AddTable(table);
-      last_table = table;
-    }
-    if (t >= 0) {
-      if (spans.size() <= static_cast<size_t>(t)) spans.resize(static_cast<size_t>(t) + 1, {lines_at + start, 0});
-      spans[static_cast<size_t>(t)].first = std::min(spans[static_cast<size_t>(t)].first, static_cast<size_t>(line.data() - input->data()));
-      spans[static_cast<size_t>(t)].second = lines_at + start;
-    }
-    // The key lies in the input, which the store keeps.
-    if (t < 0 || !store.AppendRetainedEntry(t, key, value)) {
-      // A row for a full table that repeats one of its keys is refused for the repeat.
-      const int first = t < 0 ? 0 : key_lines.LineOf(store, t, key);
-      Repeat repeat;
-      if (first > 0 && !key_lines.FirstRepeat(store, line_number, repeat)) {
-        repeat = Repeat{line_number, first, t, std::string(key)};
+  int lines_before = 0;  // of the stretches taken so far
+  for (DumpStretch& stretch : stretches) {
+    stretch.decoded.GiveTo(store);
+    for (size_t r = 0; r < stretch.runs.size(); ++r) {
+      const DumpStretch::TableRun& run = stretch.runs[r];
+      if (t < 0 || run.table != last_table) {
+        t = store.FindTable(run.table);
+        if (t < 0) t = store.AddTable(run.table);
+        last_table = run.table;
       }
-      if (first > 0) return report_repeat(repeat);
-      return refuse(line_number, "more tables or entries than a GXT file holds");
+      if (t >= 0) {
+        if (spans.size() <= static_cast<size_t>(t)) spans.resize(static_cast<size_t>(t) + 1, {run.begin, 0});
+        spans[static_cast<size_t>(t)].first = std::min(spans[static_cast<size_t>(t)].first, run.begin);
+        spans[static_cast<size_t>(t)].second = run.end;
+      }
+      const size_t run_end = r + 1 < stretch.runs.size() ? stretch.runs[r + 1].first_row : stretch.rows.size();
+      if (t >= 0) {
+        // The run's rows in one step: a table that grows row by row moves all of its rows
+        // again and again.
+        const size_t count = std::min(run_end - run.first_row, static_cast<size_t>(lfx::kMaxEntries));
+        store.Reserve(t, count);
+        store.PrepareToAppend(t, count);
+        key_lines.Reserve(t, count);
+      }
+      for (size_t k = run.first_row; k < run_end; ++k) {
+        const DumpStretch::Row& row = stretch.rows[k];
+        const int line_number = lines_before + row.line;
+        const std::string_view key = row.entry.Key;
+        // The key lies in the input, which the store keeps.
+        if (t < 0 || !store.AppendRetainedEntry(t, key, row.entry.Value)) {
+          // A row for a full table that repeats one of its keys is refused for the repeat.
+          const int first = t < 0 ? 0 : key_lines.LineOf(store, t, key);
+          Repeat repeat;
+          if (first > 0 && !key_lines.FirstRepeat(store, line_number, repeat)) {
+            repeat = Repeat{line_number, first, t, std::string(key)};
+          }
+          if (first > 0) return report_repeat(repeat);
+          return refuse(line_number, "more tables or entries than a GXT file holds");
+        }
+        // The first row of a run follows the table's rows of an earlier run, if any.
+        if (k == run.first_row) {
+          key_lines.Add(store, t, line_number);
+        } else {
+          key_lines.Add(t, line_number, row.descends);
+        }
+      }
     }
-    key_lines.Add(store, t, line_number);
+    lines_before += stretch.lines;
+    if (!stretch.problem.empty()) return refuse(lines_before, stretch.problem);
+    std::vector<DumpStretch::Row>().swap(stretch.rows);
   }
   Repeat repeat;
-  if (key_lines.FirstRepeat(store, line_number + 1, repeat)) return report_repeat(repeat);
-  reading.PassedAll();
+  if (key_lines.FirstRepeat(store, lines_before + 1, repeat)) return report_repeat(repeat);
   // A table's block, as far as the writer knows, is the stretch of the input that holds its
   // lines: none of its rows is a row of a file read, and the writer gives the stretch back
   // once the table is written.
@@ -303,7 +426,6 @@ int main(int argc, char** argv) {
   std::string error;
   OutputSink output(argv[3]);
   // A large file's blocks are made on several threads.
-  lfx::PosixSideWork side;
   if (!lfx::WriteGxt(store, vc, output, error, &side)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -51,7 +51,18 @@ class LargeFilesTest(TempFolderTest):
             (lines[:12000] + [b"MAIN\tX\tbad \\x"] + lines[12000:], b"12001: column 12: a backslash begins \\uXXXX, "
                                                                   b"and \"\\x\" is none; write a backslash itself as "
                                                                   b"\\u005C"),
+            # The dump is read in stretches of about a megabyte: what lies in a later one is
+            # numbered and found as in one piece, also where it begins in an earlier one.
+            (lines[:40500] + [b"MAIN\tK00007\tagain"], b"40501: key K00007 of table MAIN is given twice, "
+                                                         b"first on line 8"),
+            (lines[:100] + [b""] * 3 + lines[100:39000] + [b"T3\tno text"] + lines[39000:],
+             b"39004: expected TABLE<TAB>KEY<TAB>TEXT"),
+            (lines[:39000] + [b"T2\tK00001\tagain"] + lines[39000:40000] + [b"T3\tX\t\\u12"] + lines[40000:],
+             b"39001: key K00001 of table T2 is given twice, first on line 16502"),
+            (lines[:20000] + [b"T1\tM0001\tagain"] + lines[20000:30000] + [b"MAIN"] + lines[30000:],
+             b"20001: key M0001 of table T1 is given twice, first on line 16002"),
         ]
+        self.assertGreater(len(b"\n".join(lines)), 2 << 20)
         for dump, problem in cases:
             with self.subTest(problem=problem):
                 self.write("dump.txt", b"\n".join(dump))
