@@ -43,7 +43,7 @@ double Reference(std::vector<std::string> lines, lfx::TableStore& store) {
   std::vector<Table> tables;
   for (int t = 0; t < store.TableCount(); ++t) {
     Table table{store.Table(t).Name, {}};
-    for (int j = 1; j <= store.Table(t).Count; ++j) table.entries.emplace_back(store.Table(t).Entries[j].Key, "");
+    for (int j = 1; j <= store.Table(t).Count; ++j) table.entries.emplace_back(store.Table(t).Entries[j].Key(), "");
     tables.push_back(table);
   }
   std::string table, key;

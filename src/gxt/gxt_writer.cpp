@@ -204,7 +204,7 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan) {
       uint32_t text_offset = rows[i].at;
       if (text_offset == kUnplaced) {
         text_offset = static_cast<uint32_t>(next);
-        next += 2 * (static_cast<int64_t>(table.Entries[rows[i].entry].Value.size()) + 1);
+        next += 2 * (static_cast<int64_t>(table.Entries[rows[i].entry].Value().size()) + 1);
       }
       for (int b = 0; b < 4; ++b) at[b] = static_cast<char>(text_offset >> (8 * b));
       BytesOfOrder(rows[i].order, at + 4);
@@ -216,7 +216,7 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan) {
   const char* file_texts = table.File.bytes.data() + table.File.texts;
   for (const TextPlan::Stretch& stretch : plan.stretches()) out.Put(file_texts + stretch.from, stretch.to - stretch.from);
   for (const OrderedEntry& row : rows) {
-    if (row.at == kUnplaced) out.PutText(table.Entries[row.entry].Value);
+    if (row.at == kUnplaced) out.PutText(table.Entries[row.entry].Value());
   }
 }
 

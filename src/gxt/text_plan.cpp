@@ -24,7 +24,7 @@ class FileTexts {
 
   // True with the text's offset in the text data when entry j keeps one of them.
   LFX_ALWAYS_INLINE bool Kept(int j, uint32_t& offset) const {
-    return Holds(entries_[j].Value, offset) || (j <= from_file_ && SameAsRow(j, offset));
+    return Holds(entries_[j].Value(), offset) || (j <= from_file_ && SameAsRow(j, offset));
   }
   // Where the reader left it.
   LFX_ALWAYS_INLINE bool Holds(const TextSpan& value, uint32_t& offset) const {
@@ -68,7 +68,7 @@ class FileTexts {
 };
 
 bool FileTexts::SameAsRow(int j, uint32_t& offset) const {
-  const TextSpan& value = entries_[j].Value;
+  const TextSpan& value = entries_[j].Value();
   offset = RowOffset(j);
   if (packed_) {
     // Texts of another length differ, without reading them.
@@ -87,7 +87,7 @@ bool StandsAsRead(const TTable& table, int64_t other_bytes) {
   for (int j = 1; j <= table.Count; ++j) {
     uint32_t offset;
     if (!texts.Kept(j, offset) || offset != texts.RowOffset(j)) return false;
-    const uint64_t order = OrderOfEightBytes(table.Entries[j].Key);
+    const uint64_t order = OrderOfEightBytes(table.Entries[j].Key());
     if (order < last) return false;
     last = order;
   }
@@ -157,7 +157,7 @@ void TextPlan::Make(const TTable& table, bool keep) {
   // before the stretch it belongs to.
   const int from_file = keep ? std::min(count, table.File.entries) : 0;
   for (int j = 1; j <= count; ++j) {
-    const TextSpan& value = entries[j].Value;
+    const TextSpan& value = entries[j].Value();
     const uint32_t bytes = 2 * value.size() + 2;
     units += value.size();
     uint32_t offset, at = kUnplaced;
@@ -167,7 +167,7 @@ void TextPlan::Make(const TTable& table, bool keep) {
       at = layer.Add(offset, offset + bytes);
       if (at == kUnplaced) return MakeInFileOrder(table);
     }
-    rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key), at, j};
+    rows[j - 1] = OrderedEntry{OrderOfEightBytes(entries[j].Key()), at, j};
   }
   kept_bytes_ = layer.Close();
   other_bytes_ = other_bytes;
@@ -181,7 +181,7 @@ void TextPlan::Measure(const TTable& table, bool keep) {
   // No two of the file's texts overlap, so neither do those the table keeps: the text data
   // is as long as all texts.
   int64_t units = 0;
-  for (int j = 1; j <= table.Count; ++j) units += table.Entries[j].Value.size();
+  for (int j = 1; j <= table.Count; ++j) units += table.Entries[j].Value().size();
   kept_bytes_ = 2 * (units + table.Count);
   other_bytes_ = 0;
   units_ = distinct_units_ = units;
@@ -198,10 +198,10 @@ void TextPlan::MakeInFileOrder(const TTable& table) {
   other_bytes_ = 0;
   units_ = 0;
   for (int j = 1; j <= count; ++j) {
-    const uint32_t bytes = 2 * table.Entries[j].Value.size() + 2;
+    const uint32_t bytes = 2 * table.Entries[j].Value().size() + 2;
     uint32_t offset;
-    units_ += table.Entries[j].Value.size();
-    rows_[static_cast<size_t>(j - 1)] = OrderedEntry{OrderOfEightBytes(table.Entries[j].Key), kUnplaced, j};
+    units_ += table.Entries[j].Value().size();
+    rows_[static_cast<size_t>(j - 1)] = OrderedEntry{OrderOfEightBytes(table.Entries[j].Key()), kUnplaced, j};
     if (texts.Kept(j, offset)) kept_[kept++] = OrderedEntry{offset, offset + bytes, j};
     else other_bytes_ += bytes;
   }

@@ -12,7 +12,7 @@ bool ApplyToTable(TableStore& store, int t, std::string_view key, std::string_vi
   int j = store.FindEntry(t, key);
   if (j != 0) {
     // A preview tells the text as read from what the lines made of it.
-    if (changes != nullptr && j <= store.Table(t).FileCount) changes->push_back({t, j, store.Table(t).Entries[j].Value});
+    if (changes != nullptr && j <= store.Table(t).FileCount) changes->push_back({t, j, store.Table(t).Entries[j].Value()});
     store.SetValue(t, j, value);
     return true;
   }

@@ -36,7 +36,7 @@ bool HoldsEntry(const TableStore& store, const std::string& table, std::string_v
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& held = store.Table(t);
     for (int j = 1; held.Name == table && j <= held.Count; ++j) {
-      if (held.Entries[j].Key == key && SameText(held.Entries[j].Value, text)) return true;
+      if (held.Entries[j].Key() == key && SameText(held.Entries[j].Value(), text)) return true;
     }
   }
   return false;
@@ -112,7 +112,7 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
     if (original.FindTable(table.Name) != t) continue;
     const int et = edited.FindTable(table.Name);
     for (int j = 1; j <= table.Count; ++j) {
-      const std::string_view key = table.Entries[j].Key;
+      const std::string_view key = table.Entries[j].Key();
       if (original.FindEntry(t, key) != j || (et >= 0 && edited.FindEntry(et, key) != 0)) continue;
       note(diff.warnings, table.Name, key, "removed; a list cannot remove an entry, so a run leaves it.");
     }
@@ -127,26 +127,26 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
     const int ot = original.FindTable(table.Name);
     for (int j = 1; j <= table.Count; ++j) {
       const TData& entry = table.Entries[j];
-      const int found = edited.FindEntry(first, entry.Key);
+      const int found = edited.FindEntry(first, entry.Key());
       if (first != t || found != j) {
         // Unless ORIGINAL hides it too, or it says what the entry in front of it says.
-        if ((found == 0 || !SameText(edited.Table(first).Entries[found].Value, entry.Value)) &&
-            !HoldsEntry(original, table.Name, entry.Key, entry.Value)) {
-          note(diff.warnings, table.Name, entry.Key, "stands behind another of its name; the list leaves it out.");
+        if ((found == 0 || !SameText(edited.Table(first).Entries[found].Value(), entry.Value())) &&
+            !HoldsEntry(original, table.Name, entry.Key(), entry.Value())) {
+          note(diff.warnings, table.Name, entry.Key(), "stands behind another of its name; the list leaves it out.");
         }
         continue;
       }
-      const int oj = ot < 0 ? 0 : original.FindEntry(ot, entry.Key);
-      if (oj != 0 && SameText(original.Table(ot).Entries[oj].Value, entry.Value)) continue;
+      const int oj = ot < 0 ? 0 : original.FindEntry(ot, entry.Key());
+      if (oj != 0 && SameText(original.Table(ot).Entries[oj].Value(), entry.Value())) continue;
       fields.table = table.Name;
-      fields.key = entry.Key;
+      fields.key = entry.Key();
       std::string problem = FieldProblem(fields.table, fields.key);
       if (problem.empty()) problem = EntryLineProblem(fields, diff.is_vc, true);
-      std::string line = Joined({name, ".", table.Name, ".", entry.Key, "="});
-      if (problem.empty() && form.Append(entry.Value, line, problem)) {
+      std::string line = Joined({name, ".", table.Name, ".", entry.Key(), "="});
+      if (problem.empty() && form.Append(entry.Value(), line, problem)) {
         diff.lines.push_back(std::move(line));
       } else {
-        note(diff.errors, table.Name, entry.Key, problem);
+        note(diff.errors, table.Name, entry.Key(), problem);
       }
     }
   }

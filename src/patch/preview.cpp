@@ -27,7 +27,7 @@ class TableRows : public SideTask {
     if (adding) {
       for (int j = table.FileCount + 1; j <= table.Count; ++j) {
         Row(table, table.Entries[j]);
-        Text(table.Entries[j].Value);
+        Text(table.Entries[j].Value());
         lines += '\n';
       }
       return;
@@ -41,11 +41,11 @@ class TableRows : public SideTask {
       if (first_change[j] < 0) continue;
       const TextSpan& before = (*changes)[static_cast<size_t>(first_change[j])].before;
       const TData& entry = table.Entries[j];
-      if (SameText(before, entry.Value)) continue;
+      if (SameText(before, entry.Value())) continue;
       Row(table, entry);
       Text(before);
       lines += " -> ";
-      Text(entry.Value);
+      Text(entry.Value());
       lines += '\n';
     }
     // The texts as read are printed: the table's pages of the file can go.
@@ -68,7 +68,7 @@ class TableRows : public SideTask {
   void Row(const TTable& table, const TData& entry) {
     lines += table.Name;
     lines += '\t';
-    lines.append(entry.Key.data(), entry.Key.size());
+    lines.append(entry.Key().data(), entry.Key().size());
     lines += '\t';
     ++rows;
   }

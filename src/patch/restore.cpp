@@ -58,9 +58,9 @@ int Differing(const TableStore& a, const TableStore& b, bool texts) {
     const int other = b.FindTable(table.Name);
     for (int j = 1; j <= table.Count; ++j) {
       const TData& entry = table.Entries[j];
-      if (a.FindEntry(t, entry.Key) != j) continue;
-      const int found = other < 0 ? 0 : b.FindEntry(other, entry.Key);
-      if (found == 0 || (texts && !SameText(b.Table(other).Entries[found].Value, entry.Value))) ++count;
+      if (a.FindEntry(t, entry.Key()) != j) continue;
+      const int found = other < 0 ? 0 : b.FindEntry(other, entry.Key());
+      if (found == 0 || (texts && !SameText(b.Table(other).Entries[found].Value(), entry.Value()))) ++count;
     }
   }
   return count;

@@ -40,7 +40,7 @@ int TableStore::FindTable(std::string_view name) const {
 namespace {
 
 void IndexNewEntries(const TTable& table) {
-  auto key_of = [&table](int i) { return table.Entries[i].Key; };
+  auto key_of = [&table](int i) { return table.Entries[i].Key(); };
   if (!table.sorted_built) {
     table.sorted.Build(table.Count, key_of);
     table.sorted_built = true;
@@ -49,13 +49,13 @@ void IndexNewEntries(const TTable& table) {
   // Entries added since (a sorted list adds keys in nearly ascending order) lengthen the
   // run while they keep its order; the first that does not, and all behind it, are hashed.
   while (table.indexed < table.Count && table.indexed == table.sorted.Length() &&
-         table.sorted.Extend(table.Entries[table.indexed + 1].Key)) {
+         table.sorted.Extend(table.Entries[table.indexed + 1].Key())) {
     ++table.indexed;
   }
   if (table.indexed == table.Count) return;
   // As many as the table has room for, so the additions that follow never regrow it.
   table.index.Reserve(table.Entries.capacity() - static_cast<size_t>(table.sorted.Length()), key_of);
-  for (int j = table.indexed + 1; j <= table.Count; ++j) table.index.Add(table.Entries[j].Key, j, key_of);
+  for (int j = table.indexed + 1; j <= table.Count; ++j) table.index.Add(table.Entries[j].Key(), j, key_of);
   table.indexed = table.Count;
 }
 
@@ -66,7 +66,7 @@ int TableStore::FindEntry(int t, std::string_view key) const {
   IndexNewEntries(table);
   // The sorted run holds the lowest positions: a key found there is the first match.
   if (int j = table.sorted.Find(key)) return j;
-  int j = table.index.Find(key, [&table](int i) { return table.Entries[i].Key; });
+  int j = table.index.Find(key, [&table](int i) { return table.Entries[i].Key(); });
   return j < 0 ? 0 : j;
 }
 
@@ -77,7 +77,7 @@ void TableStore::DropIndex(int t) {
   tables_[t].indexed = 0;
 }
 
-void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].Value = value; }
+void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].SetValue(value); }
 
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
   // A full table takes no copy of the key either.

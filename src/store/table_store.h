@@ -21,11 +21,31 @@ constexpr int kMaxEntries = 16383;  // 16,384 slots less slot 0
 
 Text TextFromBytes(const std::string& bytes);
 
-struct TData {
+// An entry. A store holds millions of them, so each takes 24 bytes: the key's length
+// shares the text's room.
+class TData {
+ public:
+  // A key is shorter than this: the games' keys have at most 7 characters, and the lines
+  // and files that give longer ones are refused before they reach the store.
+  static constexpr size_t kMaxKeySize = 0xFFFF;
+  TData() = default;
+  TData(std::string_view key, TextSpan value) : key_(key.data()), value_(value) {
+    value_.key_size_ = static_cast<uint16_t>(key.size());
+  }
   // Bytes of the file or the list that the store retains, or a copy of its own.
-  std::string_view Key;
-  TextSpan Value;
+  std::string_view Key() const { return std::string_view(key_, value_.key_size_); }
+  const TextSpan& Value() const { return value_; }
+  void SetValue(TextSpan value) {
+    const uint16_t key_size = value_.key_size_;
+    value_ = value;
+    value_.key_size_ = key_size;
+  }
+
+ private:
+  const char* key_ = "";
+  TextSpan value_;
 };
+static_assert(sizeof(TData) == 24 || sizeof(const char*) != 8, "an entry takes 24 bytes");
 
 // Where a table stands in the file it was read from.
 struct FileBlock {
@@ -85,14 +105,15 @@ class TableStore {
   // The span's bytes must live in a buffer given to Retain (or be a copy the store owns).
   void SetValue(int t, int j, TextSpan value);
   void SetValue(int t, int j, const Text& value) { SetValue(t, j, Own(value)); }
-  // False, and nothing changed, when the table already holds kMaxEntries entries.
+  // False, and nothing changed, when the table already holds kMaxEntries entries (or the
+  // key is kMaxKeySize bytes or longer).
   bool AppendEntry(int t, std::string_view key, TextSpan value);
   bool AppendEntry(int t, std::string_view key, const Text& value) { return AppendEntry(t, key, Own(value)); }
   // The same for a reader whose keys lie in a buffer it gave to Retain, many in a row: the
   // key is kept where it lies without looking.
   bool AppendRetainedEntry(int t, std::string_view key, TextSpan value) {
     TTable& table = tables_[t];
-    if (table.Count >= kMaxEntries) return false;
+    if (table.Count >= kMaxEntries || key.size() >= TData::kMaxKeySize) return false;
     table.Entries.push_back(TData{key, value});
     ++table.Count;
     return true;

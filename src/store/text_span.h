@@ -34,10 +34,15 @@ class TextSpan {
 
  private:
   TextSpan(const char* data, uint32_t units, uint8_t width) : data_(data), units_(units), width_(width) {}
+  friend class TData;
   const char* data_ = "";
   uint32_t units_ = 0;
   uint8_t width_ = 1;
+  // Room the span has anyway: an entry of the store keeps its key's length here, and so
+  // takes 24 bytes instead of 32.
+  uint16_t key_size_ = 0;
 };
+static_assert(sizeof(TextSpan) == 8 + sizeof(const char*), "the key's length fits in the span's own room");
 
 // The same units, whatever the widths they are stored in.
 inline bool SameText(const TextSpan& a, const TextSpan& b) {

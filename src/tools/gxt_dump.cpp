@@ -39,12 +39,12 @@ class TableLines : public lfx::SideTask {
     for (int j = 1; j <= table.Count; ++j) {
       out += table.Name;
       out += '\t';
-      out += table.Entries[j].Key;
+      out += table.Entries[j].Key();
       out += '\t';
       if (printer) {
-        out += printer->Print(table.Entries[j].Value, is_vc);
+        out += printer->Print(table.Entries[j].Value(), is_vc);
       } else {
-        lfx::AppendDumpText(out, table.Entries[j].Value);
+        lfx::AppendDumpText(out, table.Entries[j].Value());
       }
       out += '\n';
     }

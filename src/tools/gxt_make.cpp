@@ -27,7 +27,8 @@ const char kUsage[] =
     "Writes a GXT file in gta vice city's layout (--vc) or gta 3's (--g3) from lines as\n"
     "gxt-dump prints them: TABLE<TAB>KEY<TAB>TEXT, a backslash only in \\uXXXX (four\n"
     "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped; a key\n"
-    "given twice in one table is refused. INPUT - reads standard input, OUTPUT - writes\n"
+    "given twice in one table is refused, and so are a table name of more than 7 characters\n"
+    "or none and a key of more than 7. INPUT - reads standard input, OUTPUT - writes\n"
     "standard output. Exit 0, 1 with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
@@ -169,6 +170,13 @@ class DumpStretch : public lfx::SideTask {
         problem = "expected TABLE<TAB>KEY<TAB>TEXT";
         return;
       }
+      const std::string_view table = line.substr(0, tab1);
+      const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
+      // A name of eight bytes fills its field in the file and has no end the games can find.
+      if (table.empty() || table.size() > 7 || key.size() > 7) {
+        problem = key.size() > 7 ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
+        return;
+      }
       const std::string_view field = line.substr(tab2 + 1);
       lfx::TextSpan value;
       if (Plain(field, utf8)) {
@@ -181,13 +189,11 @@ class DumpStretch : public lfx::SideTask {
         }
         value = decoded.Keep(text);
       }
-      const std::string_view table = line.substr(0, tab1);
-      const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
       bool descends = false;
       if (runs.empty() || table != runs.back().table) {
         runs.push_back(TableRun{table, rows.size(), line_start, 0});
       } else {
-        descends = !(rows.back().entry.Key < key);
+        descends = !(rows.back().entry.Key() < key);
       }
       runs.back().end = std::min(start, all.size());
       rows.push_back(Row{lfx::TData{key, value}, lines, descends});
@@ -247,7 +253,7 @@ class KeyLines {
   // Table t's last row, from `line`.
   void Add(const lfx::TableStore& store, int t, int line) {
     const lfx::TTable& entries = store.Table(t);
-    Add(t, line, entries.Count > 1 && !(entries.Entries[entries.Count - 1].Key < entries.Entries[entries.Count].Key));
+    Add(t, line, entries.Count > 1 && !(entries.Entries[entries.Count - 1].Key() < entries.Entries[entries.Count].Key()));
   }
   // Room for `count` more rows of table t.
   void Reserve(int t, size_t count) {
@@ -271,11 +277,11 @@ class KeyLines {
       std::vector<int> rows(static_cast<size_t>(table.Count));
       for (int j = 0; j < table.Count; ++j) rows[j] = j + 1;
       std::sort(rows.begin(), rows.end(), [&table](int a, int b) {
-        const std::string_view x = table.Entries[a].Key, y = table.Entries[b].Key;
+        const std::string_view x = table.Entries[a].Key(), y = table.Entries[b].Key();
         return x < y || (x == y && a < b);
       });
       for (size_t k = 1; k < rows.size(); ++k) {
-        if (table.Entries[rows[k]].Key != table.Entries[rows[k - 1]].Key) continue;
+        if (table.Entries[rows[k]].Key() != table.Entries[rows[k - 1]].Key()) continue;
         // The second row of a run of equal keys comes right behind its first.
         const size_t run = k - 1;
         const int line = tables_[i].lines[rows[k] - 1];
@@ -283,9 +289,9 @@ class KeyLines {
           repeat.line = line;
           repeat.first = tables_[i].lines[rows[run] - 1];
           repeat.t = i;
-          repeat.key = std::string(table.Entries[rows[k]].Key);
+          repeat.key = std::string(table.Entries[rows[k]].Key());
         }
-        while (k + 1 < rows.size() && table.Entries[rows[k + 1]].Key == table.Entries[rows[run]].Key) ++k;
+        while (k + 1 < rows.size() && table.Entries[rows[k + 1]].Key() == table.Entries[rows[run]].Key()) ++k;
       }
     }
     return repeat.line < before;
@@ -294,7 +300,7 @@ class KeyLines {
   int LineOf(const lfx::TableStore& store, int t, std::string_view key) const {
     const lfx::TTable& table = store.Table(t);
     for (int j = 1; j <= table.Count; ++j) {
-      if (table.Entries[j].Key == key) return tables_[t].lines[j - 1];
+      if (table.Entries[j].Key() == key) return tables_[t].lines[j - 1];
     }
     return 0;
   }
@@ -389,9 +395,9 @@ int main(int argc, char** argv) {
       for (size_t k = run.first_row; k < run_end; ++k) {
         const DumpStretch::Row& row = stretch.rows[k];
         const int line_number = lines_before + row.line;
-        const std::string_view key = row.entry.Key;
+        const std::string_view key = row.entry.Key();
         // The key lies in the input, which the store keeps.
-        if (t < 0 || !store.AppendRetainedEntry(t, key, row.entry.Value)) {
+        if (t < 0 || !store.AppendRetainedEntry(t, key, row.entry.Value())) {
           // A row for a full table that repeats one of its keys is refused for the repeat.
           const int first = t < 0 ? 0 : key_lines.LineOf(store, t, key);
           Repeat repeat;

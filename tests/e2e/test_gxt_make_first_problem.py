@@ -39,6 +39,14 @@ class FirstProblemTest(TempFolderTest):
              b"16384: more tables or entries than a GXT file holds"),
             ("a full table's repeated key", FULL_MAIN + rows(b"MAIN", [b"K00004"]),
              b"16384: key K00004 of table MAIN is given twice, first on line 5"),
+            # A name that fills its eight bytes has no end in the file.
+            ("a key of eight characters", b"MAIN\tSEVEN77\tx\nMAIN\tEIGHT888\tx\n",
+             b"2: a key has at most 7 characters"),
+            ("a table name of eight characters", rows(b"MAIN", [b"A"]) + rows(b"LONGTABL", [b"A"]),
+             b"2: a table name has 1 to 7 characters"),
+            ("no table name", rows(b"MAIN", [b"A"]) + rows(b"", [b"A"]), b"2: a table name has 1 to 7 characters"),
+            ("a repeat before a long key", rows(b"MAIN", [b"A", b"A", b"LONGKEY1"]),
+             b"2: key A of table MAIN is given twice, first on line 1"),
             ("a repeat before a full table's new key", rows(b"T1", [b"B", b"A", b"B"]) + FULL_MAIN +
              rows(b"MAIN", [b"NEW"]), b"3: key B of table T1 is given twice, first on line 1"),
         ]

@@ -53,8 +53,8 @@ Fingerprint Contents(const TableStore& store) {
     const TTable& table = store.Table(t);
     const uint64_t name = HashBytes(1, table.Name);
     for (int j = 1; j <= table.Count; ++j) {
-      const TextSpan& value = table.Entries[j].Value;
-      uint64_t h = HashBytes(name, table.Entries[j].Key);
+      const TextSpan& value = table.Entries[j].Value();
+      uint64_t h = HashBytes(name, table.Entries[j].Key());
       for (uint32_t i = 0; i < value.size(); ++i) h = Mix(h, value[i]);
       h = Mix(h, value.size());
       ++print.count;
@@ -92,8 +92,8 @@ std::string ReadsDiffer(const SharedBytes& bytes) {
     }
     for (int j = 1; j <= x.Count; ++j) {
       const TData &ex = x.Entries[j], &ey = y.Entries[j];
-      if (ex.Key.data() != ey.Key.data() || ex.Key.size() != ey.Key.size() || ex.Value.bytes() != ey.Value.bytes() ||
-          ex.Value.size() != ey.Value.size() || ex.Value.wide() != ey.Value.wide()) {
+      if (ex.Key().data() != ey.Key().data() || ex.Key().size() != ey.Key().size() || ex.Value().bytes() != ey.Value().bytes() ||
+          ex.Value().size() != ey.Value().size() || ex.Value().wide() != ey.Value().wide()) {
         return "entry " + std::to_string(j) + " of table " + x.Name + " differs";
       }
     }
@@ -228,7 +228,7 @@ std::map<std::pair<std::string, std::string>, Text> FirstMatches(const std::stri
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& table = store.Table(t);
     if (store.FindTable(table.Name) != t) continue;
-    for (int j = 1; j <= table.Count; ++j) found.emplace(std::make_pair(table.Name, std::string(table.Entries[j].Key)), table.Entries[j].Value.ToText());
+    for (int j = 1; j <= table.Count; ++j) found.emplace(std::make_pair(table.Name, std::string(table.Entries[j].Key())), table.Entries[j].Value().ToText());
   }
   return found;
 }

@@ -176,7 +176,7 @@ TEST(GxtRoundTrip, BothLayoutsKeepEveryTableAndUnit) {
     EXPECT_EQ(result.is_vc, vc);
     EXPECT_EQ(back.TableCount(), vc ? 4 : 1);
     if (vc) EXPECT_TRUE(DescribeStore(back) == DescribeStore(store));
-    EXPECT_EQ(back.Table(0).Entries[3].Value, wide);
+    EXPECT_EQ(back.Table(0).Entries[3].Value(), wide);
     // A second save of what was read gives the same bytes.
     EXPECT_TRUE(Write(back, vc) == bytes);
   }
@@ -196,7 +196,7 @@ TEST(GxtReader, KeysEndAtTheirFirstZeroByte) {
     std::string bytes = "TKEY" + I32(12) + I32(0) + c.row_name + "TDAT" + I32(4) + Units("x");
     TableStore store;
     ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone) << c.key;
-    EXPECT_EQ(store.Table(0).Entries[1].Key, c.key);
+    EXPECT_EQ(store.Table(0).Entries[1].Key(), c.key);
     EXPECT_EQ(store.FindEntry(0, c.key), 1) << c.key;
   }
 }
@@ -207,7 +207,7 @@ TEST(GxtReader, TextsEndOnlyAtTheZeroUnit) {
   std::string bytes = "TKEY" + I32(12) + I32(0) + Name8("K") + "TDAT" + I32(8) + text;
   TableStore store;
   ASSERT_EQ(ReadGxt(bytes, store).error, GxtError::kNone);
-  EXPECT_EQ(store.Table(0).Entries[1].Value, (Text{u'A', 0x0100, 0x7F42}));
+  EXPECT_EQ(store.Table(0).Entries[1].Value(), (Text{u'A', 0x0100, 0x7F42}));
 }
 
 // A text's end is found several units at a time: texts of every length, with units whose low
@@ -225,7 +225,7 @@ TEST(GxtReader, TextsOfEveryLengthEndAtTheirZeroUnit) {
   TableStore read;
   ASSERT_EQ(ReadGxt(Write(written, false), read).error, GxtError::kNone);
   for (int length = 0; length <= 40; ++length) {
-    EXPECT_EQ(read.Table(0).Entries[read.FindEntry(0, "K" + std::to_string(100 + length))].Value, texts[length]) << length;
+    EXPECT_EQ(read.Table(0).Entries[read.FindEntry(0, "K" + std::to_string(100 + length))].Value(), texts[length]) << length;
   }
 }
 
@@ -333,7 +333,7 @@ TEST(GxtReader, RowsMayShareATextButOverlapsCannotDecodeMoreThanTheFileHolds) {
     ASSERT_EQ(ReadGxt(bytes, store).error, c.error);
     if (c.error != GxtError::kNone) continue;
     ASSERT_EQ(store.Table(0).Count, rows);
-    for (int j : {1, rows / 2, rows}) EXPECT_EQ(store.Table(0).Entries[j].Value.size(), static_cast<uint32_t>(rows));
+    for (int j : {1, rows / 2, rows}) EXPECT_EQ(store.Table(0).Entries[j].Value().size(), static_cast<uint32_t>(rows));
   }
 }
 

@@ -136,7 +136,7 @@ TEST(GxtReadApartTest, OnThreadsTheTablesAreTheReadInOrdersOwn) {
   for (int t = 0; t < 6; ++t) {
     EXPECT_EQ(apart.Table(t).Name, in_order.Table(t).Name);
     ASSERT_EQ(apart.Table(t).Count, 20);
-    EXPECT_EQ(apart.Table(t).Entries[20].Value.bytes(), in_order.Table(t).Entries[20].Value.bytes());
+    EXPECT_EQ(apart.Table(t).Entries[20].Value().bytes(), in_order.Table(t).Entries[20].Value().bytes());
   }
 }
 

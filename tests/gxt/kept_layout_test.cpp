@@ -210,8 +210,8 @@ class KeptLayoutTest : public ::testing::Test {
       const TTable& table = store.Table(t);
       for (int j = 1; j <= table.Count; ++j) {
         std::string text;
-        for (char16_t unit : table.Entries[j].Value.ToText()) text += static_cast<char>(unit);
-        lines.push_back("american." + table.Name + "." + std::string(table.Entries[j].Key) + "=" + text);
+        for (char16_t unit : table.Entries[j].Value().ToText()) text += static_cast<char>(unit);
+        lines.push_back("american." + table.Name + "." + std::string(table.Entries[j].Key()) + "=" + text);
       }
     }
     return lines;
@@ -245,7 +245,7 @@ TEST_F(KeptLayoutTest, OneChangeChangesOnlyItsTablesBlock) {
     const int t = after_store.FindTable(fixture.table);
     const int j = after_store.FindEntry(t, fixture.key);
     ASSERT_GT(j, 0);
-    EXPECT_EQ(after_store.Table(t).Entries[j].Value, TextFromBytes(fixture.text));
+    EXPECT_EQ(after_store.Table(t).Entries[j].Value(), TextFromBytes(fixture.text));
     before_store.SetValue(t, j, TextFromBytes(fixture.text));
     std::string expected, error;
     ASSERT_TRUE(WriteGxt(before_store, fixture.vc, expected, error));

@@ -177,7 +177,7 @@ TEST_F(BadInputsTest, OddButValidListsPatchAsWritten) {
     fresh.fs.PutFile("C:\\work\\list.skr", row.list);
     StartupResult result = FormCreate(fresh.context, {"-FILE=list.skr", "-PATH=C:\\game", "-QUIET=1"}, kExe);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(fresh.state.Store.Table(0).Entries[1].Value, TextFromBytes(row.expected_a));
+    EXPECT_EQ(fresh.state.Store.Table(0).Entries[1].Value(), TextFromBytes(row.expected_a));
   }
 }
 

@@ -52,7 +52,7 @@ std::vector<Entry> EntriesOf(const std::string& bytes) {
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& table = store.Table(t);
     for (int j = 1; j <= table.Count; ++j) {
-      entries.emplace_back(table.Name, std::string(table.Entries[j].Key), table.Entries[j].Value.ToText());
+      entries.emplace_back(table.Name, std::string(table.Entries[j].Key()), table.Entries[j].Value().ToText());
     }
   }
   std::sort(entries.begin(), entries.end());

@@ -53,11 +53,11 @@ TEST(TableStore, SetValueChangesOnlyTheFirstOfDuplicates) {
   store.AppendEntry(t, "A", T("one"));
   store.AppendEntry(t, "A", T("two"));
   store.SetValue(t, store.FindEntry(t, "A"), T("changed"));
-  EXPECT_EQ(store.Table(t).Entries[1].Value, T("changed"));
-  EXPECT_EQ(store.Table(t).Entries[2].Value, T("two"));
+  EXPECT_EQ(store.Table(t).Entries[1].Value(), T("changed"));
+  EXPECT_EQ(store.Table(t).Entries[2].Value(), T("two"));
   EXPECT_EQ(store.FindEntry(t, "A"), 1);
   EXPECT_EQ(store.Table(t).Count, 2);
-  EXPECT_TRUE(store.Table(t).Entries[0].Value.empty());
+  EXPECT_TRUE(store.Table(t).Entries[0].Value().empty());
 }
 
 TEST(TableStore, ClearThenAddGivesEmptyTablesAndFreshIndexes) {
@@ -111,8 +111,8 @@ TEST(TableStore, KeysOutsideRetainedBuffersAreCopied) {
     ASSERT_TRUE(store.AppendEntry(t, passing, TextSpan()));
     passing.assign("OVERWRITTEN BY THE CALLER");
   }
-  EXPECT_EQ(store.Table(t).Entries[1].Key.data(), in_list.data());
-  EXPECT_EQ(store.Table(t).Entries[2].Key, "PASSING");
+  EXPECT_EQ(store.Table(t).Entries[1].Key().data(), in_list.data());
+  EXPECT_EQ(store.Table(t).Entries[2].Key(), "PASSING");
   EXPECT_EQ(store.FindEntry(t, "PASSING"), 2);
   EXPECT_EQ(store.FindEntry(t, "IN_LIST"), 1);
 }
@@ -144,7 +144,7 @@ TEST(TableStore, LookupsGiveTheFirstMatchWhateverTheOrderOfTheKeys) {
       for (const std::string& key : asked) {
         int first = 0;
         for (int j = 1; j <= store.Table(t).Count && first == 0; ++j) {
-          if (store.Table(t).Entries[j].Key == key) first = j;
+          if (store.Table(t).Entries[j].Key() == key) first = j;
         }
         ASSERT_EQ(store.FindEntry(t, key), first) << "round " << round << " key " << key;
       }

@@ -12,8 +12,8 @@ inline std::string DescribeStore(const TableStore& store) {
   for (int t = 0; t < store.TableCount(); ++t) {
     const TTable& table = store.Table(t);
     for (int j = 1; j <= table.Count; ++j) {
-      out += table.Name + "." + std::string(table.Entries[j].Key) + "=";
-      for (char16_t u : table.Entries[j].Value.ToText()) {
+      out += table.Name + "." + std::string(table.Entries[j].Key()) + "=";
+      for (char16_t u : table.Entries[j].Value().ToText()) {
         if (u < 0x80) out += static_cast<char>(u);
         else out += "<" + std::to_string(u) + ">";
       }
