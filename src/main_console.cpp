@@ -67,7 +67,7 @@ std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& 
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
 // entry by entry on the way out, and its memory goes back to the system on the helpers.
-[[gnu::noinline]] int ExitAfterRun(int code, lfx::AppState& state, lfx::SideWork& side) {
+int ExitAfterRun(int code, lfx::AppState& state, lfx::SideWork& side) {
   std::fflush(nullptr);
   // The store is then the only holder of the list. The file it read stays mapped: only its
   // pages that were read are the process's, and the system lets go of them at once.
