@@ -55,6 +55,7 @@ void GiveBackTogether(const std::vector<MemoryBlock>& blocks, SideWork* side) {
   RunTogether(side, shares);
 }
 
+// The store's part of it, here beside the rest and built for size like it.
 void TableStore::ClearGivingBack(SideWork* side) {
   std::vector<MemoryBlock> blocks;
   for (TTable& table : tables_) blocks.push_back(MemoryBlock{table.Entries.data(), table.Entries.capacity() * sizeof(TData)});

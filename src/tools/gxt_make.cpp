@@ -225,7 +225,8 @@ std::vector<DumpStretch> PlanStretches(const lfx::SharedBytes& input, std::strin
   for (size_t p = 0; p < parts; ++p) {
     size_t end = at + lines.size();
     if (p + 1 < parts) {
-      const size_t from = at + lines.size() * (p + 1) / parts;
+      // From its share's end, or from the stretch's start where a long line took it further.
+      const size_t from = std::max(begin, at + lines.size() * (p + 1) / parts);
       const char* newline = static_cast<const char*>(std::memchr(input->data() + from, '\n', end - from));
       if (newline) end = static_cast<size_t>(newline - input->data()) + 1;
     }
