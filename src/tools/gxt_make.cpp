@@ -387,11 +387,16 @@ int main(int argc, char** argv) {
       const size_t run_end = r + 1 < stretch.runs.size() ? stretch.runs[r + 1].first_row : stretch.rows.size();
       if (t >= 0) {
         // The run's rows in one step: a table that grows row by row moves all of its rows
-        // again and again.
+        // again and again. Where the table has no room left, it gets at least twice what it
+        // had, so a table whose rows come in many short runs moves them only now and then.
         const size_t count = std::min(run_end - run.first_row, static_cast<size_t>(lfx::kMaxEntries));
-        store.Reserve(t, count);
+        const std::vector<lfx::TData>& entries = store.Table(t).Entries;
+        if (entries.size() + count > entries.capacity()) {
+          const size_t room = std::max(count, 2 * entries.capacity() - entries.size());
+          store.Reserve(t, room);
+          key_lines.Reserve(t, room);
+        }
         store.PrepareToAppend(t, count);
-        key_lines.Reserve(t, count);
       }
       for (size_t k = run.first_row; k < run_end; ++k) {
         const DumpStretch::Row& row = stretch.rows[k];
