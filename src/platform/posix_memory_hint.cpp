@@ -17,7 +17,7 @@ namespace {
 // The system takes whole pages: those that lie wholly inside the block get `advice`, the two
 // at its edges are left as they are.
 void AdviseWholePages(void* data, size_t size, int advice) {
-  constexpr uintptr_t kPage = 4096;
+  constexpr uintptr_t kPage = kHintPage;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kPage - 1);
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);

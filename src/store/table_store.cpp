@@ -80,8 +80,8 @@ void TableStore::DropIndex(int t) {
 void TableStore::SetValue(int t, int j, TextSpan value) { tables_[t].Entries[j].SetValue(value); }
 
 bool TableStore::AppendEntry(int t, std::string_view key, TextSpan value) {
-  // A full table takes no copy of the key either.
-  if (tables_[t].Count >= kMaxEntries) return false;
+  // A full table takes no copy of the key either, nor does a key it refuses.
+  if (tables_[t].Count >= kMaxEntries || key.size() >= TData::kMaxKeySize) return false;
   return AppendRetainedEntry(t, KeepKey(key), value);
 }
 

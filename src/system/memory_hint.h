@@ -6,6 +6,14 @@
 
 namespace lfx {
 
+// The pages the hints act on: the machine's own on x86, where they are 4 KiB; elsewhere
+// 64 KiB, which is a whole number of pages of every size such machines have (4, 16 or 64 KiB).
+#if defined(__x86_64__) || defined(__i386__)
+constexpr size_t kHintPage = 4096;
+#else
+constexpr size_t kHintPage = 65536;
+#endif
+
 // A hint only: nothing changes if the system cannot or will not. Each program links the
 // implementation of its machine.
 void PrepareToWrite(void* data, size_t size);

@@ -43,18 +43,19 @@ class LargeFilesTest(TempFolderTest):
                 self.assertEqual(self.read("dump.txt"), original)
 
     def test_tables_whose_rows_take_turns_make_the_same_file(self):
-        # 32 tables of 16,000 rows, first one table after the other, then each row of a
+        # 64 tables of 16,000 rows, first one table after the other, then each row of a
         # table in turn with one of each other table, in every stretch the dump is read in.
-        tables = [[b"T%02d\tK%05d\tx%d" % (t, k, k) for k in range(16000)] for t in range(32)]
+        tables = [[b"T%02d\tK%05d\tx%d" % (t, k, k) for k in range(16000)] for t in range(64)]
         self.write("whole.txt", b"\n".join(row for rows in tables for row in rows) + b"\n")
         self.write("turns.txt", b"\n".join(row for turn in zip(*tables) for row in turn) + b"\n")
-        self.assertGreater(len(self.read("turns.txt")), 8 << 20)
+        self.assertGreater(len(self.read("turns.txt")), 16 << 20)
         self.tool("gxt-make", "--vc", "whole.txt", "whole.gxt")
         started = time.monotonic()
         self.tool("gxt-make", "--vc", "turns.txt", "turns.gxt")
         # Each table takes its rows in their order, and grows without moving all of them at
-        # each turn: that took over five seconds here, this takes a tenth of one.
-        self.assertLess(time.monotonic() - started, 2.0)
+        # each turn. A table given just the room of each run of its rows took 27 s here;
+        # this takes a quarter of a second, under the sanitizers less than one.
+        self.assertLess(time.monotonic() - started, 5.0)
         self.assertEqual(self.read("turns.gxt"), self.read("whole.gxt"))
 
     def test_a_large_dump_keeps_its_problems_and_their_lines(self):

@@ -1,7 +1,6 @@
 #include "store/give_back.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/posix_side_work.h"
 #include "platform/scripted_platform.h"
 #include "store/table_store.h"
+#include "system/memory_hint.h"
 
 namespace lfx {
 namespace {
@@ -22,7 +22,7 @@ struct Blocks {
     for (size_t size : sizes) {
       // Allocated page by page and entered 100 bytes in, so that a block's first and last
       // pages are partly outside it.
-      const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+      const size_t page = kHintPage;
       buffers.emplace_back(new char[size + 2 * page]);
       const uintptr_t start = (reinterpret_cast<uintptr_t>(buffers.back().get()) + page - 1) / page * page + 100;
       char* data = reinterpret_cast<char*>(start);
@@ -44,9 +44,9 @@ void CountBytes(const MemoryBlock& block, size_t& kept, size_t& zero) {
   }
 }
 
-// The whole pages inside a block, in bytes.
+// The whole pages inside a block, in bytes, as the hints count pages.
 size_t WholePagesIn(const MemoryBlock& block) {
-  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t page = kHintPage;
   const uintptr_t begin = reinterpret_cast<uintptr_t>(block.data);
   const uintptr_t first = (begin + page - 1) / page * page, last = (begin + block.size) / page * page;
   return last > first ? last - first : 0;

@@ -97,6 +97,23 @@ TEST(TableStore, RefusesBeyondItsLimits) {
   EXPECT_EQ(store.FindEntry(t, "X"), 0);
 }
 
+// An entry keeps its key's length in 16 bits: the longest key it takes comes back whole with
+// its text, and a longer one is refused, copied or not, leaving the table as it was.
+TEST(TableStore, TheLongestKeyComesBackWholeAndALongerOneIsRefused) {
+  TableStore store;
+  const int t = store.AddTable("MAIN");
+  const std::string longest(TData::kMaxKeySize - 1, 'k'), longer(TData::kMaxKeySize, 'k');
+  ASSERT_TRUE(store.AppendEntry(t, longest, T("text")));
+  EXPECT_FALSE(store.AppendEntry(t, longer, T("refused")));
+  EXPECT_FALSE(store.AppendRetainedEntry(t, longer, TextSpan()));
+  ASSERT_EQ(store.Table(t).Count, 1);
+  EXPECT_EQ(store.Table(t).Entries[1].Key(), longest);
+  EXPECT_EQ(store.Table(t).Entries[1].Value().ToText(), T("text"));
+  store.SetValue(t, 1, store.Table(t).Entries[0].Value());
+  EXPECT_EQ(store.Table(t).Entries[1].Key(), longest);
+  EXPECT_EQ(store.FindEntry(t, longest), 1);
+}
+
 // Keys that lie in a retained buffer stay there; any other key is copied, so the caller's
 // bytes may go away (the sanitizer build would catch a key read from them).
 TEST(TableStore, KeysOutsideRetainedBuffersAreCopied) {
