@@ -12,6 +12,9 @@ constexpr int kVcMaxTables = 90;
 // gta 3 loads the whole file into a buffer of 0x40000 bytes.
 constexpr int64_t kG3MaxFileSize = 0x40000 - 1;
 
+// A table's name and a key stand in fields of 8 bytes that a zero byte ends.
+constexpr size_t kLongestName = 7;
+
 // The games copy a text they show into a buffer of 256 units.
 constexpr size_t kMaxShownText = 255;
 

@@ -1,5 +1,6 @@
 #include "patch/list_check.h"
 
+#include "gxt/game_limits.h"
 #include "patch/entry_line.h"
 #include "system/side_work.h"
 #include "store/byte_order.h"
@@ -43,8 +44,8 @@ bool IsPlainFileName(std::string_view name) {
 std::string EntryLineProblem(const CarriedFields& fields, bool is_vc, bool plain_file) {
   const std::string_view table = fields.table;
   if (!plain_file) return "\"" + std::string(fields.file) + "\" is not a plain GXT file name.";
-  if (table.empty() || table.size() > 7) return "A table name has 1 to 7 characters.";
-  if (fields.key.size() > 7) return "A key has at most 7 characters.";
+  if (table.empty() || table.size() > kLongestName) return "A table name has 1 to 7 characters.";
+  if (fields.key.size() > kLongestName) return "A key has at most 7 characters.";
   const bool main_table = SameName(table, "MAIN");
   if (!is_vc && !main_table) return "A gta 3 list can only change the table MAIN.";
   // The game finds a table by the first row whose name begins the wanted name, and MAIN

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_side_work.h"
@@ -173,8 +174,8 @@ class DumpStretch : public lfx::SideTask {
       const std::string_view table = line.substr(0, tab1);
       const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
       // A name of eight bytes fills its field in the file and has no end the games can find.
-      if (table.empty() || table.size() > 7 || key.size() > 7) {
-        problem = key.size() > 7 ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
+      if (table.empty() || table.size() > lfx::kLongestName || key.size() > lfx::kLongestName) {
+        problem = key.size() > lfx::kLongestName ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
         return;
       }
       const std::string_view field = line.substr(tab2 + 1);
@@ -258,13 +259,12 @@ class KeyLines {
   }
   // Room for `count` more rows of table t.
   void Reserve(int t, size_t count) {
-    if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
-    tables_[t].lines.reserve(tables_[t].lines.size() + count);
+    std::vector<int>& lines = TableAt(t).lines;
+    lines.reserve(lines.size() + count);
   }
   // The same where it is known whether its key comes after the one of the row before.
   void Add(int t, int line, bool descends) {
-    if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
-    Table& table = tables_[t];
+    Table& table = TableAt(t);
     if (descends) table.ascending = false;
     table.lines.push_back(line);
   }
@@ -311,6 +311,11 @@ class KeyLines {
     bool ascending = true;
     std::vector<int> lines;  // of the rows, in row order
   };
+  Table& TableAt(int t) {
+    if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
+    return tables_[t];
+  }
+
   std::vector<Table> tables_;
 };
 
