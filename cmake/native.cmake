@@ -1,11 +1,11 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
-add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/posix_mapped_file.cpp src/platform/console_ui.cpp
-            src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp
-            src/platform/posix_writer_thread.cpp src/platform/posix_side_work.cpp)
+add_library(lingofix_posix STATIC src/platform/posix/posix_file_system.cpp src/platform/posix/posix_mapped_file.cpp src/platform/posix/console_ui.cpp
+            src/platform/posix/posix_pending_files.cpp src/platform/posix/posix_run_control.cpp
+            src/platform/posix/posix_writer_thread.cpp src/platform/posix/posix_side_work.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the
 # archive it would stand before the core that needs it.
-target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_memory_hint.cpp)
+target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix/posix_memory_hint.cpp)
 find_package(Threads REQUIRED)
 target_link_libraries(lingofix_posix PUBLIC lingofix_core Threads::Threads)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
@@ -16,13 +16,13 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
-set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp
-    src/console_list_file.cpp)
+set(LFX_CONSOLE_SOURCES src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp src/programs/lingofix/console_hints.cpp
+    src/programs/lingofix/console_list_file.cpp)
 # The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
-add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/console_full.cpp)
+add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/programs/lingofix/console_full.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix)
 # Every mode, without the fixed size.
-add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp src/console_standalone.cpp)
+add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp src/programs/lingofix/console_standalone.cpp)
 target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
 target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
 foreach(program lingofix lingofix-full)
@@ -33,10 +33,10 @@ foreach(program lingofix lingofix-full)
 endforeach()
 lfx_pad_executable(lingofix)
 
-add_executable(gxt-dump src/tools/gxt_dump.cpp)
+add_executable(gxt-dump src/programs/gxt-dump/gxt_dump.cpp)
 target_link_libraries(gxt-dump PRIVATE lingofix_posix lingofix_text)
 target_compile_options(gxt-dump PRIVATE ${LFX_CORE_FLAGS})
-add_executable(gxt-make src/tools/gxt_make.cpp)
+add_executable(gxt-make src/programs/gxt-make/gxt_make.cpp)
 target_link_libraries(gxt-make PRIVATE lingofix_posix lingofix_text)
 target_compile_options(gxt-make PRIVATE ${LFX_CORE_FLAGS})
 
@@ -56,6 +56,9 @@ include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Every include of src/ runs down the floors of docs/development.md.
+add_test(NAME layering.floors COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/layering/check_floors.py)
+set_tests_properties(layering.floors PROPERTIES ENVIRONMENT "LFX_SOURCE=${CMAKE_SOURCE_DIR}")
 file(GLOB LFX_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
 foreach(script ${LFX_E2E_TESTS})
   get_filename_component(name ${script} NAME_WE)

@@ -6,15 +6,15 @@ target_compile_options(lingofix_core PRIVATE -Os -fno-threadsafe-statics)
 target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD)
 
 add_executable(lingofix WIN32
-  src/main_win32.cpp
-  src/platform/win32_file_system.cpp
-  src/platform/win32_forms.cpp
-  src/platform/win32_main_window.cpp
-  src/platform/win32_standalone_dialog.cpp
-  src/platform/win32_ui.cpp
-  src/platform/win32_run_control.cpp
-  src/platform/lean_runtime.cpp
-  src/platform/win32_memory_hint.cpp
+  src/programs/lingofix-windows/main_win32.cpp
+  src/platform/win32/win32_file_system.cpp
+  src/platform/win32/win32_forms.cpp
+  src/platform/win32/win32_main_window.cpp
+  src/platform/win32/win32_standalone_dialog.cpp
+  src/platform/win32/win32_ui.cpp
+  src/platform/win32/win32_run_control.cpp
+  src/platform/win32/lean_runtime.cpp
+  src/platform/win32/win32_memory_hint.cpp
   res/lingofix.rc
 )
 configure_file(res/lingofix.manifest.in ${CMAKE_BINARY_DIR}/generated/lingofix.manifest @ONLY)

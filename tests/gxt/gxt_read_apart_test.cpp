@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz_targets.h"
 #include "gxt/gxt_format.h"
-#include "platform/posix_side_work.h"
-#include "platform/scripted_platform.h"
+#include "platform/posix/posix_side_work.h"
+#include "fakes/scripted_platform.h"
 #include "support/gxt_bytes.h"
 
 namespace lfx {
