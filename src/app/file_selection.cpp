@@ -34,6 +34,7 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
     return refuse("Cannot open file \"" + full_path + "\". " + error);
   }
   state.Patches.SetText(std::move(text));
+  state.ListName = full_path;
   if (state.Patches.Count() < 2) {
     return refuse("\"" + full_path + "\" is not a patch list: " +
                   (state.Patches.Count() == 0 ? std::string("the file is empty") : "it holds one line only") +

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "run/apply_header.h"
+#include "run/list_warnings.h"
 #include "run/patch_run.h"
 #include "skr/version_line.h"
 
@@ -52,13 +53,18 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
       break;
     case Mode::kListFile: {
       const std::string& name = command_line.file_name;
-      if (!fs.IsFile(name)) return Refuse(context, result, "Could not open file \"" + name + "\"!");
+      if (!fs.IsFile(name)) {
+        result.list_unreadable = true;
+        return Refuse(context, result, "Could not open file \"" + name + "\"!");
+      }
       context.control().Doing("read the list");
       SharedBytes text;
       if (!fs.ReadSharedUpTo(name, kMaxListBytes, text, error)) {
+        result.list_unreadable = true;
         return FailWithErrorBox(context, result, "Could not read the patch list " + name + ":\r" + error);
       }
       state.Patches.SetText(std::move(text), context.services.side_work);
+      state.ListName = name;
       break;
     }
   }
@@ -69,8 +75,14 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   std::string version;
   if (state.Patches.Count() < 2 || !state.Patches.Get(0, version).ok() || !IsAcceptedVersionLine(version)) {
     result.invalid_list = true;
-    return Refuse(context, result, invalid);
+    context.ui().RefuseInvalidList();
+    context.ui().TerminateWithoutWindow();
+    result.ok = false;
+    return result;
   }
+  // What the list's own lines show that may not be what its author meant, before anything
+  // is patched; a standalone patcher's player is told nothing of it.
+  WarnOfList(context, state.Patches);
   // Only a list named with "-FILE=" has them.
   for (const std::string& option : command_line.option_lines) state.Patches.Insert(2, option);
   // Nothing at start-up acts on the list a second time, so the run takes it over.
@@ -91,7 +103,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   result.ok = RunPatch(context) == RunEnd::kCompleted;
   // Success is shown only after success; the run has reported anything else itself.
   if (result.ok && !state.DryRun) {
-    context.ui().ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
+    context.ui().ShowBox(Owner::kNone, "Operation successful", SuccessText(context), Icon::kInformation);
   }
   return result;
 }

@@ -19,6 +19,8 @@ struct StartupResult {
   // The refusal was "Invalid checksum!" for the list: its version line, too few lines, or
   // ASK and QUIET both on.
   bool invalid_list = false;
+  // The list named with "-FILE=" does not exist or cannot be read.
+  bool list_unreadable = false;
 };
 
 // The decision of the main window's creation handler.

@@ -16,7 +16,8 @@
 #include "skr/list_bytes.h"
 #include "run/list_check.h"
 #include "author/list_errors.h"
-#include "skr/utf8_hint.h"
+#include "run/list_warnings.h"
+#include "base/ascii_case.h"
 #include "app/command_line.h"
 #include "skr/version_line.h"
 #include "store/byte_order.h"
@@ -142,8 +143,6 @@ class Report {
   std::vector<std::string> texts_;
 };
 
-std::string Hex(unsigned char c) { return HexCode(c, 2); }
-
 const char* const kOptionNames[] = {"ASK=", "QUIET=", "PATH="};
 
 // The option a line would be in another case of its letters ("ask=1"), or null.
@@ -183,15 +182,7 @@ void CheckBytes(std::string_view all, const LineViews& lines, const std::string&
   // A byte order mark is no text of the list; the version line's check names it.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   if (const char* sequence = FirstUtf8Sequence(text)) {
-    const size_t length = (static_cast<unsigned char>(*sequence) >= 0xF0)   ? 4
-                          : (static_cast<unsigned char>(*sequence) >= 0xE0) ? 3
-                                                                            : 2;
-    std::string bytes;
-    for (size_t i = 0; i < length; ++i) bytes += Joined({i ? " " : "", Hex(static_cast<unsigned char>(sequence[i]))});
-    report.Warning(LineAt(lines, sequence), Joined({"the list looks UTF-8 encoded (", bytes,
-                                                 " here is one character): the games read each byte as a glyph code; "
-                                                 "lists are 8-bit text: convert the list with ",
-                                                 FromUtf8Command(list_path, lines.size() > 1 && lines[1] == "VC")}));
+    report.Warning(LineAt(lines, sequence), Utf8LookWarning(sequence, list_path, lines.size() > 1 && lines[1] == "VC"));
   }
 }
 
@@ -284,8 +275,8 @@ int MainTableOf(const Scan& scan, uint32_t file) {
 void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
   const std::vector<uint32_t> order = OrdinalOrder(scan.entries, count);
   scan.keys.reserve(count);
-  const unsigned char top = is_vc ? 0xBB : 0xE0;
   CarriedFields fields;
+  std::vector<ListWarning> said;
   bool plain = false;
   uint32_t key_from = 0;  // the line that gave the carried key
   int file = -1, table = -1;
@@ -321,16 +312,12 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
       report.Error(at, problem);
       continue;
     }
-    const std::string_view text = entry.text;
-    const int outside = FirstByteOutside(text, top);
-    if (outside >= 0) {
-      report.Warning(at, Joined({"character ", Hex(static_cast<unsigned char>(outside)), " is not drawn by ",
-                              is_vc ? "gta vice city" : "gta 3", "'s fonts (0x20 to ", Hex(top),
-                              "); lists carry the games' glyph codes, not Latin-1"}));
-    }
-    if (text.size() > kMaxShownText) {
-      report.Warning(at, Joined({"the text has ", std::to_string(text.size()), " characters; the games show at most 255"}));
-    }
+    // Words shared with the run's warnings, in the same order: each line on its own fields.
+    if (entry.has_table && HasSmallLetters(entry.table)) report.Warning(at, NotCapitalsWarning("table name", entry.table));
+    if (entry.has_key && HasSmallLetters(entry.key)) report.Warning(at, NotCapitalsWarning("key", entry.key));
+    said.clear();
+    TextWarnings(entry.text, is_vc, said);
+    for (ListWarning& warning : said) report.Warning(at, std::move(warning.text));
     if (!entry.has_key && key_from != 0) {
       report.Warning(at, Joined({"the line has no key of its own (FILE.TABLE.KEY=): its text goes to ", fields.table, ".",
                               fields.key, ", the key of line ", std::to_string(key_from), ", which sorts in front of it"}));
@@ -339,7 +326,8 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
 
     if (file < 0) {
       for (size_t f = 0; f < scan.files.size() && file < 0; ++f) {
-        if (scan.files[f].name == fields.file) file = static_cast<int>(f);
+        // One file in two letter cases is one file of the game folder.
+        if (SameIgnoringCase(scan.files[f].name, fields.file)) file = static_cast<int>(f);
       }
       if (file < 0) {
         file = static_cast<int>(scan.files.size());
@@ -540,7 +528,8 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
 
   std::string summary = Counted(static_cast<int64_t>(scan.files.size()), "file", "files") + ", " +
                         Counted(static_cast<int64_t>(scan.tables.size()), "table", "tables") + ", ";
-  if (!game_path.empty() && report.errors() == 0) {
+  const bool game_skipped = !game_path.empty() && report.errors() > 0;
+  if (!game_path.empty() && !game_skipped) {
     int64_t changed = 0, added = 0;
     CheckAgainstGame(context, report, scan, is_vc, game_path, changed, added);
     summary += Counted(changed, "key to change", "keys to change") + ", " + Counted(added, "key to add", "keys to add");
@@ -551,6 +540,11 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   context.state.Store.Clear();
   bytes->Unload();
   report.Finish(summary, &scan);
+  if (game_skipped && !quiet) {
+    context.ui().LogLine("The game folder was not checked, as the list has errors: whether its files load and are of the "
+                         "list's game, keys that MAIN hides, and the tables' and the games' limits. Mend the errors and "
+                         "check again.");
+  }
   return report.errors() == 0 ? 0 : 1;
 }
 

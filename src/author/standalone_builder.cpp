@@ -1,6 +1,7 @@
 #include "author/standalone_builder.h"
 
 #include "author/list_errors.h"
+#include "run/list_warnings.h"
 
 namespace lfx {
 
@@ -22,7 +23,7 @@ std::string OutputNameRefusal(const std::string& file_name) {
 }
 
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name) {
+                     const std::string& list_name, WrongText wrong_text, bool errors_shown) {
   FileSystem& fs = context.fs();
   std::string text;
   Status status = StandaloneText(context.state.Patches, options, text);
@@ -35,8 +36,29 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
   const std::string first_error = FirstListError(context.state.Patches, list_name, errors);
   if (errors > 0) {
     context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
-                         "No standalone patcher was created: every run of it would refuse the list.\r\r" + first_error,
+                         "No standalone patcher was created: every run of it would refuse the list." +
+                             (errors_shown ? std::string() : "\r\r" + first_error),
                          Icon::kError);
+    return false;
+  }
+  // Every player would get what the author did not write.
+  std::string wrong;
+  int wrong_count = 0;
+  for (const ListWarning& warning : LoadedListWarnings(context.state.Patches, context.services.side_work, list_name)) {
+    const std::string line = WarningLine(list_name, warning);
+    context.ui().LogWarning(line);
+    if (warning.wrong_text && wrong_count++ == 0) wrong = line;
+  }
+  if (wrong_count > 0 && wrong_text == WrongText::kRefuse) {
+    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
+                         "No standalone patcher was created: the list would put wrong text into every player's game (" +
+                             wrong + "); mend the list, or build the patcher as it is with --force",
+                         Icon::kError);
+    return false;
+  }
+  if (wrong_count > 0 && wrong_text == WrongText::kAsk &&
+      !context.ui().AskYesNo(kStandaloneCaption, "The list would put wrong text into every player's game:\r\r" + wrong +
+                                                     "\r\rCreate the standalone patcher anyway?")) {
     return false;
   }
   const std::string& output = options.file_name;

@@ -19,10 +19,17 @@ constexpr const char kStandaloneCaption[] = "LFX Standalone";
 // dialog asks before it closes, the build again.
 std::string OutputNameRefusal(const std::string& file_name);
 
+// What the builder does with a list whose warnings would put wrong text into every player's
+// game (a UTF-8 look, bytes the fonts do not draw, a table name not in capitals): ask the
+// author (the Windows program), refuse it (the console's builder without --force), or build.
+enum class WrongText { kAsk, kRefuse, kBuild };
+
 // Copies `exe_path` to the output name and appends the text. Works on a copy of the loaded
-// list, `list_name`, and refuses one that every run would refuse. A failure leaves no output
-// file behind and is shown to the user. Returns success.
+// list, `list_name`, and refuses one that every run would refuse. The list's other warnings
+// go to the log. A failure leaves no output file behind and is shown to the user.
+// `errors_shown`: the caller has printed the list's errors, and the refusal need not repeat
+// the first. Returns success.
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name);
+                     const std::string& list_name, WrongText wrong_text = WrongText::kAsk, bool errors_shown = false);
 
 }  // namespace lfx

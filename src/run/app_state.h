@@ -18,6 +18,9 @@ namespace lfx {
 struct AppState {
   PatchList Patches;  // the list as loaded; actions prepare copies of it
   PatchList Prepared;  // the copy the current run works on, emptied when the run ends
+  // The list's file as its user named it, for the warnings a run gives of its lines; empty
+  // for a standalone patcher's own list, whose player is not its author.
+  std::string ListName;
   TableStore Store;
   std::string GamePath;
   bool IsVC = false;
@@ -35,6 +38,8 @@ struct AppState {
   // The files a run has backed up (by FileKey), each at its first save: a later save of one
   // keeps its backup of the file before the run.
   std::vector<std::string> BackedUp;
+  // The files the current run has replaced; none when every file held the list's texts.
+  int FilesWritten = 0;
   // The first file of the list, read while it was sorted; the run's first load takes it.
   std::unique_ptr<GxtPreload> Preloaded;
   // A preview: the run loads and patches in memory, prints what it would change and writes

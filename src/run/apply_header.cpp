@@ -48,7 +48,7 @@ Status ApplyHeader(Context& context, PatchList& list) {
   GiveBackFreedMemory();
 
   if (state.AskPath && state.Quiet) {
-    context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);
+    context.ui().RefuseInvalidList();
     context.ui().TerminateWithoutWindow();
     return Status::Shown();
   }

@@ -40,9 +40,20 @@ void UseGameFolder(Context& context) {
 std::string MissingGameFolder(Context& context) {
   UseGameFolder(context);
   std::string folder = context.state.GamePath;
-  if (context.fs().IsDirectory(folder)) return std::string();
-  if (folder.size() > 1) folder.pop_back();
-  return "The game folder '" + context.ui().ShownPath(folder) + "' does not exist";
+  const bool exists = context.fs().IsDirectory(folder);
+  if (exists && context.fs().IsDirectory(folder + "text")) return std::string();
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  const std::string shown = context.ui().ShownPath(folder);
+  if (!exists) return "The game folder '" + shown + "' does not exist";
+  // The text folder itself, or a folder inside the game's, named where the game's was meant.
+  if (context.fs().IsDirectory(folder + "\\..\\text")) {
+    const size_t cut = folder.find_last_of("\\/");
+    const std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
+    const std::string above = last == "." || last == ".." ? folder + "\\.." : cut == std::string::npos ? "." : folder.substr(0, cut);
+    return "'" + shown + "' has no text folder; is the game folder '" + context.ui().ShownPath(above) + "'?";
+  }
+  return "'" + shown + "' has no text folder, so it is not a game folder; name the one with gta-vc.exe or gta3.exe "
+         "and text in it";
 }
 
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped) {
@@ -157,6 +168,10 @@ std::string StoppedText(const std::string& name, const char* before) {
   return "Stopped on request before " + name + ".GXT was " + before + ": it is as it was. Patch aborted!";
 }
 
+std::string ReadOnlyText(Ui& ui, const std::string& shown) {
+  return shown + " is read-only, so it cannot be saved: make it writable (" + ui.WritableCommand(shown) + ") and run again.";
+}
+
 bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
@@ -166,16 +181,16 @@ bool SaveGXT(Context& context, const std::string& name) {
     ui.ShowBox(Owner::kMainWindow, "Error", text, Icon::kError);
     return false;
   };
-  const std::string no_write_access = "Could not open file for write access (maybe read-only?) !";
   // Replacing by rename would get past a read-only file, so look first.
-  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(no_write_access + "\r\r" + shown);
+  if (fs.IsDirectory(path)) return fail(shown + " is a folder, not a GXT file, so it cannot be saved.");
+  if (fs.IsReadOnly(path)) return fail(ReadOnlyText(ui, shown));
   // A file the game cannot read is worse than the file as it was.
   const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
   if (!beyond.empty()) return fail(beyond);
 
   std::string error, temporary;
   std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
-  if (!file) return fail(no_write_access + "\r\r" + shown + ":\r" + error);
+  if (!file) return fail("Could not write a new " + shown + " beside the old one:\r" + error);
   auto fail_and_remove = [&](const std::string& text) {
     file.reset();
     fs.RemoveFile(temporary);
@@ -190,13 +205,15 @@ bool SaveGXT(Context& context, const std::string& name) {
   if (sink.Same()) {
     file.reset();
     fs.RemoveFile(temporary);
-    ui.LogLine(name + ".GXT holds these texts already and stays as it was.");
+    if (!context.state.Quiet) ui.LogLine(name + ".GXT holds these texts already and stays as it was.");
     return true;
   }
   if (!file->Commit(error)) return fail_and_remove(shown + "\r\rCould not be saved:\r" + error);
   if (context.control().StopRequested()) return fail_and_remove(StoppedText(name, "replaced"));
   file.reset();
-  return ReplaceAfterBackup(context, name, temporary);
+  if (!ReplaceAfterBackup(context, name, temporary)) return false;
+  ++context.state.FilesWritten;
+  return true;
 }
 
 }  // namespace lfx

@@ -7,6 +7,7 @@
 #include "run/entry_applier.h"
 #include "skr/entry_line.h"
 #include "run/list_check.h"
+#include "run/list_warnings.h"
 #include "run/preview.h"
 #include "store/byte_order.h"
 
@@ -23,10 +24,15 @@ bool LockGameFolderOnce(Context& context, std::unique_ptr<FileLock>& lock) {
   return lock != nullptr;
 }
 
+// A progress line of the log; a quiet run shows none.
+void Progress(Context& context, const std::string& line) {
+  if (!context.state.Quiet) context.ui().LogLine(line);
+}
+
 bool Save(Context& context, const std::string& loaded) {
   context.control().Doing("save " + loaded + ".GXT");
   if (context.state.DryRun) return PreviewSave(context, loaded);
-  context.ui().LogLine("Saving " + loaded + ".GXT ...");
+  Progress(context, "Saving " + loaded + ".GXT ...");
   return SaveGXT(context, loaded);
 }
 
@@ -40,9 +46,12 @@ bool Stopped(Context& context, const std::string& name, const char* before) {
 // A table of many thousand lines takes a while: the run also asks between these many.
 constexpr uint32_t kLinesBetweenStopChecks = 1u << 16;
 
-[[gnu::cold]] void WarnOfLongText(Ui& ui, std::string_view file, std::string_view table, std::string_view key,
+// A standalone patcher's list has no name and gave no warnings before the run: its player
+// still learns of a text the game cuts.
+[[gnu::cold]] void WarnOfLongText(Context& context, std::string_view file, std::string_view table, std::string_view key,
                                    size_t length) {
-  ui.LogWarning("Warning: the text of " + std::string(file) + "." + std::string(table) + "." + std::string(key) +
+  if (!context.state.ListName.empty()) return;
+  context.ui().LogWarning("warning: the text of " + std::string(file) + "." + std::string(table) + "." + std::string(key) +
                 " has " + std::to_string(length) + " characters; the games show at most 255");
 }
 
@@ -54,9 +63,9 @@ bool TellTables(Context& context, const std::string& loaded, LineViews lines, st
     if (run.table < 0) {
       // The first table with no room: no line of it was applied, and none was forgotten.
       if (Stopped(context, loaded, "saved")) return false;
-      ui.LogLine("Patching table " + std::string(run.name));
+      Progress(context, "Patching table " + std::string(run.name));
       const EntryLine entry = SplitEntryLine(lines[run.begin]);
-      if (entry.text.size() > kMaxShownText) WarnOfLongText(ui, loaded, run.name, entry.key, entry.text.size());
+      if (entry.text.size() > kMaxShownText) WarnOfLongText(context, loaded, run.name, entry.key, entry.text.size());
       ShowMessage(ui, TooManyTablesText(loaded));
       return false;
     }
@@ -64,9 +73,9 @@ bool TellTables(Context& context, const std::string& loaded, LineViews lines, st
     auto long_text = run.long_texts.begin();
     for (size_t at = run.begin; at < end; at += kLinesBetweenStopChecks) {
       if (Stopped(context, loaded, "saved")) return false;
-      if (at == run.begin) ui.LogLine("Patching table " + std::string(run.name));
+      if (at == run.begin) Progress(context, "Patching table " + std::string(run.name));
       for (; long_text != run.long_texts.end() && long_text->line - at < kLinesBetweenStopChecks; ++long_text) {
-        WarnOfLongText(ui, loaded, run.name, long_text->key, long_text->length);
+        WarnOfLongText(context, loaded, run.name, long_text->key, long_text->length);
       }
     }
     if (run.full_at != TableRun::kNone) {
@@ -80,6 +89,13 @@ bool TellTables(Context& context, const std::string& loaded, LineViews lines, st
 }
 
 }  // namespace
+
+std::string WrongGameText(const std::string& name, bool file_is_vc) {
+  const char* file_game = file_is_vc ? "gta vice city" : "gta 3";
+  const char* list_game = file_is_vc ? "gta 3" : "gta vice city";
+  return name + ".GXT in this game folder is a " + file_game + " file, and the list is for " + list_game +
+         ": patch the folder of its own game. Patch aborted!";
+}
 
 bool AskForGameFolder(Context& context) {
   AppState& state = context.state;
@@ -97,8 +113,12 @@ bool AskForGameFolder(Context& context) {
   }
 }
 
-std::string SuccessText(const Services& services) {
-  return "Your gta language files have been updated by gta Skrivo.\r\r" + services.homepage;
+std::string SuccessText(const Context& context) {
+  // A run whose files all held the list's texts already has updated nothing.
+  return (context.state.FilesWritten > 0 || context.state.DryRun
+              ? "Your gta language files have been updated by gta Skrivo.\r\r"
+              : "Your gta language files hold these texts already: nothing was changed.\r\r") +
+         context.services.homepage;
 }
 
 RunEnd RunPatch(Context& context) {
@@ -120,6 +140,7 @@ RunEnd RunPatch(Context& context) {
   ListTables found;
   if (!CheckPatchList(context, state.Prepared, &found)) return RunEnd::kFailed;
   state.BackedUp.clear();
+  state.FilesWritten = 0;
 
   if (state.AskPath && !AskForGameFolder(context)) {
     ui.ShowBox(Owner::kNone, "User aborted", "gta Lingofix will now abort!", Icon::kWarning);
@@ -128,7 +149,8 @@ RunEnd RunPatch(Context& context) {
   }
   const std::string missing = MissingGameFolder(context);
   if (!missing.empty()) {
-    ui.ShowBox(Owner::kMainWindow, "Error", missing + ". Patch aborted!", Icon::kError);
+    ui.ShowBox(Owner::kMainWindow, "Error", missing + (missing.back() == '?' ? " Patch aborted!" : ". Patch aborted!"),
+               Icon::kError);
     return RunEnd::kFailed;
   }
 
@@ -151,7 +173,7 @@ RunEnd RunPatch(Context& context) {
       loaded.assign(fields.file.data(), fields.file.size());
       if (Stopped(context, loaded, "loaded")) return RunEnd::kFailed;
       if (!LockGameFolderOnce(context, lock)) return RunEnd::kFailed;
-      ui.LogLine("Loading " + loaded + ".GXT ...");
+      Progress(context, "Loading " + loaded + ".GXT ...");
       context.control().Doing("load and patch " + loaded + ".GXT");
       if (!LoadGXT(context, loaded)) {
         ShowMessage(ui, "An error occured while processing " + loaded + ".GXT . Patch aborted!");
@@ -160,7 +182,7 @@ RunEnd RunPatch(Context& context) {
       for (const auto& buffer : buffers) state.Store.Retain(buffer);
       applier.Forget();
       if (state.IsVC != state.FileIsVC) {
-        ShowMessage(ui, "Wrong GXT type (gta3 / gta:vc) !");
+        ShowMessage(ui, WrongGameText(loaded, state.FileIsVC));
         return RunEnd::kFailed;
       }
       std::vector<TableRun> together;
@@ -175,9 +197,9 @@ RunEnd RunPatch(Context& context) {
     }
     if (!SameName(fields.table, logged_table)) {
       logged_table.assign(fields.table.data(), fields.table.size());
-      ui.LogLine("Patching table " + logged_table);
+      Progress(context, "Patching table " + logged_table);
     }
-    if (entry.text.size() > kMaxShownText) WarnOfLongText(ui, fields.file, fields.table, fields.key, entry.text.size());
+    if (entry.text.size() > kMaxShownText) WarnOfLongText(context, fields.file, fields.table, fields.key, entry.text.size());
     if (!applier.Apply(fields, entry.text)) return RunEnd::kFailed;
   }
 
@@ -192,14 +214,15 @@ RunEnd RunPatch(Context& context) {
     ui.LogLine("Dry run: nothing was written.");
     return RunEnd::kCompleted;
   }
-  ui.LogLine("Finished.");
-  if (!state.Quiet) ui.ShowBox(Owner::kNone, "Operation successful", SuccessText(context.services), Icon::kInformation);
+  Progress(context, "Finished.");
+  if (!state.Quiet) ui.ShowBox(Owner::kNone, "Operation successful", SuccessText(context), Icon::kInformation);
   if (state.CloseWhenDone) ui.CloseMainWindow();
   return RunEnd::kCompleted;
 }
 
 RunEnd cmdPatchClick(Context& context) {
   AppState& state = context.state;
+  WarnOfList(context, state.Patches);
   // A copy, so the loaded list stays as it was for the next action.
   state.Prepared = state.Patches;
   for (const char* option : {"ASK=1", "PATH=.", "QUIET=0"}) {

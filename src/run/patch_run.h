@@ -12,7 +12,11 @@ RunEnd RunPatch(Context& context);
 // The "Patch now!" action: prepares a copy of the loaded list and runs it.
 RunEnd cmdPatchClick(Context& context);
 
-std::string SuccessText(const Services& services);
+// The closing box's text: whether the run changed a file, and the maker's homepage.
+std::string SuccessText(const Context& context);
+
+// A file of the other game than the list's.
+std::string WrongGameText(const std::string& name, bool file_is_vc);
 
 // The folder question, asked until the chosen folder holds a game; sets state.GamePath.
 // False when the user cancelled.

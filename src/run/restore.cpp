@@ -137,8 +137,7 @@ struct Backup {
 bool Writable(Context& context, const Backup& backup) {
   if (!context.fs().IsReadOnly(backup.target)) return true;
   context.ui().ShowBox(Owner::kMainWindow, "Error",
-                       Joined({"Could not open file for write access (maybe read-only?) !\r\r",
-                               context.ui().ShownPath(backup.target)}),
+                       ReadOnlyText(context.ui(), context.ui().ShownPath(backup.target)),
                        Icon::kError);
   return false;
 }

@@ -58,6 +58,8 @@ class PatchList {
   std::string_view Line(int index) const { return lines_[first_ + static_cast<size_t>(index)]; }
   LineViews Views() const { return LineViews(lines_.data() + first_, lines_.size() - first_); }
   std::vector<std::string> Lines() const { return std::vector<std::string>(Views().begin(), Views().end()); }
+  // The text the list was set from, which its lines as written point into.
+  const SharedBytes& TextBytes() const { return text_; }
   // The texts the lines point into, for holders of views that outlive the list.
   std::vector<SharedBytes> Buffers() const;
   // Empties the list at once; the texts stay as long as others hold them.

@@ -187,6 +187,12 @@ class Ui {
   virtual void CloseMainWindow() = 0;
   // The application never shows its main window and ends when its message loop starts.
   virtual void TerminateWithoutWindow() = 0;
+  // Start-up refuses the list (its version line, too few lines, or ASK=1 with QUIET=1): the
+  // Windows program's box, whose text its players know. The console program says why
+  // instead.
+  virtual void RefuseInvalidList() { ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError); }
+  // How a user of this machine makes the file at `shown` (a ShownPath) writable.
+  virtual std::string WritableCommand(const std::string& shown) { return "attrib -r \"" + shown + "\""; }
 };
 
 // The application's title, caption of plain boxes and of the default error box.

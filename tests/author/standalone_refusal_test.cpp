@@ -1,6 +1,8 @@
 // The builder checks the list as every run would before it writes a patcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "author/list_errors.h"
 #include "app/command_line.h"
 #include "author/standalone_builder.h"
@@ -45,16 +47,79 @@ TEST(StandaloneRefusal, AListWithErrorsGetsNoPatcher) {
   }
 }
 
-TEST(StandaloneRefusal, WarningsAloneAreNoReason) {
+// Warnings that would put wrong text into every player's game stop the build unless the
+// author says it is meant; the others are shown and the patcher is built.
+TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
+  const std::string wrong_byte = "950\r\nVC\r\namerican.MAIN.A=caf\xE9\r\n";
+  const std::string lower_table = "950\r\nVC\r\namerican.main.A=x\r\n";
+  const std::string utf8 = "950\r\nVC\r\namerican.MAIN.A=caf\xC3\xA9\r\n";
+  // a key named twice, an option line among the entries, an odd number of ~, a key in small letters
+  const std::string harmless = "950\r\nVC\r\namerican.MAIN.A=a~\r\namerican.MAIN.A=b\r\nASK=1\r\namerican.MAIN.k=c\r\n";
+  const struct {
+    const char* name;
+    std::string list;
+    WrongText wrong_text;
+    std::vector<bool> answers;  // to the question, in order
+    bool built;
+    std::string first_wrong;  // the warning the refusal or the question names
+  } cases[] = {
+      {"undrawn byte, refused", wrong_byte, WrongText::kRefuse, {}, false,
+       "list.skr:3: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the "
+       "games' glyph codes, not Latin-1"},
+      {"undrawn byte, forced", wrong_byte, WrongText::kBuild, {}, true, ""},
+      {"undrawn byte, asked and answered No", wrong_byte, WrongText::kAsk, {false}, false,
+       "list.skr:3: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the "
+       "games' glyph codes, not Latin-1"},
+      {"undrawn byte, asked and answered Yes", wrong_byte, WrongText::kAsk, {true}, true,
+       "list.skr:3: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the "
+       "games' glyph codes, not Latin-1"},
+      {"table name in small letters", lower_table, WrongText::kRefuse, {}, false,
+       "list.skr:3: warning: the table name main is not in capitals: the games compare names byte by byte and look up "
+       "MAIN, never main (write MAIN)"},
+      {"UTF-8 look", utf8, WrongText::kRefuse, {}, false,
+       "list.skr:3: warning: the list looks UTF-8 encoded (0xC3 0xA9 here is one character): the games read each "
+       "byte as a glyph code; lists are 8-bit text: convert the list with lingofix --from-utf8 --vc list.skr OUT.skr"},
+      {"harmless warnings", harmless, WrongText::kRefuse, {}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp app;
+    app.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+    app.state.Patches.SetText(c.list);
+    for (bool answer : c.answers) app.ui.AnswerQuestion(answer);
+    int errors = 0;
+    EXPECT_EQ(FirstListError(app.state.Patches, "list.skr", errors), "");
+    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", c.wrong_text), c.built);
+    EXPECT_EQ(app.fs.IsFile("C:\\work\\gxtpatch.exe"), c.built);
+    // Every warning is in the log, the one that stops the build among them.
+    EXPECT_FALSE(app.ui.log.empty());
+    if (!c.first_wrong.empty()) EXPECT_NE(std::find(app.ui.log.begin(), app.ui.log.end(), c.first_wrong), app.ui.log.end());
+    EXPECT_EQ(app.ui.questions.size(), c.answers.size());
+    if (!c.answers.empty() && !app.ui.questions.empty()) {
+      EXPECT_EQ(app.ui.questions[0].text, "The list would put wrong text into every player's game:\r\r" + c.first_wrong +
+                                              "\r\rCreate the standalone patcher anyway?");
+    }
+    // The author who answered No needs no word on it.
+    ASSERT_EQ(app.ui.boxes.size(), c.built || c.wrong_text != WrongText::kAsk ? 1u : 0u);
+    if (app.ui.boxes.empty()) continue;
+    if (c.built) {
+      EXPECT_EQ(app.ui.boxes[0].icon, Icon::kInformation);
+    } else if (c.wrong_text == WrongText::kRefuse) {
+      EXPECT_EQ(app.ui.boxes[0].text, "No standalone patcher was created: the list would put wrong text into every "
+                                      "player's game (" + c.first_wrong + "); mend the list, or build the patcher as it is with --force");
+    }
+  }
+  // The harmless list's warnings, in the check's words and its line order.
   TestApp app;
   app.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
-  // a character the fonts lack, a key named twice, an option line among the entries
-  app.state.Patches.SetText("950\r\nVC\r\namerican.MAIN.A=caf\xE9\r\namerican.MAIN.A=b\r\nASK=1\r\n");
-  int errors = 0;
-  EXPECT_EQ(FirstListError(app.state.Patches, "list.skr", errors), "");
-  EXPECT_EQ(errors, 0);
-  EXPECT_TRUE(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr"));
-  EXPECT_TRUE(app.fs.IsFile("C:\\work\\gxtpatch.exe"));
+  app.state.Patches.SetText(harmless);
+  EXPECT_TRUE(BuildStandalone(app.context, StandaloneOptions(), kExe, "l"));
+  EXPECT_EQ(app.ui.log, (std::vector<std::string>{
+                            "l:3: warning: the text has an odd number of ~: the games read a ~ token up to the next ~, "
+                            "past the end of this text",
+                            "l:3: warning: replaced by line 4, whose text sorts last",
+                            "l:6: warning: the key k is not in capitals: the games compare names byte by byte and look "
+                            "up K, never k (write K)"}));
 }
 
 // A run meets line 4 first (it sorts the lines), but the checker prints in the list's order.

@@ -98,7 +98,9 @@ TEST_F(GameLimitsRunTest, ViceCityTableLimit) {
                              " tables; gta vice city reads at most 90");
     // The run ends as after a failed save: later files untouched, no temporary file left.
     EXPECT_EQ(File("french.gxt"), VcFileOf(2));
-    EXPECT_EQ(app.ui.log.back(), "Saving american.GXT ...");
+    // A quiet run shows no progress; the save's refusal is all it says.
+    EXPECT_TRUE(app.ui.log.empty());
+    EXPECT_EQ(app.ui.boxes.size(), 1u);
     for (const std::string& path : app.fs.FilePaths()) EXPECT_EQ(path.find("lfx-new"), std::string::npos) << path;
   }
 }

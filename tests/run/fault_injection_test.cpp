@@ -72,7 +72,13 @@ int InjectEveryFailure(const Scenario& scenario) {
     if (end == RunEnd::kCompleted) {
       EXPECT_EQ(failed.rfind("create folder", 0), 0u) << failed;
       for (const char* name : kFiles) EXPECT_EQ(app.File(kText + name + ".gxt"), clean.File(kText + name + ".gxt"));
-      EXPECT_EQ(app.ui.log.back(), "Finished.");
+      // A quiet run shows no progress: its closing box says it completed.
+      if (app.state.Quiet) {
+        EXPECT_TRUE(app.ui.log.empty());
+        EXPECT_EQ(app.ui.boxes.empty() ? std::string() : app.ui.boxes.back().caption, "Operation successful");
+      } else {
+        EXPECT_EQ(app.ui.log.empty() ? std::string() : app.ui.log.back(), "Finished.");
+      }
       continue;
     }
     EXPECT_EQ(end, RunEnd::kFailed) << failed;

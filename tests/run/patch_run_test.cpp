@@ -77,10 +77,11 @@ TEST_P(PatchRunTest, LastSortedTextWinsAndCarriedFieldsApply) {
   EXPECT_TRUE(app.ui.boxes.empty()) << Texts();
 }
 
-TEST_P(PatchRunTest, QuietRunShowsNoBox) {
+TEST_P(PatchRunTest, QuietRunShowsNoBoxAndNoProgress) {
   EXPECT_EQ(Run({"QUIET=1", "american.MAIN.A=q"}), RunEnd::kCompleted);
   EXPECT_TRUE(app.ui.boxes.empty());
-  EXPECT_EQ(app.ui.log.back(), "Finished.");
+  EXPECT_TRUE(app.ui.log.empty());
+  EXPECT_EQ(DescribeGxt(app.File(kText + "american.gxt")).rfind("MAIN.A=q\n", 0), 0u);
 }
 
 TEST_P(PatchRunTest, GameFolderIsAskedUntilItHoldsAGame) {
@@ -149,7 +150,7 @@ TEST_P(PatchRunTest, RefusedRunsKeepTheBackupOfTheRunBefore) {
     const char* type;
     const char* message;
   } cases[] = {
-      {"the wrong game type", {"american.MAIN.A=x"}, "G3", "Wrong GXT type (gta3 / gta:vc) !"},
+      {"the wrong game type", {"american.MAIN.A=x"}, "G3", "american.GXT in this game folder is a gta vice city file, and the list is for gta 3: patch the folder of its own game. Patch aborted!"},
       {"a 91st table", ninety_one, "VC", "91 tables"},
       {"a list error", {"american.MAIN.A=ok", "american.TOOLONG8.K=x"}, "VC", "A table name has 1 to 7 characters."},
       {"a file that does not load", {"french.MAIN.A=x"}, "VC", "Invalid GXT file!"},
@@ -189,7 +190,7 @@ TEST_P(PatchRunTest, FailedSaveEndsTheRun) {
   app.fs.PutFile(kText + "american.gxt", VcAmerican(), /*read_only=*/true);
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !\r\r" + kText + "american.gxt");
+  EXPECT_EQ(app.ui.boxes[0].text, ReadOnlyText(kText + "american.gxt"));
   EXPECT_EQ(app.ui.log.back(), "Saving american.GXT ...");
   EXPECT_EQ(app.File(kText + "french.gxt"), VcFrench());
 }

@@ -18,10 +18,9 @@ TEST(RunWarningsTest, ATextTooLongToShowIsWarnedOfAndStillWritten) {
                                "american.MAIN.L=" + std::string(256, 'l')});
   ASSERT_TRUE(ApplyHeader(app.context, app.state.Prepared).ok());
   EXPECT_EQ(RunPatch(app.context), RunEnd::kCompleted);
+  // A quiet run shows no progress, but still the warning.
   EXPECT_EQ(app.ui.log, (std::vector<std::string>{
-                            "Loading american.GXT ...", "Patching table MAIN",
-                            "Warning: the text of american.MAIN.L has 256 characters; the games show at most 255",
-                            "Saving american.GXT ...", "Finished."}));
+                            "warning: the text of american.MAIN.L has 256 characters; the games show at most 255"}));
   EXPECT_EQ(DescribeGxt(app.File("C:\\game\\text\\american.gxt")),
             "MAIN.A=" + std::string(255, 'a') + "\nMAIN.L=" + std::string(256, 'l') + "\n");
 }

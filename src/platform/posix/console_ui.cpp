@@ -33,14 +33,48 @@ std::string TerminalText(const std::string& text, bool cr_breaks_lines) {
   return out;
 }
 
+namespace {
+
+// A box's text on one line: its line breaks become a blank, or ": " where a break of its own
+// parts two things without a stop ("...list:\rLINE\r\rREASON").
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '\r') {
+      out += text[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && text[end] == '\r') ++end;
+    const char before = out.empty() ? '.' : out.back();
+    out += end - i > 1 && before != '.' && before != ':' && before != '!' && before != '?' ? ": " : " ";
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
 void ConsoleUi::ShowBox(Owner, const std::string& caption, const std::string& text, Icon icon) {
+  (void)caption;
   // Only the closing messages of a completed action carry the information icon; the plain
-  // boxes without one all stop a run or a load, as the error and warning boxes do.
+  // boxes without one all stop a run or a load, as the error boxes do.
+  std::string lines;
+  if (icon == Icon::kInformation) {
+    lines = TerminalText(text, true) + '\n';
+  } else {
+    lines = (icon == Icon::kWarning ? "lingofix: warning: " : "lingofix: error: ") + TerminalText(OneLine(text), false) + '\n';
+  }
   FILE* out = icon == Icon::kInformation ? stdout : stderr;
-  std::string lines = "[" + TerminalText(caption, false) + "] " + TerminalText(text, true) + '\n';
   std::fflush(stdout);
   std::fwrite(lines.data(), 1, lines.size(), out);
   std::fflush(out);
+}
+
+std::string ConsoleUi::WritableCommand(const std::string& shown) {
+  std::string quoted = "'";
+  for (char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "chmod u+w " + quoted + "'";
 }
 
 void ConsoleUi::LogLine(const std::string& text) {
@@ -54,7 +88,7 @@ std::string ConsoleUi::ShownPath(const std::string& path) { return PosixFileSyst
 
 void ConsoleUi::NotAGameFolder(const std::string& folder) {
   ShowBox(Owner::kNone, "Error", "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the "
-                                 "game's folder.", Icon::kError);
+                                 "game's folder; type the folder that holds one.", Icon::kError);
 }
 
 bool ConsoleUi::AskYesNo(const std::string& caption, const std::string& text) {
@@ -109,7 +143,9 @@ void ConsoleUi::LogLines(const std::string& lines) {
 }
 
 void ConsoleUi::LogWarning(const std::string& text) {
-  const std::string line = TerminalText(text, false) + '\n';
+  // A warning of a list's line names it (LIST:LINE: warning: ...); one of the run's own
+  // names the program.
+  const std::string line = (text.compare(0, 9, "warning: ") == 0 ? "lingofix: " : "") + TerminalText(text, false) + '\n';
   std::fflush(stdout);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

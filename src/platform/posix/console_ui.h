@@ -1,5 +1,6 @@
-// Boxes as lines on the terminal (those with the information icon on standard output, all
-// others on standard error), the log pane on standard output, the folder question asked on
+// Boxes as lines on the terminal (those with the information icon on standard output; all
+// others on standard error, one line each, as "lingofix: error: ..." or "lingofix: warning:
+// ..."), the log pane on standard output, the folder question asked on
 // an interactive terminal.
 #pragma once
 #include "system/system.h"
@@ -23,6 +24,9 @@ class ConsoleUi : public Ui {
   void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
+  // main_console says why, after start-up has returned.
+  void RefuseInvalidList() override {}
+  std::string WritableCommand(const std::string& shown) override;
 };
 
 }  // namespace lfx

@@ -105,7 +105,7 @@ std::string UnexpectedArgument(const std::string& argument) {
 }  // namespace
 
 int ReportUsageError(const std::string& problem, const char* help_command) {
-  std::fprintf(stderr, "lingofix: %s\nTry '%s --help'.\n", problem.c_str(), help_command);
+  std::fprintf(stderr, "lingofix: error: %s\nTry '%s --help'.\n", problem.c_str(), help_command);
   return 2;
 }
 

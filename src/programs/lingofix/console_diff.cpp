@@ -18,9 +18,10 @@ const char kDiffUsage[] =
     "\n"
     "Writes the SKR list that makes ORIGINAL into EDITED, whoever wrote it: a line for\n"
     "each entry whose text EDITED changes or adds, in the games' codes, for the GXT file\n"
-    "NAME (EDITED's name in lower case), to OUTPUT.skr or standard output. Entries that\n"
-    "EDITED removes are warnings and left out; a text that a line cannot carry (a line\n"
-    "end, a zero unit, a unit beyond 0xFF) is an error, and nothing is written.\n"
+    "NAME (ORIGINAL's name in lower case: the file the list patches), to OUTPUT.skr or\n"
+    "standard output. Entries that EDITED removes are warnings and left out; a text\n"
+    "that a line cannot carry (a line end, a zero unit, a unit beyond 0xFF) is an error,\n"
+    "and nothing is written.\n"
     "With -PATH= the game's GXT files are compared with the originals the backup keeps\n"
     "in text/gta Lingofix Backup/Original/, and the list goes to standard output.\n"
     "--utf8 (or --glyphs=FILE) writes the texts in UTF-8 through the glyph tables, for\n"
@@ -123,12 +124,17 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
   if (game) {
     if (name_given) return UsageError("--name= goes with two files; a game folder's lists name its files");
     DiffGameFolder(context.fs(), game_path, plain, form, diff);
+    // Their paths are the folder's files as the core joins them, with "\": shown as this
+    // machine writes paths.
+    for (std::vector<std::string>* said : {&diff.warnings, &diff.errors}) {
+      for (std::string& text : *said) text = context.ui().ShownPath(text);
+    }
     return Finish(context, diff, std::string());
   }
   if (plain.size() < 2 || plain.size() > 3) {
     return UsageError("--diff takes ORIGINAL.gxt and EDITED.gxt, and at most an OUTPUT.skr behind them");
   }
-  DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[1]), form, diff);
+  DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[0]), form, diff);
   return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string());
 }
 

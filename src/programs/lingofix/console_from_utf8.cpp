@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "programs/lingofix/console_arguments.h"
 #include "skr/patch_list.h"
 
 namespace lfx {
@@ -17,10 +18,7 @@ const char kFromUtf8Usage[] =
 
 namespace {
 
-int Refuse(const std::string& text) {
-  std::fprintf(stderr, "lingofix: %s\n\n%s", text.c_str(), kFromUtf8Usage);
-  return 2;
-}
+int Refuse(const std::string& text) { return ReportUsageError(text, "lingofix --from-utf8"); }
 
 bool LoadTable(Context& context, const std::string& path, GlyphTable& table) {
   std::string bytes, error;
@@ -94,7 +92,7 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
     }
   }
   if (files.empty() || files.size() > 2) return Refuse("--from-utf8 takes a list and, if you like, the list to write");
-  if (games > 1 || (games == 0 && !options.own_table)) return Refuse("--from-utf8 takes --vc or --g3");
+  if (games > 1 || (games == 0 && !options.own_table)) return Refuse("--from-utf8 needs --vc or --g3: the game whose glyph codes the list gets");
   GlyphTable table = GlyphTable::European(is_vc);
   if (options.own_table && !LoadTable(context, options.glyphs_file, table)) return 1;
 
@@ -114,7 +112,7 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
   if (games == 1 && !options.own_table) WarnOfOtherGame(in, list, is_vc, table);
   if (files.size() == 2) return WriteList(context, files[1], list) ? 0 : 1;
   const bool written = std::fwrite(list.data(), 1, list.size(), stdout) == list.size() && std::fflush(stdout) == 0;
-  if (!written) std::fprintf(stderr, "lingofix: the list could not be written to standard output\n");
+  if (!written) std::fprintf(stderr, "lingofix: error: the list could not be written to standard output\n");
   return written ? 0 : 1;
 }
 

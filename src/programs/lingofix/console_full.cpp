@@ -26,7 +26,7 @@ int RunFullProgram(const std::string& own_path, char** argv) {
   // depend on the caller's environment.
   const std::string full = own_path.substr(0, own_path.rfind('/') + 1) + kFullProgramName;
   ::execv(full.c_str(), argv);
-  std::fprintf(stderr, "lingofix: this mode is in %s, which could not be started (%s); it is built and installed beside lingofix\n",
+  std::fprintf(stderr, "lingofix: error: this mode is in %s, which could not be started (%s); it is built and installed beside lingofix\n",
                full.c_str(), std::strerror(errno));
   return 2;
 }

@@ -46,14 +46,14 @@ std::string InvalidListCause(const AppState& state) {
 }  // namespace
 
 void ExplainInvalidList(const AppState& state, const std::string& list_file) {
-  std::string line = "lingofix: " + TerminalText(InvalidListCause(state), false) + ".";
+  std::string line = "lingofix: error: " + TerminalText(InvalidListCause(state), false) + ".";
   if (!list_file.empty()) line += " Run 'lingofix --check " + TerminalText(ForShell(list_file), false) + "' for details.";
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool CanAskForGameFolder(const AppState& state) {
   if (!state.AskPath || ::isatty(STDIN_FILENO)) return true;
-  std::fputs("lingofix: the game folder question (ASK=1) needs a terminal, and standard input is none: name the "
+  std::fputs("lingofix: error: the game folder question (ASK=1) needs a terminal, and standard input is none: name the "
              "game folder with -PATH=FOLDER and no -ASK=1.\n",
              stderr);
   return false;

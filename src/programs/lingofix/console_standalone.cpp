@@ -34,13 +34,17 @@ void PrintListErrors(Context& context, const std::string& list_path) {
 
 const char kBuildStandaloneUsage[] =
     "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path='..\\'] [--quiet] [--ask]\n"
-    "                [--base=lingofix.exe]\n"
+    "                [--base=lingofix.exe] [--force]\n"
     "\n"
     "Writes a standalone patcher: the plain program (by default the Windows program\n"
     "lingofix.exe beside this one) with the list and its options appended, byte for byte\n"
     "what the Windows program's \"Create LFX standalone\" button writes.\n"
     "--path is the game folder as the patcher sees it from where it runs; quote it for the\n"
-    "shell, which reads a backslash as an escape: --path='..\\'.\n";
+    "shell, which reads a backslash as an escape: --path='..\\'.\n"
+    "The list's warnings are printed first. A list with an error gets no patcher, and\n"
+    "neither does one whose warnings would put wrong text into every player's game (a\n"
+    "list that looks UTF-8, bytes the fonts do not draw, a table name not in capitals)\n"
+    "unless --force says it is meant.\n";
 
 namespace {
 
@@ -77,9 +81,11 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   std::string base = default_base;
   bool quiet = false;
   bool ask = false;
+  bool force = false;
   for (const std::string& argument : arguments) {
     std::string value;
     if (argument == "--quiet") quiet = true;
+    else if (argument == "--force") force = true;
     else if (argument == "--ask") ask = true;
     else if (TakeValue(argument, "--path", value)) options.path = value;
     else if (TakeValue(argument, "--output", value)) options.file_name = value;
@@ -120,7 +126,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
                                " bytes long, not " + std::to_string(kPlainExeSize) + ".");
   }
   PrintListErrors(context, list_path);
-  return BuildStandalone(context, options, base, list_path) ? 0 : 1;
+  return BuildStandalone(context, options, base, list_path, force ? WrongText::kBuild : WrongText::kRefuse, true) ? 0 : 1;
 }
 
 }  // namespace lfx

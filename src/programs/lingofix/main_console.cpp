@@ -198,6 +198,8 @@ int main(int argc, char** argv) {
 
   lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path);
   if (!started.ok) {
+    // A list that is not there or cannot be read is the caller's to mend, as a usage error is.
+    if (started.list_unreadable) return ExitAfterRun(ExitAfterStop(control, 2), state, side_work);
     if (started.invalid_list) {
       lfx::ExplainInvalidList(state, started.mode == lfx::Mode::kListFile
                                          ? lfx::ParseCommandLine(read.game_arguments).file_name : std::string());
