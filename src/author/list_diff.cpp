@@ -99,7 +99,7 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
   // A run ends the file name at its first "."; a name such as "PATH=x" would make the first
   // line of the list an option line.
   if (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos) {
-    Note(diff.errors, {label, ": \"", name, "\" cannot name a GXT file in a list line (give another with --name=)."});
+    Note(diff.errors, {"\"", name, "\" cannot name a GXT file in a list line (give another with --name=)."});
     return;
   }
   auto note = [&label](std::vector<std::string>& messages, const std::string& table, std::string_view key,

@@ -59,7 +59,7 @@ class BackupTest(TempFolderTest):
             ("a 91st table", "gta-vc.exe", VC_90, b"VC", [b"american.NEW.K=x"], b"would hold 91 tables"),
             ("gta 3 past 262,143 bytes", "gta3.exe", G3_NEAR_LIMIT, b"G3", [b"american.MAIN.BIG=" + b"x" * 5000],
              b"262,143"),
-            ("a list of the other game", "gta-vc.exe", VC_FILE, b"G3", [b"american.MAIN.A=x"], b"Wrong GXT type"),
+            ("a list of the other game", "gta-vc.exe", VC_FILE, b"G3", [b"american.MAIN.A=x"], b"is a gta vice city file, and the list is for gta 3"),
             ("a list with an error", "gta-vc.exe", VC_FILE, b"VC", [b"american.TOOLONG8.K=x"],
              b"A table name has 1 to 7 characters"),
             ("a file that does not load", "gta-vc.exe", VC_FILE, b"VC", [b"aaa.MAIN.A=x", b"american.MAIN.A=y"],
@@ -117,7 +117,8 @@ class BackupTest(TempFolderTest):
         before = os.stat(self.path("game/text/american.gxt"))
         result = self.patch([b"american.MAIN.A=first"])
         self.assert_ok(result)
-        self.assertIn(b"american.GXT holds these texts already and stays as it was.", result.stdout)
+        self.assertIn(b"Your gta language files hold these texts already: nothing was changed.", result.stdout)
+        self.assertNotIn(b"updated", result.stdout)
         after = os.stat(self.path("game/text/american.gxt"))
         self.assertEqual((after.st_ino, after.st_mtime_ns, after.st_ctime_ns),
                          (before.st_ino, before.st_mtime_ns, before.st_ctime_ns))
@@ -171,7 +172,7 @@ class BackupTest(TempFolderTest):
                 self.assertEqual(run.returncode, 1, out + err)
                 self.assertIn(b"Another program changed the file while this run worked on it, so it was not "
                               b"replaced.", out + err)
-                self.assertNotIn(b"Operation successful", out + err)
+                self.assertNotIn(b"have been updated", out + err)
                 self.assertEqual(self.read("game/text/american.gxt"), bytes(other))
                 self.assertEqual([names for _, _, names in os.walk(self.path(BACKUPS)) if names], [])
                 self.assert_nothing_shared_or_left()

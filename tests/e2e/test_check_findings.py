@@ -117,10 +117,10 @@ class CheckFindingsTest(TempFolderTest):
             with self.subTest(extra=extra):
                 result = self.run_program([program("lingofix"), "-FILE=list.skr", "-PATH=game", "-QUIET=1", *extra])
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stderr.count(b"Warning: "), 1, result.stderr)
-                self.assertIn(b"Warning: the text of american.MAIN.L has 300 characters; the games show at most 255\n",
-                              result.stderr)
-                self.assertNotIn(b"Warning", result.stdout)
+                # once, before the run patches, with its line, in the check's words
+                self.assertEqual(result.stderr,
+                                 b"list.skr:3: warning: the text has 300 characters; the games show at most 255\n")
+                self.assertNotIn(b"arning", result.stdout)
 
 
 if __name__ == "__main__":

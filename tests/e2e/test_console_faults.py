@@ -56,7 +56,7 @@ class ConsoleFaultTest(TempFolderTest):
             with self.subTest(args=args):
                 result = self.lingofix(*args)
                 self.assertEqual(result.returncode, 2, result.stderr)
-                self.assertEqual(result.stderr, b"lingofix: list.skr is not a file (a pipe, a device or a folder); "
+                self.assertEqual(result.stderr, b"lingofix: error: list.skr is not a file (a pipe, a device or a folder); "
                                                 b"a list is read from a file\n")
                 self.assertEqual(snapshot(self.path("game")), before)
         self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
@@ -81,16 +81,24 @@ class ConsoleFaultTest(TempFolderTest):
                 self.assertEqual(check.stdout.splitlines(), errors)
                 result = self.lingofix("--build-standalone", "list.skr", base)
                 self.assertEqual(result.returncode, 1, result.stdout)
-                # the checker's lines, then the refusal quoting the first
+                # the checker's lines, then the refusal, which says them once
                 self.assertEqual(result.stdout.splitlines(), errors)
-                self.assertEqual(result.stderr, b"[LFX Standalone] No standalone patcher was created: every run of it "
-                                                b"would refuse the list.\n\n" + errors[0] + b"\n")
+                self.assertEqual(result.stderr, b"lingofix: error: No standalone patcher was created: every run of it "
+                                                b"would refuse the list.\n")
                 self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
-        # a list without errors still becomes a patcher, warnings and all
+        # a list without errors but with text the game would show wrong becomes a patcher only when
+        # the author says it is meant
         self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=caf\xe9"))
+        warning = (b"list.skr:3: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists "
+                   b"carry the games' glyph codes, not Latin-1")
         result = self.lingofix("--build-standalone", "list.skr", base)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.count(b"warning"), 0)
+        self.assertEqual((result.returncode, result.stdout), (1, b""))
+        self.assertEqual(result.stderr, warning + b"\nlingofix: error: No standalone patcher was created: the list "
+                                        b"would put wrong text into every player's game (" + warning +
+                                        b"); mend the list, or build the patcher as it is with --force\n")
+        self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
+        result = self.lingofix("--build-standalone", "list.skr", base, "--force")
+        self.assertEqual((result.returncode, result.stderr), (0, warning + b"\n"))
         self.assertTrue(os.path.exists(self.path("gxtpatch.exe")))
 
     def test_refusals_name_their_file(self):
@@ -99,16 +107,16 @@ class ConsoleFaultTest(TempFolderTest):
         os.chmod(gxt, stat.S_IRUSR)
         result = self.lingofix("-FILE=list.skr", "-PATH=game")
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"Could not open file for write access (maybe read-only?) !\n\ngame/text/american.gxt\n",
-                      result.stderr)
+        self.assertIn(b"lingofix: error: game/text/american.gxt is read-only, so it cannot be saved: make it writable "
+                      b"(chmod u+w 'game/text/american.gxt') and run again.\n", result.stderr)
         os.chmod(gxt, stat.S_IRUSR | stat.S_IWUSR)
         with open(self.path("game/text/gta Lingofix.lock"), "w") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
             result = self.lingofix("-FILE=list.skr", "-PATH=game")
         self.assertEqual(result.returncode, 1)
         game = self.path("game").encode()
-        self.assertIn(b"Another patch run is working on the game folder\n" + game + b"\n(it holds " + game +
-                      b"/text/gta Lingofix.lock).\n\nPatch aborted!", result.stderr)
+        self.assertIn(b"lingofix: error: Another patch run is working on the game folder " + game + b" (it holds " + game +
+                      b"/text/gta Lingofix.lock). Patch aborted!\n", result.stderr)
         self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
 
 

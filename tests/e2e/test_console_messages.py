@@ -30,19 +30,27 @@ class ConsoleMessagesTest(TempFolderTest):
         good = skr(b"950", b"VC", b"american.MAIN.A=x")
         cases = [
             # (list, arguments, status, expected stdout lines, expected stderr lines)
-            ("progress log and success", good, ["-PATH=out/demo/vc", "-QUIET=1"], 0,
-             [b"Loading american.GXT ...", b"Patching table MAIN", b"Saving american.GXT ...", b"Finished.",
-              b"[Operation successful] Your gta language files have been updated by gta Skrivo."], []),
+            # a quiet run shows no progress, only the closing message
+            ("progress log and success", good, ["-PATH=out/demo/vc"], 0,
+             [b"Welcome to gta Lingofix!", b"This program will update your gta text files.",
+              b"A backup of each file is created before changing it.", b"Loading american.GXT ...",
+              b"Patching table MAIN", b"Saving american.GXT ...", b"Finished.",
+              b"Your gta language files have been updated by gta Skrivo."], []),
+            ("a quiet run", good, ["-PATH=out/demo/vc", "-QUIET=1"], 0,
+             [b"Your gta language files hold these texts already: nothing was changed."], []),
+            # every error box on one line, "lingofix: error: " in front
             ("a plain box: invalid line", skr(b"950", b"VC", b"american.MAINX.A=x"), ["-PATH=out/demo/vc", "-QUIET=1"],
-             1, [], [b"[gta Lingofix] Invalid line in the patch list:", b"american.MAINX.A=x", b"Patch aborted!"]),
+             1, [], [b"lingofix: error: Invalid line in the patch list: american.MAINX.A=x: gta vice city never finds a "
+                     b"table whose name begins with MAIN. Patch aborted!"]),
             ("a plain box: the wrong game", good, ["-PATH=out/demo/gta3", "-QUIET=1"], 1,
-             [b"Loading american.GXT ..."], [b"[gta Lingofix] Wrong GXT type (gta3 / gta:vc) !"]),
+             [], [b"lingofix: error: american.GXT in this game folder is a gta 3 file, and the list is for gta vice "
+                  b"city: patch the folder of its own game. Patch aborted!"]),
             ("an error box, then a plain box", skr(b"950", b"VC", b"french.MAIN.A=x"), ["-PATH=out/demo/vc", "-QUIET=1"],
-             1, [b"Loading french.GXT ..."],
-             [b"[Error] File not accessible:", b"out/demo/vc/text/french.gxt",
-              b"[gta Lingofix] An error occured while processing french.GXT . Patch aborted!"]),
+             1, [],
+             [b"lingofix: error: File not accessible: out/demo/vc/text/french.gxt",
+              b"lingofix: error: An error occured while processing french.GXT . Patch aborted!"]),
             ("a file that does not load", skr(b"950", b"VC", b"broken.MAIN.A=x"), ["-PATH=out/demo/vc", "-QUIET=1"],
-             1, [b"Loading broken.GXT ..."], [b"[gta Lingofix] broken.gxt", b"Invalid GXT file!", b"Header not found!"]),
+             1, [], [b"lingofix: error: broken.gxt: Invalid GXT file! Header not found!"]),
         ]
         self.write("out/demo/vc/text/broken.gxt", b"NOPE1234")
         for name, text, args, status, out, err in cases:
@@ -61,13 +69,13 @@ class ConsoleMessagesTest(TempFolderTest):
         before = snapshot(self.dir)
         cases = [
             (["-FILE=list.skr", "-PATH=out/missing", "-QUIET=1"], 1, b"",
-             b"[Error] The game folder 'out/missing' does not exist. Patch aborted!\n"),
+             b"lingofix: error: The game folder 'out/missing' does not exist. Patch aborted!\n"),
             (["-FILE=list.skr", "-PATH=out\\missing\\", "-QUIET=1", "--dry-run"], 1, b"",
-             b"[Error] The game folder 'out/missing' does not exist. Patch aborted!\n"),
+             b"lingofix: error: The game folder 'out/missing' does not exist. Patch aborted!\n"),
             (["--check", "list.skr", "-PATH=out/missing"], 1,
              b"list.skr:3: error: The game folder 'out/missing' does not exist\n1 file, 1 table, 0 keys to change, "
              b"0 keys to add, 1 error\n", b""),
-            (["--restore", "-PATH=out/missing"], 1, b"", b"[gta Lingofix] The game folder 'out/missing' does not exist.\n"),
+            (["--restore", "-PATH=out/missing"], 1, b"", b"lingofix: error: The game folder 'out/missing' does not exist.\n"),
         ]
         for args, status, out, err in cases:
             with self.subTest(args=args):
@@ -80,10 +88,14 @@ class ConsoleMessagesTest(TempFolderTest):
         result = self.lingofix("--check", "list.skr", "-PATH=out\\demo\\gta3")
         self.assertIn(b"list.skr:4: error: out/demo/gta3/text/french.gxt does not exist\n", result.stdout)
         result = self.lingofix("-FILE=list.skr", "-PATH=out/demo/gta3", "-QUIET=1")
-        self.assertIn(b"[Error] File not accessible:\nout/demo/gta3/text/french.gxt\n", result.stderr)
+        self.assertIn(b"lingofix: error: File not accessible: out/demo/gta3/text/french.gxt\n", result.stderr)
         self.assertNotIn(b"\\", result.stdout + result.stderr)
         result = self.lingofix("--restore", "-PATH=empty")
-        self.assertEqual(result.stderr, b"[gta Lingofix] There is no backup to restore in "
+        self.assertEqual(result.stderr, b"lingofix: error: 'empty' has no text folder, so it is not a game folder; name "
+                                        b"the one with gta-vc.exe or gta3.exe and text in it.\n")
+        self.write("empty/text/note.txt", b"")
+        result = self.lingofix("--restore", "-PATH=empty")
+        self.assertEqual(result.stderr, b"lingofix: error: There is no backup to restore in "
                                         b"empty/text/gta Lingofix Backup.\n")
 
     def test_invalid_checksum_is_followed_by_its_cause(self):
@@ -108,13 +120,13 @@ class ConsoleMessagesTest(TempFolderTest):
             with self.subTest(text=text, args=args):
                 result = self.lingofix("-FILE=list.skr", "-PATH=out/demo/vc", *args, list_text=text)
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                 (1, b"", b"[Error] Invalid checksum!\nlingofix: " + cause))
+                                 (1, b"", b"lingofix: error: " + cause))
         # A standalone patcher has no list file to check.
         with open(program("lingofix"), "rb") as f:
             patcher = self.write("patcher", f.read() + skr(b"95", b"VC", b"american.MAIN.A=x"))
         os.chmod(patcher, 0o755)
         result = self.run_program([patcher])
-        self.assertEqual((result.returncode, result.stderr), (1, b'[Error] Invalid checksum!\nlingofix: the version '
+        self.assertEqual((result.returncode, result.stderr), (1, b'lingofix: error: the version '
                                                                  b'line "95" is not one a patcher accepts (three '
                                                                  b'characters, the first 9).\n'))
         self.write("my list.skr", b"")
@@ -136,7 +148,7 @@ class ConsoleMessagesTest(TempFolderTest):
                 result = self.lingofix("-FILE=list.skr", *args)
                 self.assertEqual(result.returncode, 1)
                 self.assertNotIn(b"User aborted", result.stdout + result.stderr)
-                self.assertEqual(result.stderr, b"lingofix: the game folder question (ASK=1) needs a terminal, and "
+                self.assertEqual(result.stderr, b"lingofix: error: the game folder question (ASK=1) needs a terminal, and "
                                                 b"standard input is none: name the game folder with -PATH=FOLDER and "
                                                 b"no -ASK=1.\n")
         self.assertEqual(snapshot(self.dir), before)
@@ -157,13 +169,13 @@ class ConsoleMessagesTest(TempFolderTest):
         before = snapshot(self.dir)
         # An empty answer cancels: the warning box goes to standard error.
         run = self.answered_on_a_terminal(b"\n")
-        self.assertEqual((run.returncode, run.stderr), (1, b"[User aborted] gta Lingofix will now abort!\n"))
+        self.assertEqual((run.returncode, run.stderr), (1, b"lingofix: warning: gta Lingofix will now abort!\n"))
         self.assertEqual(snapshot(self.dir), before)
         run = self.answered_on_a_terminal(b"nogame\nout/demo/vc\n")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.count(b"Please select gta home directory (empty to cancel): "), 2)
-        self.assertEqual(run.stderr, b"[Error] 'nogame' holds neither gta-vc.exe nor gta3.exe, so it is not the game's "
-                                     b"folder.\n")
+        self.assertEqual(run.stderr, b"lingofix: error: 'nogame' holds neither gta-vc.exe nor gta3.exe, so it is not "
+                                     b"the game's folder; type the folder that holds one.\n")
         self.assertIn(b"MAIN\tA\tasked\n", self.run_program([program("gxt-dump"),
                                                               self.path("out/demo/vc/text/american.gxt")]).stdout)
 

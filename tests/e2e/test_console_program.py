@@ -9,8 +9,8 @@ from harness import PLAIN_EXE_SIZE, TempFolderTest, program, snapshot
 
 WELCOME = (b"Welcome to gta Lingofix!\n\nThis program will update your gta text files.\n"
            b"A backup of each file is created before changing it.\n\n")
-SUCCESS = (b"[Operation successful] Your gta language files have been updated by gta Skrivo.\n\n"
-           b"https://lingofix.example\n")
+UPDATED = b"Your gta language files have been updated by gta Skrivo."
+SUCCESS = UPDATED + b"\n\nhttps://lingofix.example\n"
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")]), (b"T1", [(b"C", "gamma")])])
 G3_FILE = single_file([(b"A", "alpha"), (b"B", "beta")])
 
@@ -45,8 +45,9 @@ class ConsoleProgramTest(TempFolderTest):
         self.list_file([b"950", b"VC", b"american.MAIN.A=changed", b"american.T1.NEW=added"])
         result = self.lingofix("-FILE=list.skr", "-PATH=game", "-QUIET=1")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout, b"Loading american.GXT ...\nPatching table MAIN\nPatching table T1\n"
-                         b"Saving american.GXT ...\nFinished.\n" + SUCCESS)
+        # quiet: no progress, only the closing message
+        self.assertEqual(result.stdout, SUCCESS)
+        self.assertEqual(result.stderr, b"")
         self.assertEqual(self.dump("game/text/american.gxt"),
                          b"MAIN\tA\tchanged\nMAIN\tB\tbeta\nT1\tC\tgamma\nT1\tNEW\tadded\n")
         self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), VC_FILE)
@@ -82,7 +83,9 @@ class ConsoleProgramTest(TempFolderTest):
                 result = self.lingofix(exe=exe, cwd=self.path("game/mods"))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout.startswith(WELCOME), quiet == b"0")
-                self.assertEqual(result.stdout.count(b"[Operation successful]"), 1)
+                self.assertEqual(result.stdout.count(UPDATED), 1)
+                # a patcher's player hears nothing of its list's lines
+                self.assertEqual(result.stderr, b"")
                 self.assertIn(b"MAIN\tA\tstandalone\n", self.dump("game/text/american.gxt"))
 
     def test_refusals_leave_the_folder_untouched(self):
@@ -93,24 +96,28 @@ class ConsoleProgramTest(TempFolderTest):
         self.list_file([b"950", b"VC", b"..\\evil.MAIN.A=x"], "unsafe.skr")
         self.write("empty.skr", b"")
         cases = [
-            (["-FILE=absent.skr"], b'[Error] Could not open file "absent.skr"!'),
-            (["-FILE=empty.skr"], b"[Error] Invalid checksum!"),
-            (["-FILE=badversion.skr"], b"[Error] Invalid checksum!"),
-            (["-FILE=good.skr", "-QUIET=1", "-ASK=1"], b"[Error] Invalid checksum!"),
-            (["-FILE=good.skr", "-PATH=game", "-ASK=1"], b"the game folder question (ASK=1) needs a terminal"),
+            # a list that is not there is the caller's to mend: 2, as the man page says
+            (["-FILE=absent.skr"], b'lingofix: error: Could not open file "absent.skr"!', 2),
+            # the reason, without the Windows program's "Invalid checksum!"
+            (["-FILE=empty.skr"], b"lingofix: error: the list is empty.", 1),
+            (["-FILE=badversion.skr"], b'lingofix: error: the version line "95" is not one a patcher accepts', 1),
+            (["-FILE=good.skr", "-QUIET=1", "-ASK=1"], b"lingofix: error: ASK=1 and QUIET=1 are both on", 1),
+            (["-FILE=good.skr", "-PATH=game", "-ASK=1"], b"the game folder question (ASK=1) needs a terminal", 1),
             (["-FILE=missing.skr", "-PATH=game", "-QUIET=1"],
-             b"An error occured while processing missing.GXT . Patch aborted!"),
-            (["-FILE=wrongtype.skr", "-PATH=game", "-QUIET=1"], b"Wrong GXT type (gta3 / gta:vc) !"),
-            (["-FILE=unsafe.skr", "-PATH=game", "-QUIET=1"], b"Patch aborted!"),
+             b"An error occured while processing missing.GXT . Patch aborted!", 1),
+            (["-FILE=wrongtype.skr", "-PATH=game", "-QUIET=1"],
+             b"lingofix: error: american.GXT in this game folder is a gta vice city file, and the list is for gta 3", 1),
+            (["-FILE=unsafe.skr", "-PATH=game", "-QUIET=1"], b"Patch aborted!", 1),
         ]
-        for args, message in cases:
+        for args, message, status in cases:
             with self.subTest(args=args):
                 shutil.rmtree(self.path("game/text/gta Lingofix Backup"), ignore_errors=True)
                 before = snapshot(self.path("game"))
                 result = self.lingofix(*args)
-                self.assertEqual(result.returncode, 1, result.stdout)
-                self.assertIn(message, result.stdout + result.stderr)
-                self.assertNotIn(b"[Operation successful]", result.stdout)
+                self.assertEqual(result.returncode, status, result.stdout)
+                self.assertIn(message, result.stderr)
+                self.assertNotIn(b"Invalid checksum", result.stderr)
+                self.assertNotIn(UPDATED, result.stdout)
                 after = snapshot(self.path("game"))
                 after.pop(os.path.join("text", "gta Lingofix Backup", "american.gxt"), None)
                 self.assertEqual(after, before)
@@ -121,7 +128,8 @@ class ConsoleProgramTest(TempFolderTest):
         os.chmod(gxt, stat.S_IRUSR)
         result = self.lingofix("-FILE=list.skr", "-PATH=game", "-QUIET=1")
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"Could not open file for write access (maybe read-only?) !", result.stderr)
+        self.assertEqual(result.stderr, b"lingofix: error: game/text/american.gxt is read-only, so it cannot be saved: "
+                                        b"make it writable (chmod u+w 'game/text/american.gxt') and run again.\n")
         self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
         self.assertEqual(os.listdir(self.path("game/text")).count("american.gxt.lfx-new"), 0)
 
@@ -132,7 +140,7 @@ class ConsoleProgramTest(TempFolderTest):
         os.chmod(exe, 0o755)
         result = self.lingofix(exe=exe)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"[Error] Invalid checksum!\n")
+        self.assertEqual(result.stderr, b"lingofix: error: Invalid checksum!\n")
 
 
 if __name__ == "__main__":

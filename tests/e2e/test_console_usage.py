@@ -47,14 +47,14 @@ class ConsoleUsageTest(TempFolderTest):
         for args, problem in cases:
             with self.subTest(args=args):
                 result = self.lingofix(*args)
-                self.assertEqual((result.returncode, result.stdout, result.stderr), (2, b"", b"lingofix: " + problem + TRY))
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (2, b"", b"lingofix: error: " + problem + TRY))
         self.assertEqual(snapshot(self.dir), before)
 
     def test_build_standalone_usage_errors(self):
         cases = [
             ([], b"the list is missing: lingofix --build-standalone LIST.skr\n"),
             (["--quiet"], b"the list is missing: lingofix --build-standalone LIST.skr\n"),
-            (["list.skr", "--force"], b"unknown option --force\n"),
+            (["list.skr", "--forse"], b"unknown option --forse\n"),
             (["list.skr", "--path", "..\\"], b"unknown option --path; it takes its value behind '=': --path=...\n"),
             (["list.skr", "other.skr"], b"one list only: other.skr\n"),
             (["list.skr", "--quiet", "--ask"],
@@ -68,7 +68,7 @@ class ConsoleUsageTest(TempFolderTest):
             with self.subTest(args=args):
                 result = self.lingofix("--build-standalone", *args, "--output=" + self.path("patcher.exe"))
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                 (2, b"", b"lingofix: " + problem + TRY_BUILD))
+                                 (2, b"", b"lingofix: error: " + problem + TRY_BUILD))
         self.assertEqual(snapshot(self.dir), before)
 
     def test_build_standalone_without_a_windows_program_says_how_to_get_one(self):
@@ -79,7 +79,7 @@ class ConsoleUsageTest(TempFolderTest):
         result = self.lingofix("--build-standalone", "list.skr", "--output=patcher.exe", exe=alone)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")
-        self.assertIn(b"there is none at " + alone.encode() + b".exe.\n", result.stderr)
+        self.assertIn(b"there is none at " + alone.encode() + b".exe. Build it with ", result.stderr)
         self.assertIn(b"'cmake --preset win32 && cmake --build --preset win32'", result.stderr)
         self.assertIn(b"--base=FILE", result.stderr)
         self.assertFalse(os.path.exists(self.path("patcher.exe")))

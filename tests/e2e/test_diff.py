@@ -40,10 +40,14 @@ class DiffTest(TempFolderTest):
         self.assertEqual(self.read("out.skr"), LIST)
         self.assertEqual(result.stderr.split(b"\n"), [REMOVED, b"lingofix: wrote 3 entry lines to out.skr.", b""])
 
-        # Without OUTPUT the list goes to standard output, named after EDITED by default.
+        # Without OUTPUT the list goes to standard output, named by default after ORIGINAL, the file it
+        # patches, and not after the edited copy, which no player has.
         printed = self.lingofix("--diff", "orig.gxt", "Edited.GXT")
         self.assertEqual(printed.returncode, 0, printed.stderr)
-        self.assertEqual(printed.stdout, LIST.replace(b"american.", b"edited."))
+        self.assertEqual(printed.stdout, LIST.replace(b"american.", b"orig."))
+        self.write("text/French.gxt", ORIGINAL)
+        printed = self.lingofix("--diff", "text/French.gxt", "Edited.GXT")
+        self.assertEqual(printed.stdout, LIST.replace(b"american.", b"french."))
 
         # Applied to a copy of ORIGINAL by a run: EDITED's entries, and the one it removed.
         self.apply(self.path("out.skr"), "game", ORIGINAL)
@@ -57,7 +61,7 @@ class DiffTest(TempFolderTest):
                                          (b"PIZZA", [(b"C", "gamma")])]))
         result = self.lingofix("--diff", "orig.gxt", "fr.gxt", "--utf8")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout, "950\r\nVC\r\nfr.MAIN.A=é té\r\n".encode())
+        self.assertEqual(result.stdout, "950\r\nVC\r\norig.MAIN.A=é té\r\n".encode())
         readable = self.lingofix("--diff", "orig.gxt", "Edited.GXT", "--name=american", "--utf8")
         self.assertEqual(readable.returncode, 0, readable.stderr)
         self.assertEqual(readable.stdout, LIST.replace(b"n\xe9.w", b"n\\u00E9.w"))
@@ -72,7 +76,7 @@ class DiffTest(TempFolderTest):
         self.write("new.gxt", single_file([(b"B", "b"), (b"A", "alpha"), (b"C", "\u00c0")]))
         result = self.lingofix("--diff", "orig.gxt", "new.gxt")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout, b"950\r\nG3\r\nnew.MAIN.B=b\r\nnew.MAIN.C=\xc0\r\n")
+        self.assertEqual(result.stdout, b"950\r\nG3\r\norig.MAIN.B=b\r\norig.MAIN.C=\xc0\r\n")
         self.assertEqual(result.stderr, b"")
 
     def test_on_a_terminal_control_bytes_are_shown_escaped(self):
@@ -95,7 +99,7 @@ class DiffTest(TempFolderTest):
         finally:
             os.close(master)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(shown.replace(b"\r\n", b"\n"), b"950\nG3\nesc.MAIN.A=\\x1B[31mred\n")
+        self.assertEqual(shown.replace(b"\r\n", b"\n"), b"950\nG3\norig.MAIN.A=\\x1B[31mred\n")
 
     def test_errors_write_no_list(self):
         self.write("orig.gxt", ORIGINAL)
@@ -115,9 +119,8 @@ class DiffTest(TempFolderTest):
             ("a file that does not load", ["orig.gxt", "broken.gxt", "out.skr"],
              [b"lingofix: error: broken.gxt: the file does not load: broken.gxt Invalid GXT file! The file ends too "
               b"early (table MAIN)!"]),
-            ("a name a list cannot give", ["orig.gxt", "my.edit.gxt", "out.skr"],
-             [b"lingofix: error: my.edit.gxt: \"my.edit\" cannot name a GXT file in a list line (give another with "
-              b"--name=)."]),
+            ("a name a list cannot give", ["my.edit.gxt", "orig.gxt", "out.skr"],
+             [b"lingofix: error: \"my.edit\" cannot name a GXT file in a list line (give another with --name=)."]),
         ]
         for name, args, errors in cases:
             with self.subTest(name):

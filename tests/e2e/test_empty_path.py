@@ -17,7 +17,8 @@ class EmptyPathTest(TempFolderTest):
         game = self.path("game")
         result = self.run_program([program("lingofix"), "-FILE=list.skr", "-PATH=", "-QUIET=1"], cwd=game)
         self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn(b"Saving american.GXT", result.stdout)
+        # american.gxt is saved in the current folder before french.gxt is found missing
+        self.assertNotEqual(self.read("game/text/american.gxt"), VC_FILE)
         before = snapshot(self.dir)
         for args in (["--restore", "--dry-run"], ["--restore", "--original", "--dry-run"], ["--check", "list.skr"]):
             with self.subTest(args=args):

@@ -79,14 +79,16 @@ class GameLimitsTest(TempFolderTest):
         before = snapshot(self.dir)
         result = self.run_list([b"american.MAIN.A=x"], "-PATH=GAME")
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"[Error] The game folder 'GAME' does not exist. Patch aborted!\n")
+        self.assertEqual(result.stderr, b"lingofix: error: The game folder 'GAME' does not exist. Patch aborted!\n")
         self.assertEqual(snapshot(self.dir), {**before, "list.skr": self.read("list.skr")})
         result = self.run_list([b"american.MAIN.A=x"], "-PATH=game")
         self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_control_characters_from_a_list_are_shown_not_sent(self):
         self.write("game/text/american.gxt", vc_file([]))
-        result = self.run_list([b"american.T\x1b[2J.K=x"], "-PATH=game")
+        # not quiet, so that the progress names the table
+        self.write("list.skr", b"950\r\nVC\r\namerican.T\x1b[2J.K=x\r\n")
+        result = self.run_program([program("lingofix"), "-FILE=list.skr", "-PATH=game"])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertNotIn(b"\x1b", result.stderr + result.stdout)
         self.assertIn(b"Patching table T\\x1B[2J\n", result.stdout)

@@ -189,6 +189,9 @@ class FromUtf8Test(LingofixTest):
 
     def test_command_line_mistakes(self):
         self.write("mod.txt", b"950\nVC\n")
+        missing = self.lingofix("--from-utf8", "mod.txt")
+        self.assertEqual(missing.stderr, b"lingofix: error: --from-utf8 needs --vc or --g3: the game whose glyph codes "
+                                         b"the list gets\nTry 'lingofix --from-utf8 --help'.\n")
         for args in (["--from-utf8", "mod.txt"], ["--from-utf8", "--vc", "--g3", "mod.txt"],
                      ["--from-utf8", "--vc"], ["--from-utf8", "--vc", "a", "b", "c"],
                      ["--from-utf8", "--vc", "--force", "mod.txt"]):
@@ -196,7 +199,10 @@ class FromUtf8Test(LingofixTest):
                 before = snapshot(self.dir)
                 result = self.lingofix(*args)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn(b"usage: lingofix --from-utf8", result.stderr)
+                # the problem in one line, and where help is; not the whole usage
+                self.assertEqual(len(result.stderr.splitlines()), 2, result.stderr)
+                self.assertTrue(result.stderr.startswith(b"lingofix: error: "), result.stderr)
+                self.assertTrue(result.stderr.endswith(b"\nTry 'lingofix --from-utf8 --help'.\n"), result.stderr)
                 self.assertEqual(snapshot(self.dir), before)
         result = self.lingofix("--from-utf8", "--vc", "absent.txt")
         self.assertEqual(result.returncode, 1)

@@ -26,7 +26,8 @@ def dump_text(tables, entries, word):
 
 
 def list_lines(tables, entries):
-    lines = [b"950", b"VC", b"QUIET=1"]
+    # Not quiet: the tests wait for the progress lines a quiet run leaves out.
+    lines = [b"950", b"VC"]
     for gxt in (b"american", b"french"):
         for t in range(tables):
             name = b"MAIN" if t == 0 else b"T%03d" % t

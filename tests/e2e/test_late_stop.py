@@ -32,7 +32,9 @@ class LateStopTest(TempFolderTest):
                 finally:
                     run.kill()
                 self.assertEqual(run.returncode, 0, out + err)
-                self.assertIn(b"holds these texts already", out)
+                # the file is not written, and the closing message says so, not that it was updated
+                self.assertIn(b"these texts already", out)
+                self.assertNotIn(b"updated", out)
                 self.assertIn(b"lingofix: SIGINT came when the work was done; it is complete.\n", err)
                 self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
 

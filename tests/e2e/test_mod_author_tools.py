@@ -88,13 +88,13 @@ class ModAuthorToolsTest(TempFolderTest):
                       b"Would add to american.GXT:\nNEW\tK\tadded \\u005C\n", result.stdout)
         self.assertTrue(result.stdout.endswith(b"1 file, 2 tables, 1 key to change, 1 key to add\n"
                                                b"Dry run: nothing was written.\n"), result.stdout)
-        self.assertNotIn(b"Operation successful", result.stdout)
+        self.assertNotIn(b"have been updated", result.stdout)
         self.assertEqual(snapshot(self.dir), before)
         # A run the real patch would refuse ends the same way.
         self.write("list.skr", skr(b"950", b"G3", b"american.MAIN.A=x"))
         result = self.lingofix("-FILE=list.skr", "-PATH=game", "--dry-run", "-QUIET=1")
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"Wrong GXT type", result.stdout + result.stderr)
+        self.assertIn(b"is a gta vice city file, and the list is for gta 3", result.stdout + result.stderr)
 
     def test_restore_gives_back_the_originals(self):
         self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=changed"))
@@ -133,7 +133,7 @@ class ModAuthorToolsTest(TempFolderTest):
                 self.assertTrue(result.stderr.endswith(b"\nTry 'lingofix --help'.\n"), result.stderr)
                 self.assertEqual(snapshot(self.dir), before)
         result = self.lingofix("--dry-rum", "-FILE=list.skr")
-        self.assertTrue(result.stderr.startswith(b"lingofix: unknown option --dry-rum\n"), result.stderr)
+        self.assertTrue(result.stderr.startswith(b"lingofix: error: unknown option --dry-rum\n"), result.stderr)
 
     def test_help_describes_the_tools(self):
         result = self.lingofix("--help")

@@ -59,7 +59,7 @@ class RealFileSystemTest(TempFolderTest):
                 out, err = run.communicate(timeout=60)
                 with self.subTest(attempt=attempt, run=who):
                     if run.returncode == 0:
-                        self.assertIn(b"Operation successful", out)
+                        self.assertIn(b"have been updated", out)
                     else:
                         self.assertEqual(run.returncode, 1, err)
                         self.assertIn(b"Another patch run is working on the game folder", out + err)
@@ -191,7 +191,8 @@ class RealFileSystemTest(TempFolderTest):
         before = snapshot(self.path("game"))
         result = subprocess.run([program("lingofix"), "-FILE=huge.skr", "-PATH=game"], cwd=self.dir,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        # a list that cannot be read is the caller's to mend: 2, as the man page says
+        self.assertEqual(result.returncode, 2, result.stderr)
         self.assertIn(b"huge.skr", result.stderr)
         self.assertIn(b"larger than", result.stderr)
         self.assertEqual(snapshot(self.path("game")), before)
