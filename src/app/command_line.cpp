@@ -1,14 +1,14 @@
 #include "app/command_line.h"
 
+#include "base/ascii_case.h"
+
 namespace lfx {
 
 // Only the letters a to z count as their capitals.
 bool HasOptionPrefix(std::string_view argument, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i) {
     if (i >= argument.size()) return false;
-    char c = argument[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
+    if (AsciiUpper(argument[i]) != prefix[i]) return false;
   }
   return true;
 }
