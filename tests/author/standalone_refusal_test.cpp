@@ -89,7 +89,7 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
     for (bool answer : c.answers) app.ui.AnswerQuestion(answer);
     int errors = 0;
     EXPECT_EQ(FirstListError(app.state.Patches, "list.skr", errors), "");
-    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", c.wrong_text), c.built);
+    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", 0, c.wrong_text), c.built);
     EXPECT_EQ(app.fs.IsFile("C:\\work\\gxtpatch.exe"), c.built);
     // Every warning is in the log, the one that stops the build among them.
     EXPECT_FALSE(app.ui.log.empty());
