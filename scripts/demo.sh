@@ -30,11 +30,12 @@ for game in gta3 vicecity; do
   echo "backups: $(ls "$out/$game/text/gta Lingofix Backup")"
 done
 
-echo "=== standalone patcher: the console program with the gta 3 list appended, run from a mod folder"
+echo "=== standalone patcher: the console program with the gta 3 list inside, built and run from a mod folder"
 rm -rf "$out/gta3-standalone" && cp -r examples/gta3 "$out/gta3-standalone"
 mkdir -p "$out/gta3-standalone/mods"
 patcher="$out/gta3-standalone/mods/gxtpatch"
-{ cat build/native/lingofix; printf '920\r\nG3\r\nPATH=..\\\r\nASK=0\r\nQUIET=1\r\n'; tail -n +3 examples/gta3.skr; } > "$patcher"
+build/native/lingofix --build-standalone examples/gta3.skr --base=build/native/lingofix "--output=$patcher" \
+  '--path=..\' --quiet
 chmod +x "$patcher"
 (cd "$out/gta3-standalone/mods" && ./gxtpatch)
 build/native/gxt-dump "$out/gta3-standalone/text/american.gxt"

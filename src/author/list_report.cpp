@@ -276,7 +276,11 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
   const std::vector<uint32_t> order = OrdinalOrder(scan.entries, count);
   scan.keys.reserve(count);
   CarriedFields fields;
-  std::vector<ListWarning> said;
+  struct ToReport : WarningSink {
+    explicit ToReport(Report& report) : report(report) {}
+    void Warn(uint32_t line, bool, const std::string& text) override { report.Warning(line, text); }
+    Report& report;
+  } said(report);
   bool plain = false;
   uint32_t key_from = 0;  // the line that gave the carried key
   int file = -1, table = -1;
@@ -315,9 +319,7 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
     // Words shared with the run's warnings, in the same order: each line on its own fields.
     if (entry.has_table && HasSmallLetters(entry.table)) report.Warning(at, NotCapitalsWarning("table name", entry.table));
     if (entry.has_key && HasSmallLetters(entry.key)) report.Warning(at, NotCapitalsWarning("key", entry.key));
-    said.clear();
-    TextWarnings(entry.text, is_vc, said);
-    for (ListWarning& warning : said) report.Warning(at, std::move(warning.text));
+    TextWarnings(entry.text, is_vc, at, said);
     if (!entry.has_key && key_from != 0) {
       report.Warning(at, Joined({"the line has no key of its own (FILE.TABLE.KEY=): its text goes to ", fields.table, ".",
                               fields.key, ", the key of line ", std::to_string(key_from), ", which sorts in front of it"}));

@@ -44,13 +44,21 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   // Every player would get what the author did not write.
-  std::string wrong;
-  int wrong_count = 0;
-  for (const ListWarning& warning : LoadedListWarnings(context.state.Patches, context.services.side_work, list_name)) {
-    const std::string line = WarningLine(list_name, warning);
-    context.ui().LogWarning(line);
-    if (warning.wrong_text && wrong_count++ == 0) wrong = line;
-  }
+  struct Shown : WarningSink {
+    Shown(Context& context, const std::string& list_name) : context(context), list_name(list_name) {}
+    void Warn(uint32_t line, bool wrong_text, const std::string& text) override {
+      const std::string said = WarningLine(list_name, line, text);
+      context.ui().LogWarning(said);
+      if (wrong_text && wrong_count++ == 0) wrong = said;
+    }
+    Context& context;
+    const std::string& list_name;
+    std::string wrong;  // the first that would put wrong text into the players' games
+    int wrong_count = 0;
+  } shown(context, list_name);
+  FindListWarnings(context.services, context.state.Patches, list_name, shown);
+  const std::string& wrong = shown.wrong;
+  const int wrong_count = shown.wrong_count;
   if (wrong_count > 0 && wrong_text == WrongText::kRefuse) {
     context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
                          "No standalone patcher was created: the list would put wrong text into every player's game (" +

@@ -61,6 +61,8 @@ struct AppState {
   } Preview;
 };
 
+class WarningSink;
+
 struct Services {
   FileSystem& fs;
   Ui& ui;
@@ -70,6 +72,10 @@ struct Services {
   const TextPrinter* texts = nullptr;
   // Where work may run alongside; null: nothing does.
   SideWork* side_work = nullptr;
+  // Finds every warning of a list's own lines (run/list_warnings.h); null: only those that
+  // would put wrong text into the players' games, as the Windows program keeps its size.
+  void (*list_warnings)(const PatchList& loaded, SideWork* side, const std::string& list_path,
+                        WarningSink& sink) = nullptr;
 };
 
 struct Context {

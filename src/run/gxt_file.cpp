@@ -42,10 +42,8 @@ std::string MissingGameFolder(Context& context) {
   const std::string shown = context.ui().ShownPath(folder);
   if (!exists) return "The game folder '" + shown + "' does not exist";
   // The text folder itself, or a folder inside the game's, named where the game's was meant.
-  if (context.fs().IsDirectory(folder + "\\..\\text")) {
-    const size_t cut = folder.find_last_of("\\/");
-    const std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
-    const std::string above = last == "." || last == ".." ? folder + "\\.." : cut == std::string::npos ? "." : folder.substr(0, cut);
+  const std::string above = folder + "\\..";
+  if (context.fs().IsDirectory(above + "\\text")) {
     return "'" + shown + "' has no text folder; is the game folder '" + context.ui().ShownPath(above) + "'?";
   }
   return "'" + shown + "' has no text folder, so it is not a game folder; name the one with gta-vc.exe or gta3.exe "

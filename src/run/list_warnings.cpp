@@ -32,6 +32,8 @@ std::string UndrawnByteWarning(unsigned char byte, bool is_vc) {
                  "'s fonts (0x20 to ", is_vc ? "0xBB" : "0xE0", "); lists carry the games' glyph codes, not Latin-1"});
 }
 
+bool OddTildes(std::string_view text) { return std::count(text.begin(), text.end(), '~') % 2 != 0; }
+
 bool HasSmallLetters(std::string_view name) {
   for (char c : name) {
     if (c >= 'a' && c <= 'z') return true;
@@ -48,119 +50,44 @@ std::string NotCapitalsWarning(const char* what, std::string_view name) {
                  capitals, ", never ", name, " (write ", capitals, ")"});
 }
 
-// The games cut the text of a big message (the large one mid-screen) to this many.
-constexpr size_t kBigMessageText = 128;
-
-void TextWarnings(std::string_view text, bool is_vc, std::vector<ListWarning>& out) {
+void TextWarnings(std::string_view text, bool is_vc, uint32_t line, WarningSink& sink) {
   const int outside = FirstByteOutside(text, is_vc ? 0xBB : 0xE0);
-  if (outside >= 0) out.push_back({0, true, UndrawnByteWarning(static_cast<unsigned char>(outside), is_vc)});
-  if (std::count(text.begin(), text.end(), '~') % 2 != 0) {
-    out.push_back({0, false, "the text has an odd number of ~: the games read a ~ token up to the next ~, past the "
-                             "end of this text"});
+  if (outside >= 0) sink.Warn(line, true, UndrawnByteWarning(static_cast<unsigned char>(outside), is_vc));
+  if (OddTildes(text)) {
+    sink.Warn(line, false, "the text has an odd number of ~: the games read a ~ token up to the next ~, past the end "
+                           "of this text");
   }
+  const std::string size = std::to_string(text.size());
   if (text.size() > kMaxShownText) {
-    out.push_back({0, false, Joined({"the text has ", std::to_string(text.size()), " characters; the games show at most 255"})});
+    sink.Warn(line, false, Joined({"the text has ", size, " characters; the games show at most 255"}));
   } else if (text.size() > kBigMessageText) {
-    out.push_back({0, false, Joined({"the text has ", std::to_string(text.size()),
-                                     " characters; shown as a big message (mid-screen), the games cut it at 128"})});
+    sink.Warn(line, false, Joined({"the text has ", size, " characters; shown as a big message (mid-screen), the games "
+                                   "cut it at 128"}));
   }
 }
 
-std::string ReplacedWarning(uint32_t last_line) {
-  return Joined({"replaced by line ", std::to_string(last_line), ", whose text sorts last"});
+std::string WarningLine(const std::string& list_path, uint32_t line, const std::string& text) {
+  return Joined({list_path, ":", std::to_string(line), ": warning: ", text});
 }
 
-std::string WarningLine(const std::string& list_path, const ListWarning& warning) {
-  return Joined({list_path, ":", std::to_string(warning.line), ": warning: ", warning.text});
+// The line of `at`, from 1: the last line that begins at or before it.
+uint32_t LineOf(const LineViews& lines, const char* at) {
+  uint32_t line = 0;
+  while (line < lines.size() && lines[line].data() <= at) ++line;
+  return line;
 }
 
-namespace {
-
-// Where the key of `line` (split as `entry`) ends: FILE.TABLE.KEY is what a line sets.
-size_t KeyEnd(std::string_view line, const EntryLine& entry) {
-  return static_cast<size_t>(entry.key.data() + entry.key.size() - line.data());
-}
-
-// The warnings of one stretch of a list's lines as written, each line on its own fields.
-class WarningStretch : public SideTask {
- public:
-  void Run() override {
-    for (size_t i = begin; i < end; ++i) {
-      const EntryLine entry = SplitEntryLine(lines[i]);
-      const uint32_t line = static_cast<uint32_t>(i + 1);
-      if (entry.has_table && HasSmallLetters(entry.table)) {
-        found.push_back({line, true, NotCapitalsWarning("table name", entry.table)});
-      }
-      if (entry.has_key && HasSmallLetters(entry.key)) found.push_back({line, false, NotCapitalsWarning("key", entry.key)});
-      const size_t before = found.size();
-      TextWarnings(entry.text, is_vc, found);
-      for (size_t k = before; k < found.size(); ++k) found[k].line = line;
-      if (entry.has_key && entry.key.empty()) found.push_back({line, false, "the key is empty: the game never looks it up"});
-      for (char c : entry.text) high = high || static_cast<unsigned char>(c) >= 0x80;
-      // The key a line sets, for the lines that set it again.
-      hashes[i - begin] = entry.has_key ? Hash(lines[i].substr(0, KeyEnd(lines[i], entry))) : 0;
-    }
-  }
-  // Never 0, which marks a line without a key of its own.
-  static uint64_t Hash(std::string_view fields) {
-    uint64_t hash = 1469598103934665603ull;
-    for (char c : fields) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash | 1;
-  }
-  const std::string_view* lines = nullptr;
-  size_t begin = 0, end = 0;
-  bool is_vc = false;
-  std::vector<ListWarning> found;
-  std::vector<uint64_t> hashes;
-  bool high = false;  // a text holds a byte above 0x7F
-};
-
-// The text of an entry line behind its key's "=".
-std::string_view TextOf(std::string_view line) { return SplitEntryLine(line).text; }
-
-// Lines that name the same file, table and key: all but the one whose text sorts last (of
-// equal texts, the last written) are replaced by it, as a run applies them.
-void FindReplaced(const LineViews& lines, size_t first, const std::vector<WarningStretch>& stretches,
-                  std::vector<ListWarning>& out) {
-  const size_t count = lines.size() - first;
-  size_t slots = 16;
-  while (slots < 2 * count) slots *= 2;
-  std::vector<uint32_t> winner(slots, 0);  // a line's index among the entries, plus 1
-  std::vector<std::pair<uint32_t, uint32_t>> losers;  // a line and its key's slot
-  const auto fields = [&](size_t i) {
-    const std::string_view line = lines[first + i];
-    return line.substr(0, KeyEnd(line, SplitEntryLine(line)));
-  };
-  for (const WarningStretch& stretch : stretches) {
-    for (size_t k = 0; k < stretch.hashes.size(); ++k) {
-      const uint64_t hash = stretch.hashes[k];
-      if (hash == 0) continue;
-      const size_t i = stretch.begin - first + k;
-      size_t slot = static_cast<size_t>(hash) & (slots - 1);
-      while (winner[slot] != 0 && fields(winner[slot] - 1) != fields(i)) slot = (slot + 1) & (slots - 1);
-      if (winner[slot] == 0) {
-        winner[slot] = static_cast<uint32_t>(i + 1);
-        continue;
-      }
-      const size_t held = winner[slot] - 1;
-      const bool wins = TextOf(lines[first + i]) >= TextOf(lines[first + held]);
-      losers.emplace_back(static_cast<uint32_t>(wins ? held : i), static_cast<uint32_t>(slot));
-      if (wins) winner[slot] = static_cast<uint32_t>(i + 1);
-    }
-  }
-  for (const auto& loser : losers) {
-    out.push_back({static_cast<uint32_t>(first + loser.first + 1), false,
-                   ReplacedWarning(static_cast<uint32_t>(first + winner[loser.second]))});
-  }
-}
-
-}  // namespace
-
-std::vector<ListWarning> LoadedListWarnings(const PatchList& loaded, SideWork* side, const std::string& list_path) {
+// The place where the list's lines begin to look UTF-8, or null.
+const char* Utf8Look(const PatchList& loaded) {
   const LineViews lines = loaded.Views();
-  if (lines.size() < 2) return {};
-  const bool is_vc = lines[1] == "VC";
-  // The option lines a run takes, directly behind the header.
+  const std::string_view all = *loaded.TextBytes();
+  std::string_view text = all.substr(static_cast<size_t>(lines[0].data() - all.data()));
+  text = text.substr(0, static_cast<size_t>(std::find(text.begin(), text.end(), '\0') - text.begin()));
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+  return FirstUtf8Sequence(text);
+}
+
+size_t FirstEntryLine(const LineViews& lines) {
   size_t first = 2;
   for (int pass = 0; pass < 3 && first < lines.size(); ++pass) {
     for (const char* key : {"ASK=", "QUIET=", "PATH="}) {
@@ -170,49 +97,44 @@ std::vector<ListWarning> LoadedListWarnings(const PatchList& loaded, SideWork* s
       }
     }
   }
-  const size_t count = lines.size() - first;
-  const size_t parts = count >= static_cast<size_t>(side ? side->LinesWorthATask() : 1 << 16) ? 1 + static_cast<size_t>(HelpersOf(side)) : 1;
-  std::vector<WarningStretch> stretches(parts);
-  for (size_t p = 0; p < parts; ++p) {
-    WarningStretch& stretch = stretches[p];
-    stretch.lines = lines.begin();
-    stretch.begin = first + count * p / parts;
-    stretch.end = first + count * (p + 1) / parts;
-    stretch.is_vc = is_vc;
-    stretch.hashes.resize(stretch.end - stretch.begin);
-  }
-  RunTogether(side, stretches);
+  return first;
+}
 
-  std::vector<ListWarning> warnings;
-  bool high = false;
-  for (WarningStretch& stretch : stretches) high = high || stretch.high;
-  if (high) {
-    // The list's text is its lines' text, from the first line on.
-    const std::string_view all = *loaded.TextBytes();
-    std::string_view text = all.substr(static_cast<size_t>(lines[0].data() - all.data()));
-    text = text.substr(0, static_cast<size_t>(std::find(text.begin(), text.end(), '\0') - text.begin()));
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-    if (const char* sequence = FirstUtf8Sequence(text)) {
-      const auto after = std::upper_bound(lines.begin(), lines.end(), sequence,
-                                          [](const char* p, std::string_view line) { return p < line.data(); });
-      warnings.push_back({static_cast<uint32_t>(after - lines.begin()), true, Utf8LookWarning(sequence, list_path, is_vc)});
-    }
+void WrongTextWarnings(const PatchList& loaded, const std::string& list_path, WarningSink& sink) {
+  const LineViews lines = loaded.Views();
+  if (lines.size() < 2) return;
+  const bool is_vc = lines[1] == "VC";
+  const char* const sequence = Utf8Look(loaded);
+  const uint32_t utf8_line = sequence ? LineOf(lines, sequence) : 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const uint32_t line = static_cast<uint32_t>(i + 1);
+    if (line == utf8_line) sink.Warn(line, true, Utf8LookWarning(sequence, list_path, is_vc));
+    if (i < FirstEntryLine(lines)) continue;
+    const EntryLine entry = SplitEntryLine(lines[i]);
+    if (entry.has_table && HasSmallLetters(entry.table)) sink.Warn(line, true, NotCapitalsWarning("table name", entry.table));
+    const int outside = FirstByteOutside(entry.text, is_vc ? 0xBB : 0xE0);
+    if (outside >= 0) sink.Warn(line, true, UndrawnByteWarning(static_cast<unsigned char>(outside), is_vc));
   }
-  for (WarningStretch& stretch : stretches) {
-    for (ListWarning& warning : stretch.found) warnings.push_back(std::move(warning));
+}
+
+void FindListWarnings(const Services& services, const PatchList& loaded, const std::string& list_path, WarningSink& sink) {
+  if (loaded.Count() < 2) return;
+  if (services.list_warnings != nullptr) {
+    services.list_warnings(loaded, services.side_work, list_path, sink);
+  } else {
+    WrongTextWarnings(loaded, list_path, sink);
   }
-  FindReplaced(lines, first, stretches, warnings);
-  // In line order; the look of the whole list first on its line, as the check gives it.
-  std::stable_sort(warnings.begin(), warnings.end(), [](const ListWarning& a, const ListWarning& b) { return a.line < b.line; });
-  return warnings;
 }
 
 void WarnOfList(Context& context, const PatchList& loaded) {
-  const std::string& name = context.state.ListName;
-  if (name.empty()) return;
-  for (const ListWarning& warning : LoadedListWarnings(loaded, context.services.side_work, name)) {
-    context.ui().LogWarning(WarningLine(name, warning));
-  }
+  struct Log : WarningSink {
+    Log(Context& context) : context(context) {}
+    void Warn(uint32_t line, bool, const std::string& text) override {
+      context.ui().LogWarning(WarningLine(context.state.ListName, line, text));
+    }
+    Context& context;
+  } log(context);
+  if (!context.state.ListName.empty()) FindListWarnings(context.services, loaded, context.state.ListName, log);
 }
 
 }  // namespace lfx

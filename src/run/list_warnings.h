@@ -6,37 +6,51 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "run/app_state.h"
 
 namespace lfx {
 
-struct ListWarning {
-  uint32_t line;  // in the list as written, from 1
-  // The game would show other text than the author wrote: a UTF-8 look, bytes the fonts do
-  // not draw, a table name not in capitals.
-  bool wrong_text;
-  std::string text;
+// Receives warnings one by one, in the list's line order.
+class WarningSink {
+ public:
+  virtual ~WarningSink() = default;
+  // `line` in the list as written, from 1. `wrong_text`: the game would show other text than
+  // the author wrote (a UTF-8 look, bytes the fonts do not draw, a table name not in capitals).
+  virtual void Warn(uint32_t line, bool wrong_text, const std::string& text) = 0;
 };
 
 // The words, for the check's own walk.
 std::string Utf8LookWarning(const char* sequence, const std::string& list_path, bool is_vc);
-std::string UndrawnByteWarning(unsigned char byte, bool is_vc);
 // A table name or key (`what`) with small letters: the games compare bytes.
 std::string NotCapitalsWarning(const char* what, std::string_view name);
 bool HasSmallLetters(std::string_view name);
 // The warnings of one text on its own (its bytes, its ~ tokens, its length), in order.
-void TextWarnings(std::string_view text, bool is_vc, std::vector<ListWarning>& out);
-std::string ReplacedWarning(uint32_t last_line);
+void TextWarnings(std::string_view text, bool is_vc, uint32_t line, WarningSink& sink);
 
-// The warnings of a list as loaded, header and all, each line on its own fields, in line
-// order (lines from 1, as written). Lines that take fields from the line in front of them in
-// the run's order are the check's to tell of.
-std::vector<ListWarning> LoadedListWarnings(const PatchList& loaded, SideWork* side, const std::string& list_path);
+std::string UndrawnByteWarning(unsigned char byte, bool is_vc);
+// The games cut the text of a big message (the large one mid-screen) to this many.
+constexpr size_t kBigMessageText = 128;
+bool OddTildes(std::string_view text);
+
+// The index of a list's first entry line: behind the header and the option lines a run takes.
+size_t FirstEntryLine(const LineViews& lines);
+// Where the lines of `loaded` begin to look UTF-8, or null; the line of a place in them.
+const char* Utf8Look(const PatchList& loaded);
+uint32_t LineOf(const LineViews& lines, const char* at);
+
+// Every warning of a list as loaded (of two lines or more), header and all, each line on its
+// own fields. Lines that take fields from the line in front of them in the run's order are
+// the check's to tell of. Services::list_warnings of the console program.
+void ListWarnings(const PatchList& loaded, SideWork* side, const std::string& list_path, WarningSink& sink);
+// Only those that would put wrong text into the players' games: what the Windows program,
+// which keeps its fixed size, finds.
+void WrongTextWarnings(const PatchList& loaded, const std::string& list_path, WarningSink& sink);
+// Through `services`: all of them where it finds them, else the wrong text.
+void FindListWarnings(const Services& services, const PatchList& loaded, const std::string& list_path, WarningSink& sink);
 
 // "LIST:LINE: warning: text", the form editors jump to.
-std::string WarningLine(const std::string& list_path, const ListWarning& warning);
+std::string WarningLine(const std::string& list_path, uint32_t line, const std::string& text);
 
 // Before a run patches: prints the loaded list's warnings as warnings of the log. A
 // standalone patcher's own list (no name) says nothing to its player.

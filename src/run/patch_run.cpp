@@ -1,5 +1,7 @@
 #include "run/patch_run.h"
 
+#include "base/joined.h"
+
 #include "gxt/game_limits.h"
 #include "run/gxt_file.h"
 #include "run/apply_header.h"
@@ -91,10 +93,9 @@ bool TellTables(Context& context, const std::string& loaded, LineViews lines, st
 }  // namespace
 
 std::string WrongGameText(const std::string& name, bool file_is_vc) {
-  const char* file_game = file_is_vc ? "gta vice city" : "gta 3";
-  const char* list_game = file_is_vc ? "gta 3" : "gta vice city";
-  return name + ".GXT in this game folder is a " + file_game + " file, and the list is for " + list_game +
-         ": patch the folder of its own game. Patch aborted!";
+  return Joined({name, ".GXT in this game folder is a ", file_is_vc ? "gta vice city" : "gta 3",
+                 " file, and the list is for ", file_is_vc ? "gta 3" : "gta vice city",
+                 ": patch the folder of its own game. Patch aborted!"});
 }
 
 bool AskForGameFolder(Context& context) {
@@ -115,10 +116,10 @@ bool AskForGameFolder(Context& context) {
 
 std::string SuccessText(const Context& context) {
   // A run whose files all held the list's texts already has updated nothing.
-  return (context.state.FilesWritten > 0 || context.state.DryRun
-              ? "Your gta language files have been updated by gta Skrivo.\r\r"
-              : "Your gta language files hold these texts already: nothing was changed.\r\r") +
-         context.services.homepage;
+  return Joined({context.state.FilesWritten > 0 || context.state.DryRun
+                     ? "Your gta language files have been updated by gta Skrivo.\r\r"
+                     : "Your gta language files hold these texts already: nothing was changed.\r\r",
+                 context.services.homepage});
 }
 
 RunEnd RunPatch(Context& context) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "run/app_state.h"
+#include "run/list_warnings.h"
 #include "fakes/scripted_platform.h"
 
 namespace lfx {
@@ -11,9 +12,17 @@ struct TestApp {
   MemoryFileSystem fs{"C:\\work"};
   ScriptedUi ui;
   ScriptedRunControl control;
-  Services services{fs, ui, "https://lingofix.example", control};
+  Services services = ConsoleServices();
   AppState state;
   Context context{state, services};
+
+  // As the console program has them: every warning of a list (a test of the Windows
+  // program's sets list_warnings to null).
+  Services ConsoleServices() {
+    Services console{fs, ui, "https://lingofix.example", control};
+    console.list_warnings = &ListWarnings;
+    return console;
+  }
 
   std::string File(const std::string& path) const {
     std::string data;

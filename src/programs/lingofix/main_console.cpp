@@ -22,6 +22,7 @@
 #include "lfx_version.h"
 #include "author/linux_program.h"
 #include "author/list_report.h"
+#include "run/list_warnings.h"
 #include "run/restore.h"
 #include "platform/posix/console_ui.h"
 #include "platform/posix/posix_file_system.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
   // The first GXT file is read while the list is sorted.
   lfx::PosixSideWork side_work;
   services.side_work = &side_work;
+  // The console program tells every warning of a list's lines; the Windows program keeps its
+  // fixed size and tells those that put wrong text into the game.
+  services.list_warnings = &lfx::ListWarnings;
   lfx::AppState state;
   lfx::Context context{state, services};
 
