@@ -48,15 +48,17 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     Shown(Context& context, const std::string& list_name) : context(context), list_name(list_name) {}
     void Warn(uint32_t line, bool wrong_text, const std::string& text) override {
       const std::string said = WarningLine(list_name, line, text);
-      context.ui().LogWarning(said);
+      lines += said + '\n';
       if (wrong_text && wrong_count++ == 0) wrong = said;
     }
     Context& context;
+    std::string lines;
     const std::string& list_name;
     std::string wrong;  // the first that would put wrong text into the players' games
     int wrong_count = 0;
   } shown(context, list_name);
   FindListWarnings(context.services, context.state.Patches, list_name, shown);
+  if (!shown.lines.empty()) context.ui().LogWarnings(shown.lines);
   const std::string& wrong = shown.wrong;
   const int wrong_count = shown.wrong_count;
   if (wrong_count > 0 && wrong_text == WrongText::kRefuse) {

@@ -1,6 +1,7 @@
 #include "run/list_warnings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/joined.h"
 #include "gxt/game_limits.h"
@@ -16,10 +17,38 @@ std::string_view KeyFields(std::string_view line, const EntryLine& entry) {
   return line.substr(0, static_cast<size_t>(entry.key.data() + entry.key.size() - line.data()));
 }
 
-// Never 0, which marks a line without a key of its own.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// What a text's bytes ask for a closer look at, found eight at a time: a byte below 0x20 or
+// above 0x7F (`high` gets whether there is one above), or a "~".
+bool TextNeedsALook(std::string_view text, bool& high) {
+  uint64_t odd = 0;
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t tilde = word ^ (kOnes * '~');
+    odd |= (((word - kOnes * 0x20) & ~word) | word | ((tilde - kOnes) & ~tilde)) & kHighs;
+  }
+  for (; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    odd |= c < 0x20 || c >= 0x80 || c == '~';
+  }
+  if (odd == 0) return false;
+  for (char c : text) high = high || static_cast<unsigned char>(c) >= 0x80;
+  return true;
+}
+
+// Never 0, which marks a line without a key of its own; eight bytes a step.
 uint64_t Hash(std::string_view fields) {
-  uint64_t hash = 1469598103934665603ull;
-  for (char c : fields) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ fields.size();
+  size_t i = 0;
+  for (uint64_t word; i < fields.size(); i += 8) {
+    word = 0;
+    std::memcpy(&word, fields.data() + i, std::min<size_t>(8, fields.size() - i));
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
   return hash | 1;
 }
 
@@ -31,11 +60,11 @@ class WarningStretch : public SideTask {
     for (size_t i = begin; i < end; ++i) {
       const std::string_view text = lines[i];
       const EntryLine entry = SplitEntryLine(text);
+      // Only the few lines marked here are worded, by the walk in order.
       look[i] = (entry.has_table && HasSmallLetters(entry.table)) || (entry.has_key && HasSmallLetters(entry.key)) ||
-                (entry.has_key && entry.key.empty()) || FirstByteOutside(entry.text, is_vc ? 0xBB : 0xE0) >= 0 ||
-                OddTildes(entry.text) || entry.text.size() > kBigMessageText;
+                (entry.has_key && entry.key.empty()) || entry.text.size() > kBigMessageText ||
+                TextNeedsALook(entry.text, high);
       hashes[i] = entry.has_key ? Hash(KeyFields(text, entry)) : 0;
-      for (char c : entry.text) high = high || static_cast<unsigned char>(c) >= 0x80;
     }
   }
   const std::string_view* lines = nullptr;
@@ -47,35 +76,75 @@ class WarningStretch : public SideTask {
 };
 
 // Lines that name the same file, table and key: all but the one whose text sorts last (of
-// equal texts, the last written) are replaced by it, as a run applies them. Gives each line
-// the index of the line that replaces it, plus 1, or 0.
-std::vector<uint32_t> ReplacedBy(const LineViews& lines, size_t first, const std::vector<uint64_t>& hashes) {
-  size_t slots = 16;
-  while (slots < 2 * lines.size()) slots *= 2;
-  std::vector<uint32_t> winner(slots, 0);  // a line's index, plus 1
-  std::vector<uint32_t> replaced(lines.size(), 0);  // first: the slot of the line's key, plus 1
-  bool any = false;
-  for (size_t i = first; i < lines.size(); ++i) {
-    if (hashes[i] == 0) continue;
-    const std::string_view fields = KeyFields(lines[i], SplitEntryLine(lines[i]));
-    size_t slot = static_cast<size_t>(hashes[i]) & (slots - 1);
-    for (; winner[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-      const std::string_view held = lines[winner[slot] - 1];
-      if (hashes[winner[slot] - 1] == hashes[i] && KeyFields(held, SplitEntryLine(held)) == fields) break;
+// equal texts, the last written) are replaced by it, as a run applies them. One part of the
+// keys, those whose hash falls in part `part` of `parts`, each part on a helper of its own; writes
+// `replaced` (the index of the line that replaces each line, plus 1, or 0) for its lines.
+class ReplacedPart : public SideTask {
+ public:
+  void Run() override {
+    const size_t count = lines.size() - first;
+    size_t slots = 16;
+    while (slots < 2 * count / parts + 16) slots *= 2;
+    // A slot holds a line's index plus 1 (0: free) and the high half of its key's hash, so
+    // that most looks at a slot need neither the hashes nor the lines.
+    struct Slot {
+      uint32_t line;
+      uint32_t tag;
+    };
+    std::vector<Slot> table(slots, Slot{0, 0});
+    std::vector<std::pair<uint32_t, uint32_t>> losers;  // a line and its key's slot
+    for (size_t i = first; i < lines.size(); ++i) {
+      const uint64_t hash = hashes[i];
+      // The part by the hash's lowest byte but its marking bit, without a division.
+      if (hash == 0 || ((hash & 0xFF) * parts >> 8) != part) continue;
+      const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+      size_t slot = static_cast<size_t>(hash >> 8) & (slots - 1);
+      std::string_view fields;
+      for (; table[slot].line != 0; slot = (slot + 1) & (slots - 1)) {
+        if (table[slot].tag != tag) continue;
+        const std::string_view held = lines[table[slot].line - 1];
+        if (fields.empty()) fields = KeyFields(lines[i], SplitEntryLine(lines[i]));
+        if (KeyFields(held, SplitEntryLine(held)) == fields) break;
+      }
+      if (table[slot].line == 0) {
+        table[slot] = Slot{static_cast<uint32_t>(i + 1), tag};
+        continue;
+      }
+      const size_t held = table[slot].line - 1;
+      const bool wins = SplitEntryLine(lines[i]).text >= SplitEntryLine(lines[held]).text;
+      losers.emplace_back(static_cast<uint32_t>(wins ? held : i), static_cast<uint32_t>(slot));
+      if (wins) table[slot].line = static_cast<uint32_t>(i + 1);
     }
-    if (winner[slot] == 0) {
-      winner[slot] = static_cast<uint32_t>(i + 1);
-      continue;
-    }
-    const size_t held = winner[slot] - 1;
-    const bool wins = SplitEntryLine(lines[i]).text >= SplitEntryLine(lines[held]).text;
-    replaced[wins ? held : i] = static_cast<uint32_t>(slot + 1);
-    if (wins) winner[slot] = static_cast<uint32_t>(i + 1);
-    any = true;
+    for (const auto& loser : losers) replaced[loser.first] = table[loser.second].line;
+    any = !losers.empty();
   }
-  if (!any) return {};
-  for (uint32_t& at : replaced) at = at != 0 ? winner[at - 1] : 0;
-  return replaced;
+  LineViews lines{nullptr, 0};
+  size_t first = 0;
+  const uint64_t* hashes = nullptr;
+  uint32_t* replaced = nullptr;
+  size_t part = 0, parts = 1;
+  bool any = false;
+};
+
+std::vector<uint32_t> ReplacedBy(SideWork* side, const LineViews& lines, size_t first, const std::vector<uint64_t>& hashes) {
+  std::vector<uint32_t> replaced(lines.size(), 0);
+  const size_t parts = HelpersOf(side) > 0 && lines.size() - first >= static_cast<size_t>(side->LinesWorthATask())
+                           ? 1 + static_cast<size_t>(HelpersOf(side))
+                           : 1;
+  std::vector<ReplacedPart> tasks(parts);
+  for (size_t p = 0; p < parts; ++p) {
+    tasks[p].lines = lines;
+    tasks[p].first = first;
+    tasks[p].hashes = hashes.data();
+    tasks[p].replaced = replaced.data();
+    tasks[p].part = p;
+    tasks[p].parts = parts;
+  }
+  RunTogether(side, tasks);
+  for (const ReplacedPart& task : tasks) {
+    if (task.any) return replaced;
+  }
+  return {};
 }
 
 }  // namespace
@@ -118,7 +187,7 @@ void ListWarnings(const PatchList& loaded, SideWork* side, const std::string& li
     sink.Warn(static_cast<uint32_t>(utf8_line), true, Utf8LookWarning(sequence, list_path, is_vc));
     utf8_line = 0;
   }
-  const std::vector<uint32_t> replaced = ReplacedBy(lines, first, hashes);
+  const std::vector<uint32_t> replaced = ReplacedBy(side, lines, first, hashes);
   for (size_t i = first; i < lines.size(); ++i) {
     const uint32_t line = static_cast<uint32_t>(i + 1);
     if (line == utf8_line) sink.Warn(line, true, Utf8LookWarning(sequence, list_path, is_vc));

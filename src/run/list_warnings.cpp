@@ -128,13 +128,17 @@ void FindListWarnings(const Services& services, const PatchList& loaded, const s
 
 void WarnOfList(Context& context, const PatchList& loaded) {
   struct Log : WarningSink {
-    Log(Context& context) : context(context) {}
+    explicit Log(const std::string& name) : name(name) {}
     void Warn(uint32_t line, bool, const std::string& text) override {
-      context.ui().LogWarning(WarningLine(context.state.ListName, line, text));
+      lines += WarningLine(name, line, text);
+      lines += '\n';
     }
-    Context& context;
-  } log(context);
-  if (!context.state.ListName.empty()) FindListWarnings(context.services, loaded, context.state.ListName, log);
+    const std::string& name;
+    std::string lines;
+  } log(context.state.ListName);
+  if (context.state.ListName.empty()) return;
+  FindListWarnings(context.services, loaded, context.state.ListName, log);
+  if (!log.lines.empty()) context.ui().LogWarnings(log.lines);
 }
 
 }  // namespace lfx

@@ -179,6 +179,14 @@ class Ui {
   // A warning about the run's list that is no reason to stop: the log shows it, and the
   // console program's error stream.
   virtual void LogWarning(const std::string& text) { LogLine(text); }
+  // Many at once, each ended by "\n": a list may have hundreds of thousands.
+  virtual void LogWarnings(const std::string& lines) {
+    for (size_t start = 0, end; start < lines.size(); start = end + 1) {
+      end = lines.find('\n', start);
+      if (end == std::string::npos) end = lines.size();
+      LogWarning(lines.substr(start, end - start));
+    }
+  }
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
   // The chosen folder holds neither game's program, and the question comes again. The

@@ -111,8 +111,8 @@ class ConsoleUsageTest(TempFolderTest):
                 self.assertEqual(result.stderr, b"")
                 self.assertTrue(result.stdout.startswith(b"gta Lingofix " + version + b": "), result.stdout)
                 # The games' quiet mode: no window, but the closing box.
-                self.assertIn(b"-QUIET=1 the games' quiet mode: no welcome lines (no window in the Windows\n"
-                              b"           program), but the closing message still shows\n", result.stdout)
+                self.assertIn(b"-QUIET=1 the games' quiet mode: no welcome lines and no progress (no window in\n"
+                              b"           the Windows program), but the closing message still shows\n", result.stdout)
         result = self.lingofix("--build-standalone", "--help")
         self.assertEqual(result.returncode, 0)
         self.assertIn(b"--path='..\\'", result.stdout)

@@ -272,7 +272,7 @@ class PreviewsInUtf8Test(LingofixTest):
             with self.subTest(args=args):
                 result = self.lingofix(*args)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn(b"--utf8 and --glyphs= go with --check or --dry-run", result.stderr)
+                self.assertIn(b"--utf8 and --glyphs= go with --check, --dry-run or --diff", result.stderr)
                 self.assertEqual(snapshot(self.dir), before)
 
 

@@ -59,6 +59,7 @@ class HighDpiTest(WineTest):
             base = f.read()
         head = b"950\r\nVC\r\nPATH=" + wine_path(self.path("game")).encode() + b"\r\nASK=0\r\nQUIET=0\r\n"
         patcher = self.write("out/windowed.exe", base + head + b"american.MAIN.A=x\r\n")
+        os.makedirs(self.path("game/text"), exist_ok=True)
         self.launch(patcher)  # no american.gxt: the run stops and the window stays
         self.drive("wait", MAIN_TITLE)
         self.wine.box("15")

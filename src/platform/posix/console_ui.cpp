@@ -143,12 +143,33 @@ void ConsoleUi::LogLines(const std::string& lines) {
   std::fflush(stdout);
 }
 
-void ConsoleUi::LogWarning(const std::string& text) {
-  // A warning of a list's line names it (LIST:LINE: warning: ...); one of the run's own
-  // names the program.
-  const std::string line = (text.compare(0, 9, "warning: ") == 0 ? "lingofix: " : "") + TerminalText(text, false) + '\n';
+void ConsoleUi::LogWarning(const std::string& text) { LogWarnings(text + '\n'); }
+
+void ConsoleUi::LogWarnings(const std::string& lines) {
+  std::string out;
+  out.reserve(lines.size());
+  for (size_t start = 0, end; start < lines.size(); start = end + 1) {
+    end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    // A warning of a list's line names it (LIST:LINE: warning: ...); one of the run's own
+    // names the program.
+    if (lines.compare(start, 9, "warning: ") == 0) out += "lingofix: ";
+    const size_t before = out.size();
+    out.append(lines, start, end - start);
+    for (size_t i = before; i < out.size(); ++i) {
+      const unsigned char u = static_cast<unsigned char>(out[i]);
+      if ((u < 0x20 && u != '\t') || u == 0x7F) {
+        // A list's bytes could otherwise send escape sequences to the terminal.
+        const std::string line = out.substr(before);
+        out.resize(before);
+        out += TerminalText(line, false);
+        break;
+      }
+    }
+    out += '\n';
+  }
   std::fflush(stdout);
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fwrite(out.data(), 1, out.size(), stderr);
   std::fflush(stderr);
 }
 

@@ -20,6 +20,7 @@ class ConsoleUi : public Ui {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void LogLines(const std::string& lines) override;
   void LogWarning(const std::string& text) override;
+  void LogWarnings(const std::string& lines) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path, plain));
   const bool previews = read.action == lfx::ConsoleAction::kCheck || (read.action == lfx::ConsoleAction::kRun && read.dry_run);
   if (glyphs && !previews && read.action != lfx::ConsoleAction::kUsageError) {
-    return lfx::ReportUsageError("--utf8 and --glyphs= go with --check or --dry-run");
+    return lfx::ReportUsageError("--utf8 and --glyphs= go with --check, --dry-run or --diff");
   }
   const std::string list = read.action == lfx::ConsoleAction::kCheck ? read.list
                            : read.action == lfx::ConsoleAction::kRun ? lfx::ParseCommandLine(read.game_arguments).file_name
