@@ -18,16 +18,20 @@ def warning(line, text):
 
 UTF8 = warning(3, b"the list looks UTF-8 encoded (0xC3 0xA0 here is one character): the games read each byte as a "
                   b"glyph code; lists are 8-bit text: convert the list with lingofix --from-utf8 --vc list.skr OUT.skr")
-UNDRAWN_C3 = warning(3, b"character 0xC3 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the games' "
-                        b"glyph codes, not Latin-1")
-UNDRAWN_E9 = warning(3, b"character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the games' "
-                        b"glyph codes, not Latin-1")
-SMALL_TABLE = warning(3, b"the table name main is not in capitals: the games compare names byte by byte and look up "
-                         b"MAIN, never main (write MAIN)")
-SMALL_MISSION = warning(3, b"the table name Assin1 is not in capitals: the games compare names byte by byte and look "
-                           b"up ASSIN1, never Assin1 (write ASSIN1)")
-SMALL_KEY = warning(3, b"the key accura is not in capitals: the games compare names byte by byte and look up ACCURA, "
-                       b"never accura (write ACCURA)")
+
+
+def undrawn(code):
+    return warning(3, b"character %s is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the games' "
+                      b"glyph codes, not Latin-1" % code)
+
+
+def small(what, name):
+    return warning(3, b"the %s %s is not in capitals: the games compare names byte by byte and look up %s, never %s "
+                      b"(write %s)" % (what, name, name.upper(), name, name.upper()))
+
+
+UNDRAWN_C3, UNDRAWN_E9 = undrawn(b"0xC3"), undrawn(b"0xE9")
+SMALL_TABLE, SMALL_MISSION, SMALL_KEY = small(b"table name", b"main"), small(b"table name", b"Assin1"), small(b"key", b"accura")
 # "Well done" sorts after "Mission passed, corrected": the earlier line wins
 TWICE = warning(4, b"replaced by line 3, whose text sorts last")
 TILDES = warning(3, b"the text has an odd number of ~: the games read a ~ token up to the next ~, past the end of "

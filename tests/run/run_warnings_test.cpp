@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run/apply_header.h"
+#include "run/list_warnings.h"
 #include "run/patch_run.h"
 #include "support/gxt_bytes.h"
 #include "support/store_text.h"
@@ -23,6 +24,41 @@ TEST(RunWarningsTest, ATextTooLongToShowIsWarnedOfAndStillWritten) {
                             "warning: the text of american.MAIN.L has 256 characters; the games show at most 255"}));
   EXPECT_EQ(DescribeGxt(app.File("C:\\game\\text\\american.gxt")),
             "MAIN.A=" + std::string(255, 'a') + "\nMAIN.L=" + std::string(256, 'l') + "\n");
+}
+
+// Before a run patches, the list's own warnings go to the log with their lines: every one on
+// the console, those that put wrong text into the game in the Windows program, none for a
+// standalone patcher's list, which has no name.
+TEST(RunWarningsTest, TheListsOwnWarningsComeFirstAsEachProgramFindsThem) {
+  const std::string list = "950\r\nVC\r\nQUIET=1\r\namerican.MAIN.A=caf\xE9\r\namerican.MAIN.A=b\r\namerican.main.K=~\r\n";
+  const std::string undrawn = "l.skr:4: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); "
+                              "lists carry the games' glyph codes, not Latin-1";
+  const std::string replaced = "l.skr:5: warning: replaced by line 4, whose text sorts last";
+  const std::string table = "l.skr:6: warning: the table name main is not in capitals: the games compare names byte by "
+                            "byte and look up MAIN, never main (write MAIN)";
+  const std::string tilde = "l.skr:6: warning: the text has an odd number of ~: the games read a ~ token up to the next "
+                            "~, past the end of this text";
+  const struct {
+    const char* name;
+    bool console;
+    std::string list_name;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"console", true, "l.skr", {undrawn, replaced, table, tilde}},
+      {"Windows program", false, "l.skr", {undrawn, table}},
+      {"standalone patcher", true, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp app;
+    if (!c.console) app.services.list_warnings = nullptr;
+    app.state.ListName = c.list_name;
+    PatchList loaded;
+    loaded.SetText(list);
+    WarnOfList(app.context, loaded);
+    EXPECT_EQ(app.ui.log, c.log);
+    EXPECT_TRUE(app.ui.boxes.empty());
+  }
 }
 
 }  // namespace
