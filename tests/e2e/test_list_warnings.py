@@ -146,6 +146,23 @@ class ListWarningsTest(TempFolderTest):
         self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
 
 
+class NamesTest(TempFolderTest):
+    def test_one_file_in_two_letter_cases_counts_once(self):
+        self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=x", b"American.MAIN.B=y"))
+        result = self.run_program([program("lingofix"), "--check", "list.skr"])
+        self.assertEqual((result.returncode, result.stdout), (0, b"1 file, 1 table, 2 keys\n"))
+
+    def test_the_diff_of_a_game_folder_prints_paths_with_slashes(self):
+        self.write("game/gta-vc.exe", b"exe")
+        self.write("game/text/american.gxt", VC_FILE)
+        result = self.run_program([program("lingofix"), "--diff", "-PATH=game"])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"lingofix: warning: No original is kept for game/text/american.gxt "
+                                        b"(game/text/gta Lingofix Backup/Original/american.gxt).\n"
+                                        b"lingofix: error: No GXT file in game/text has a kept original; nothing to "
+                                        b"compare.\nlingofix: no list was written.\n")
+
+
 class WordsAgreeTest(TempFolderTest):
     """--help, the man page and the README say what the program does (which the tests above and
     beside this one assert): no progress with -QUIET=1, the exit statuses, the --utf8 modes,
