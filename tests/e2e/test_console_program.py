@@ -5,12 +5,12 @@ import sys
 import unittest
 
 from gxt_files import multi_file, single_file
-from harness import PLAIN_EXE_SIZE, TempFolderTest, program, snapshot
+from harness import HOMEPAGE, PLAIN_EXE_SIZE, TempFolderTest, program, snapshot
 
 WELCOME = (b"Welcome to gta Lingofix!\n\nThis program will update your gta text files.\n"
            b"A backup of each file is created before changing it.\n\n")
 SUCCESS = (b"[Operation successful] Your gta language files have been updated by gta Skrivo.\n\n"
-           b"https://lingofix.example\n")
+           + HOMEPAGE.encode() + b"\n")
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")]), (b"T1", [(b"C", "gamma")])])
 G3_FILE = single_file([(b"A", "alpha"), (b"B", "beta")])
 

@@ -10,11 +10,13 @@
 #include "platform/posix/glyph_options.h"
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
+#include "platform/posix/tool_questions.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\n"
+    "       gxt-dump --help | --version\n"
     "\n"
     "Prints every entry of a GXT file (gta 3 or gta vice city) as one line,\n"
     "TABLE<TAB>KEY<TAB>TEXT, in the file's order. Units outside 0x20-0x7E and the\n"
@@ -60,10 +62,7 @@ class TableLines : public lfx::SideTask {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (lfx::AnsweredToolQuestion(argc, argv, "gxt-dump", kUsage)) return 0;
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 2 || (argv[1][0] == '-' && !lfx::IsStandardStream(argv[1]))) {

@@ -19,11 +19,13 @@
 #include "platform/posix/glyph_options.h"
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
+#include "platform/posix/tool_questions.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: gxt-make [--utf8] [--glyphs=FILE] --vc|--g3 INPUT OUTPUT\n"
+    "       gxt-make --help | --version\n"
     "\n"
     "Writes a GXT file in gta vice city's layout (--vc) or gta 3's (--g3) from lines as\n"
     "gxt-dump prints them: TABLE<TAB>KEY<TAB>TEXT, a backslash only in \\uXXXX (four\n"
@@ -322,10 +324,7 @@ class KeyLines {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (lfx::AnsweredToolQuestion(argc, argv, "gxt-make", kUsage)) return 0;
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 4 || (std::strcmp(argv[1], "--vc") != 0 && std::strcmp(argv[1], "--g3") != 0)) {

@@ -53,15 +53,12 @@ bool CarriesList(const std::string& own_path) {
 #endif
 }
 
-// The Windows program beside this one, or where an installed tree or the build tree keeps it.
+// Where the Windows program may be, in order: beside this one, in the installed tree's data
+// folder, in the build tree's win32 folder beside this build's.
 #if defined(LFX_FULL_CONSOLE)
-std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
-  std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
-  std::string beside = folder + "lingofix.exe";
-  for (const char* elsewhere : {"../share/lingofix/lingofix.exe", "../win32/lingofix.exe"}) {
-    if (!fs.IsFile(beside) && fs.IsFile(folder + elsewhere)) return folder + elsewhere;
-  }
-  return beside;
+std::vector<std::string> StandaloneBasePlaces(const std::string& own_path) {
+  const std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
+  return {folder + "lingofix.exe", folder + LFX_DATA_FROM_BIN "/lingofix.exe", folder + "../win32/lingofix.exe"};
 }
 #endif
 
@@ -167,7 +164,7 @@ int main(int argc, char** argv) {
       }
       control.Doing("build the standalone patcher");
       return ExitAfterStop(control,
-                           lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs)));
+                           lfx::BuildStandaloneFromCommandLine(context, read.rest, StandaloneBasePlaces(own_path)));
 #else
       return lfx::RunFullProgram(own_path, argv);  // not reached: the mode goes there first
 #endif
