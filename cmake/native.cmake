@@ -16,16 +16,14 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
-set(LFX_CONSOLE_SOURCES src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp src/programs/lingofix/console_hints.cpp
-    src/programs/lingofix/console_list_file.cpp)
-# The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
-add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/programs/lingofix/console_full.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_posix)
-# Every mode, without the fixed size.
-add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp src/programs/lingofix/console_standalone.cpp)
-target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
-target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
-lfx_pad_executable(lingofix)
+# The console program: every mode, one program.
+add_executable(lingofix src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp
+               src/programs/lingofix/console_hints.cpp src/programs/lingofix/console_list_file.cpp
+               src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp
+               src/programs/lingofix/console_standalone.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
+target_compile_definitions(lingofix PRIVATE $<$<BOOL:${LFX_TEST_HOOKS}>:LFX_TEST_HOOKS>)
+lfx_check_plain_size(lingofix OFF)
 
 add_executable(gxt-dump src/programs/gxt-dump/gxt_dump.cpp)
 target_link_libraries(gxt-dump PRIVATE lingofix_posix lingofix_text)
@@ -36,14 +34,14 @@ include(GNUInstallDirs)
 # Where an installed console program finds the Windows program, the base of standalone
 # patchers: the data folder as seen from the program folder, whatever the prefix.
 file(RELATIVE_PATH LFX_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/lingofix)
-set(LFX_PROGRAMS lingofix lingofix-full gxt-dump gxt-make)
+target_compile_definitions(lingofix PRIVATE LFX_DATA_FROM_BIN="${LFX_DATA_FROM_BIN}")
+set(LFX_PROGRAMS lingofix gxt-dump gxt-make)
 foreach(program ${LFX_PROGRAMS})
   target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
   if(NOT LFX_SANITIZE)
     target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections $<$<BOOL:${LFX_STATIC}>:-static>)
   endif()
 endforeach()
-target_compile_definitions(lingofix-full PRIVATE LFX_DATA_FROM_BIN="${LFX_DATA_FROM_BIN}")
 
 if(BUILD_TESTING)
   include(cmake/native_tests.cmake)
