@@ -74,7 +74,7 @@ foreach(page lingofix gxt-dump gxt-make)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
-              ${CMAKE_SOURCE_DIR}/docs/gxt-files.md
+              ${CMAKE_SOURCE_DIR}/docs/skr-files.md ${CMAKE_SOURCE_DIR}/docs/gxt-files.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # bash-completion loads a command's file by the command's name: the tools' names are links to
 # the one file, made here so that the install copies them as links and lists them.
