@@ -5,6 +5,7 @@ programs need of the C library."""
 import hashlib
 import os
 import re
+import struct
 import subprocess
 import sys
 import tarfile
@@ -53,7 +54,13 @@ class ReleaseFilesTest(TempFolderTest):
                 self.assertTrue(os.path.isfile(os.path.join(usr, relative)))
         for tool in ("gxt-dump", "gxt-make"):
             self.assertEqual(os.readlink(os.path.join(usr, "share/bash-completion/completions", tool)), "lingofix")
-        self.assertEqual(os.path.getsize(os.path.join(usr, "share/lingofix/lingofix.exe")), WINDOWS_PLAIN_SIZE)
+        with open(os.path.join(usr, "share/lingofix/lingofix.exe"), "rb") as f:
+            exe = f.read()
+        self.assertEqual(len(exe), WINDOWS_PLAIN_SIZE)
+        # No link time in the PE header, so that two builds of one tree are the same bytes.
+        header = struct.unpack_from("<I", exe, 0x3C)[0]
+        self.assertEqual(exe[header:header + 4], b"PE\0\0")
+        self.assertEqual(struct.unpack_from("<I", exe, header + 8)[0], 0)
         control = subprocess.run(["dpkg-deb", "-f", DEB, "Version", "Architecture", "Depends"], capture_output=True,
                                  check=True).stdout.decode()
         self.assertIn("Version: " + VERSION, control)
