@@ -1,10 +1,12 @@
-// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the order the reader gives.
+// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, each table's in the order its
+// texts stand in the file.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gxt/dump_text.h"
+#include "gxt/entry_sort.h"
 #include "gxt/gxt_format.h"
 #include "platform/posix/posix_side_work.h"
 #include "platform/posix/glyph_options.h"
@@ -17,9 +19,10 @@ const char kUsage[] =
     "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\n"
     "\n"
     "Prints every entry of a GXT file (gta 3 or gta vice city) as one line,\n"
-    "TABLE<TAB>KEY<TAB>TEXT, in the file's order. Units outside 0x20-0x7E and the\n"
-    "backslash print as \\uXXXX; gxt-make reads the lines back. FILE - reads standard\n"
-    "input. Exit 0, or 1 with the reason on standard error for a file that does not load.\n"
+    "TABLE<TAB>KEY<TAB>TEXT, each table's in the order its texts stand in the file.\n"
+    "Units outside 0x20-0x7E and the backslash print as \\uXXXX; gxt-make reads the\n"
+    "lines back. FILE - reads standard input. Exit 0, or 1 with the reason on standard\n"
+    "error for a file that does not load.\n"
     "  --utf8          texts in UTF-8 through the glyph table of the file's game\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
@@ -36,7 +39,16 @@ class TableLines : public lfx::SideTask {
     out.clear();
     if (t >= store->TableCount()) return;
     const lfx::TTable& table = store->Table(t);
+    // The rows in the order their texts stand in the file: the games' makers wrote a table's
+    // texts in the story's order, and gxt-make lays them out in the lines' order again.
+    order.resize(static_cast<size_t>(table.Count));
     for (int j = 1; j <= table.Count; ++j) {
+      order[static_cast<size_t>(j - 1)] =
+          lfx::OrderedEntry{reinterpret_cast<uintptr_t>(table.Entries[j].Value().bytes()), 0, j};
+    }
+    lfx::SortByOrder(order);
+    for (const lfx::OrderedEntry& row : order) {
+      const int j = row.entry;
       out += table.Name;
       out += '\t';
       out += table.Entries[j].Key();
@@ -55,6 +67,9 @@ class TableLines : public lfx::SideTask {
   bool is_vc = false;
   int t = 0;
   std::string out;
+
+ private:
+  std::vector<lfx::OrderedEntry> order;
 };
 
 }  // namespace
