@@ -196,8 +196,14 @@ def tools(runs):
     list_path = os.path.join(source, "list.skr")
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
-    gxt = os.path.join(source, "text", "american.gxt")
     dump, made = os.path.join(WORK, "w2-dump.txt"), os.path.join(WORK, "w2-made.gxt")
+    # The round trip gives the file's bytes for a file laid out as the games' makers did
+    # (blocks aligned): W2 made so once, from its dump.
+    gxt = os.path.join(WORK, "w2-games-layout.gxt")
+    with open(dump, "wb") as out:
+        subprocess.run([os.path.join(BUILD, "gxt-dump"), os.path.join(source, "text", "american.gxt")], stdout=out,
+                       check=True)
+    subprocess.run([os.path.join(BUILD, "gxt-make"), "--vc", dump, gxt], check=True)
     commands = {
         "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
         "--check": [lingofix, "--check", list_path],

@@ -54,7 +54,9 @@ class TableLines : public lfx::SideTask {
       out += table.Entries[j].Key();
       out += '\t';
       if (printer) {
-        out += printer->Print(table.Entries[j].Value(), is_vc);
+        const lfx::TextSpan& value = table.Entries[j].Value();
+        out += printer->Print(value, is_vc);
+        if (european && other_font.empty()) NoteOtherFont(table, j);
       } else {
         lfx::AppendDumpText(out, table.Entries[j].Value());
       }
@@ -63,12 +65,28 @@ class TableLines : public lfx::SideTask {
     store->UnloadTable(t);
   }
   const lfx::TableStore* store = nullptr;
-  const lfx::TextPrinter* printer = nullptr;
+  const lfx::GlyphPrinter* printer = nullptr;
+  bool european = false;  // the printer has the games' European tables
   bool is_vc = false;
   int t = 0;
   std::string out;
+  // The first code of the table's texts beyond ASCII that the European font does not draw,
+  // and where: the file is of a release with a font of its own, or holds a mistake.
+  std::string other_font;
 
  private:
+  void NoteOtherFont(const lfx::TTable& table, int j) {
+    const lfx::TextSpan& value = table.Entries[j].Value();
+    const lfx::GlyphTable& font = printer->For(is_vc);
+    for (uint32_t i = 0; i < value.size(); ++i) {
+      if (value[i] >= 0x80 && !font.Draws(value[i])) {
+        other_font = lfx::CodeName(value[i]) + " first, in table " + table.Name + ", key " +
+                     std::string(table.Entries[j].Key());
+        return;
+      }
+    }
+  }
+
   std::vector<lfx::OrderedEntry> order;
 };
 
@@ -108,15 +126,26 @@ int main(int argc, char** argv) {
   for (TableLines& lines : batch) {
     lines.store = &store;
     lines.printer = glyphs.printer();
+    lines.european = glyphs.european();
     lines.is_vc = result.is_vc;
   }
+  std::string other_font;
   for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
     for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
     lfx::RunTogether(&side, batch);
     for (TableLines& lines : batch) {
       std::fwrite(lines.out.data(), 1, lines.out.size(), stdout);
       lines.out.clear();
+      if (other_font.empty()) other_font = lines.other_font;
     }
+  }
+  // Once for the file: a file of another font printed through the European letters looks
+  // like text and is none.
+  if (!other_font.empty()) {
+    std::fprintf(stderr,
+                 "%s: the texts use codes that %s does not draw (%s): the file may be of a release with a font "
+                 "of its own, which --glyphs=FILE prints through its table\n",
+                 name.c_str(), glyphs.printer()->For(result.is_vc).name().c_str(), other_font.c_str());
   }
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "gxt-dump: could not write standard output\n");
