@@ -28,9 +28,14 @@ def undrawn_warnings(name, lines):
 
 
 class LargeFilesTest(TempFolderTest):
-    def tool(self, name, *args, stdin=b"", warned=None):
+    def tool(self, name, *args, stdin=b"", warned=None, noted=None):
         result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True, timeout=120)
-        if warned is None:
+        if noted is not None and "--utf8" in args:
+            # Latin-1 letters and a 16-bit unit: said once, from the first table.
+            self.assertEqual((result.returncode, result.stderr), (0, noted + b": the texts use codes that gta vice city's "
+                             b"European font does not draw (0xE9 first, in table MAIN, key K00000): the file may be of "
+                             b"a release with a font of its own, which --glyphs=FILE prints through its table\n"), args)
+        elif warned is None:
             self.assertEqual((result.returncode, result.stderr), (0, b""), args)
         else:
             # The lines that warn come in the input's order, whatever stretch read them.
@@ -48,9 +53,9 @@ class LargeFilesTest(TempFolderTest):
         self.write("in.gxt", original)
         for options in ([], ["--utf8"]):
             with self.subTest(options=options):
-                dump = self.tool("gxt-dump", *options, "in.gxt")
+                dump = self.tool("gxt-dump", *options, "in.gxt", noted=b"in.gxt")
                 self.assertGreater(len(dump), 1 << 20)
-                self.assertEqual(self.tool("gxt-dump", *options, "-", stdin=original), dump)
+                self.assertEqual(self.tool("gxt-dump", *options, "-", stdin=original, noted=b"standard input"), dump)
                 self.assertEqual(dump.count(b"\n"), 40500)
                 self.write("dump.txt", dump)
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-", warned=b"dump.txt"), original)
