@@ -16,8 +16,8 @@ GameLimit VcOrderLimit(const TableStore& store, const std::vector<int>& order) {
   GameLimit limit;
   if (order.empty() || store.Table(order[0]).Name != "MAIN") {
     limit.table = order.empty() ? -1 : order[0];
-    limit.reason = store.FindTable("MAIN") < 0 ? "would hold no table MAIN, which gta vice city reads first"
-                                               : "would not begin with the table MAIN, which gta vice city reads first";
+    limit.reason = Joined({"would ", store.FindTable("MAIN") < 0 ? "hold no table MAIN" : "not begin with the table MAIN",
+                           ", which gta vice city reads first"});
     return limit;
   }
   for (size_t i = 1; i < order.size(); ++i) {
@@ -27,8 +27,8 @@ GameLimit VcOrderLimit(const TableStore& store, const std::vector<int>& order) {
       const std::string& before = store.Table(order[k]).Name;
       if (!as_loaded && ProperPrefix(before, name)) {
         limit.table = order[i];
-        limit.reason = "would list the table " + name + " behind " + before + "; gta vice city would find " + before +
-                       " for it";
+        limit.reason = Joined({"would list the table ", name, " behind ", before, "; gta vice city would find ", before,
+                               " for it"});
         return limit;
       }
     }
@@ -38,14 +38,16 @@ GameLimit VcOrderLimit(const TableStore& store, const std::vector<int>& order) {
 
 }  // namespace
 
-GameLimit FirstGameLimit(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::vector<int>& order) {
+// Once a save: built for size, like the messages.
+[[gnu::cold]] GameLimit FirstGameLimit(const TableStore& store, bool is_vc, const LoadedShape& loaded,
+                                       const std::vector<int>& order) {
   GameLimit limit;
   if (is_vc) {
     const int32_t tables = store.TableCount();
     if (tables > kVcMaxTables && tables > loaded.tables) {
       limit.table = static_cast<size_t>(kVcMaxTables) < order.size() ? order[kVcMaxTables] : -1;
-      limit.reason = "would hold " + std::to_string(tables) + " tables; gta vice city reads at most " +
-                     std::to_string(kVcMaxTables);
+      limit.reason = Joined({"would hold ", std::to_string(tables), " tables; gta vice city reads at most ",
+                             std::to_string(kVcMaxTables)});
       return limit;
     }
     return VcOrderLimit(store, order);
@@ -54,7 +56,7 @@ GameLimit FirstGameLimit(const TableStore& store, bool is_vc, const LoadedShape&
   for (int t = 0; t < store.TableCount(); ++t) {
     if (t >= store.LoadedCount() && (t > 0 || store.Table(t).Name != "MAIN")) {
       limit.table = t;
-      limit.reason = "would need the table " + store.Table(t).Name + "; gta 3 reads one table, MAIN";
+      limit.reason = Joined({"would need the table ", store.Table(t).Name, "; gta 3 reads one table, MAIN"});
       return limit;
     }
   }
@@ -62,15 +64,16 @@ GameLimit FirstGameLimit(const TableStore& store, bool is_vc, const LoadedShape&
   if (size > kG3MaxFileSize && loaded.size <= kG3MaxFileSize) {
     limit.table = 0;
     limit.size = true;
-    limit.reason = "would be " + WithThousands(size) + " bytes long; gta 3 reads at most " +
-                   WithThousands(kG3MaxFileSize) + " bytes";
+    limit.reason = Joined({"would be ", WithThousands(size), " bytes long; gta 3 reads at most ",
+                           WithThousands(kG3MaxFileSize), " bytes"});
   }
   return limit;
 }
 
-std::string GameLimitProblem(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::string& label) {
+[[gnu::cold]] std::string GameLimitProblem(const TableStore& store, bool is_vc, const LoadedShape& loaded,
+                                           const std::string& label) {
   const GameLimit limit = FirstGameLimit(store, is_vc, loaded, is_vc ? VcTableOrder(store) : std::vector<int>());
-  return limit.reason.empty() ? std::string() : label + " " + limit.reason;
+  return limit.reason.empty() ? std::string() : Joined({label, " ", limit.reason});
 }
 
 }  // namespace lfx

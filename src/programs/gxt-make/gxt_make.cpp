@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/simd.h"
+#include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
 #include "platform/posix/posix_file_system.h"
@@ -20,6 +22,9 @@
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
 #include "text/utf8.h"
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -134,10 +139,26 @@ class FieldBytes {
                     : drawn_[b]                                                             ? 0
                                                                                             : kUndrawn;
     }
+    plain_ascii_ = true;
+    for (int b = 0x20; b < 0x7F; ++b) plain_ascii_ = plain_ascii_ && (b == '\\' || classes_[b] == 0);
   }
   uint8_t Of(std::string_view field) const {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(field.data());
+    size_t i = 0;
+    // Most fields are printable ASCII: many bytes at a time while they are.
+    if (plain_ascii_) {
+#if LFX_SSE2
+      const __m128i below = _mm_set1_epi8(0x20 - 1), above = _mm_set1_epi8(0x7F), slash = _mm_set1_epi8('\\');
+      for (; i + 16 <= field.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(chunk, slash), printable)) != 0xFFFF) break;
+      }
+#endif
+      for (uint64_t word; i + 8 <= field.size() && (std::memcpy(&word, bytes + i, 8), lfx::PlainDumpBytes(word));) i += 8;
+    }
     uint8_t seen = 0;
-    for (const char c : field) seen |= classes_[static_cast<unsigned char>(c)];
+    for (; i < field.size(); ++i) seen |= classes_[bytes[i]];
     return seen;
   }
   bool Draws(char16_t unit) const { return unit < 256 ? drawn_[unit] : font_.Draws(unit); }
@@ -147,6 +168,7 @@ class FieldBytes {
   const lfx::GlyphTable& font_;
   uint8_t classes_[256];
   bool drawn_[256];
+  bool plain_ascii_ = false;  // printable ASCII but the backslash asks for nothing
 };
 
 // A unit the font draws nothing for: the games show a blank, so gxt-make says where.
