@@ -261,6 +261,14 @@ TEST(GameLimits, ASaveAsksInTheOrderItWrites) {
             GxtError::kNone);
   store.AppendEntry(store.AddTable("PIZZA2"), "K", TextFromBytes("v"));
   EXPECT_EQ(GameLimitProblem(store, true, LoadedShape{3, 0}, "american.GXT"), "");
+  // A table added in front of the one that begins its name would hide a table of the file
+  // behind it whose name it begins.
+  TableStore hiding;
+  ASSERT_EQ(ReadGxt(MultiFile({{"MAIN", {{"K", "v"}}}, {"P", {{"K", "v"}}}, {"PIZZA2", {{"K", "v"}}}}), hiding).error,
+            GxtError::kNone);
+  hiding.AppendEntry(hiding.AddTable("PIZZA"), "K", TextFromBytes("v"));
+  EXPECT_EQ(GameLimitProblem(hiding, true, LoadedShape{3, 0}, "american.GXT"),
+            "american.GXT would list the table PIZZA2 behind PIZZA; gta vice city would find PIZZA for it");
   store.AppendEntry(store.AddTable("MAIN2"), "K", TextFromBytes("v"));
   EXPECT_EQ(GameLimitProblem(store, true, LoadedShape{3, 0}, "american.GXT"),
             "american.GXT would list the table MAIN2 behind MAIN; gta vice city would find MAIN for it");

@@ -33,10 +33,14 @@ const char kUsage[] =
     "\n"
     "Writes a GXT file in gta vice city's layout (--vc) or gta 3's (--g3) from lines as\n"
     "gxt-dump prints them: TABLE<TAB>KEY<TAB>TEXT, a backslash only in \\uXXXX (four\n"
-    "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped; a key\n"
-    "given twice in one table is refused, and so are a table name of more than 7 characters\n"
-    "or none and a key of more than 7. INPUT - reads standard input, OUTPUT - writes\n"
-    "standard output. Exit 0, 1 with the line and the problem on standard error.\n"
+    "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped. Each\n"
+    "table's texts go out in the order of its lines, vice city's blocks on multiples of 4.\n"
+    "Refused, at the line that brings it: a key given twice in one table, a table name of\n"
+    "more than 7 characters or none, a key of more than 7, and what the games cannot read\n"
+    "(no MAIN table first, a table behind one whose name begins its own, more than 90\n"
+    "tables, a gta 3 file of 262,144 bytes or more). Units the font does not draw are\n"
+    "warnings. INPUT - reads standard input, OUTPUT - writes standard output. Exit 0, 1\n"
+    "with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
