@@ -421,6 +421,30 @@ class KeyLines {
   std::vector<Table> tables_;
 };
 
+// The first lines whose texts hold units the font does not draw, in the input's order, then
+// how many more there are: a file of another font read without its table would warn at
+// every line.
+void WarnOfUndrawn(const char* input_label, const std::vector<DumpStretch>& stretches,
+                   const std::vector<int>& first_lines, const lfx::GlyphTable& font, bool utf8) {
+  int warned = 0, undrawn_lines = 0;
+  for (size_t p = 0; p < stretches.size(); ++p) {
+    undrawn_lines += stretches[p].undrawn_lines;
+    for (const Undrawn& note : stretches[p].undrawn) {
+      if (warned == DumpStretch::kUndrawnKept) break;
+      ++warned;
+      std::fprintf(stderr, "%s:%d:%d: warning: %s is not drawn by %s (%s)\n", input_label, first_lines[p] + note.line,
+                   note.column, lfx::CodeName(note.unit).c_str(), font.name().c_str(),
+                   note.looks_like_utf8 ? "the text looks like UTF-8, which --utf8 reads"
+                   : utf8               ? "the game shows nothing there"
+                                        : "texts hold the games' glyph codes, not Latin-1");
+    }
+  }
+  if (undrawn_lines > warned) {
+    std::fprintf(stderr, "%s: warning: %d more lines hold units that %s does not draw\n", input_label,
+                 undrawn_lines - warned, font.name().c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -550,24 +574,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   const lfx::GameLimit limit = lfx::FirstGameLimit(store, vc, lfx::LoadedShape(), order);
   if (!limit.reason.empty()) return refuse(key_lines.LineOfLimit(store, limit), "the file " + limit.reason);
-  int warned = 0;
-  for (size_t p = 0; p < stretches.size(); ++p) {
-    for (const Undrawn& note : stretches[p].undrawn) {
-      if (warned == DumpStretch::kUndrawnKept) break;
-      ++warned;
-      std::fprintf(stderr, "%s:%d:%d: warning: %s is not drawn by %s (%s)\n", input_label, first_lines[p] + note.line,
-                   note.column, lfx::CodeName(note.unit).c_str(), field_bytes.font().name().c_str(),
-                   note.looks_like_utf8 ? "the text looks like UTF-8, which --utf8 reads"
-                   : glyphs.printer()    ? "the game shows nothing there"
-                                         : "texts hold the games' glyph codes, not Latin-1");
-    }
-  }
-  int undrawn_lines = 0;
-  for (const DumpStretch& stretch : stretches) undrawn_lines += stretch.undrawn_lines;
-  if (undrawn_lines > warned) {
-    std::fprintf(stderr, "%s: warning: %d more lines hold units that %s does not draw\n", input_label,
-                 undrawn_lines - warned, field_bytes.font().name().c_str());
-  }
+  WarnOfUndrawn(input_label, stretches, first_lines, field_bytes.font(), glyphs.printer() != nullptr);
   // A table's block, as far as the writer knows, is the stretch of the input that holds its
   // lines: none of its rows is a row of a file read, and the writer gives the stretch back
   // once the table is written.
