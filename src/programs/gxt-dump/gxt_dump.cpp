@@ -1,5 +1,6 @@
 // gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, each table's in the order its
 // texts stand in the file.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
