@@ -50,8 +50,9 @@ class ConsoleProgramTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, b"Loading american.GXT ...\nPatching table MAIN\nPatching table T1\n"
                          b"Saving american.GXT ...\nFinished.\n" + SUCCESS)
+        # The dump follows the texts: the one the list left alone stays in front of the changed one.
         self.assertEqual(self.dump("game/text/american.gxt"),
-                         b"MAIN\tA\tchanged\nMAIN\tB\tbeta\nT1\tC\tgamma\nT1\tNEW\tadded\n")
+                         b"MAIN\tB\tbeta\nMAIN\tA\tchanged\nT1\tC\tgamma\nT1\tNEW\tadded\n")
         self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), VC_FILE)
         self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["american.gxt", "gta Lingofix Backup"])
 
