@@ -24,6 +24,9 @@ foreach(script ${LFX_E2E_TESTS})
   add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
   set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "LFX_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR};LFX_PLAIN_EXE_SIZE=${LFX_PLAIN_EXE_SIZE};LFX_HOMEPAGE=${LFX_HOMEPAGE}")
 endforeach()
+# Both install the build into a prefix of their own, and each install rewrites the build's
+# one install_manifest.txt.
+set_tests_properties(e2e.test_install e2e.test_completion PROPERTIES RESOURCE_LOCK lfx_install_manifest)
 
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp)
