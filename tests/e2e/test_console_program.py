@@ -6,12 +6,12 @@ import sys
 import unittest
 
 from gxt_files import multi_file, single_file
-from harness import PLAIN_EXE_SIZE, TempFolderTest, linux_patcher, program, snapshot
+from harness import HOMEPAGE, PLAIN_EXE_SIZE, TempFolderTest, linux_patcher, program, snapshot
 
 WELCOME = (b"Welcome to gta Lingofix!\n\nThis program will update your gta text files.\n"
            b"A backup of each file is created before changing it.\n\n")
 UPDATED = b"Your gta language files have been updated by gta Skrivo."
-SUCCESS = UPDATED + b"\n\nhttps://lingofix.example\n"
+SUCCESS = UPDATED + b"\n\n" + HOMEPAGE.encode() + b"\n"
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")]), (b"T1", [(b"C", "gamma")])])
 G3_FILE = single_file([(b"A", "alpha"), (b"B", "beta")])
 
@@ -51,8 +51,9 @@ class ConsoleProgramTest(TempFolderTest):
         # quiet: no progress, only the closing message
         self.assertEqual(result.stdout, SUCCESS)
         self.assertEqual(result.stderr, b"")
+        # The dump follows the texts: the one the list left alone stays in front of the changed one.
         self.assertEqual(self.dump("game/text/american.gxt"),
-                         b"MAIN\tA\tchanged\nMAIN\tB\tbeta\nT1\tC\tgamma\nT1\tNEW\tadded\n")
+                         b"MAIN\tB\tbeta\nMAIN\tA\tchanged\nT1\tC\tgamma\nT1\tNEW\tadded\n")
         self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), VC_FILE)
         self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["american.gxt", "gta Lingofix Backup"])
 
