@@ -82,8 +82,10 @@ class ConsoleUsageTest(TempFolderTest):
         # Every place looked in is named: beside the program, the installed tree's data folder
         # and the build tree's win32 folder.
         folder = os.path.dirname(alone).encode()
-        for place in (b"/lingofix.exe", b"/../share/lingofix/lingofix.exe", b"/../win32/lingofix.exe"):
-            self.assertIn(b"\n  " + folder + place + b"\n", result.stderr)
+        # on the one line of the error
+        self.assertIn(b"None is at: " + folder + b"/lingofix.exe; " + folder + b"/../share/lingofix/lingofix.exe; " +
+                      folder + b"/../win32/lingofix.exe. Name one with --base=FILE", result.stderr)
+        self.assertEqual(result.stderr.count(b"\n"), 1)
         self.assertIn(b"'cmake --preset win32 && cmake --build --preset win32'", result.stderr)
         self.assertIn(b"--base=FILE", result.stderr)
         self.assertFalse(os.path.exists(self.path("patcher.exe")))

@@ -322,8 +322,8 @@ TEST_F(KeptLayoutTest, BytesBehindTheNamesZerosStay) {
   const Fixture fixture{"", true, true, BytesBehindNames(), "", "", ""};
   EXPECT_TRUE(AfterRun(fixture, SameTexts(fixture.bytes)) == fixture.bytes);
   EXPECT_EQ(app.File(kText + "gta Lingofix Backup\\american.gxt"), "<missing>");
-  EXPECT_NE(std::find(app.ui.log.begin(), app.ui.log.end(), "american.GXT holds these texts already and stays as it was."),
-            app.ui.log.end());
+  // The run is quiet, and shows no progress: no file was written.
+  EXPECT_EQ(app.state.FilesWritten, 0);
   const std::string after = AfterRun(fixture, {"american.T2.M=changed", "american.NEW.K=new"});
   EXPECT_EQ(after.substr(8, 8), fixture.bytes.substr(8, 8));
   EXPECT_EQ(after.substr(20, 8), fixture.bytes.substr(20, 8));

@@ -36,8 +36,9 @@ std::string TerminalText(const std::string& text, bool cr_breaks_lines) {
 
 namespace {
 
-// A box's text on one line: its line breaks become a blank, or ": " where a break of its own
-// parts two things without a stop ("...list:\rLINE\r\rREASON").
+// A box's text on one line: its line breaks become a blank; "; " between the indented items
+// of a list; ": " where a blank line parts two things without a stop ("...list:\rLINE\r\r
+// REASON"); ". " in front of a new sentence.
 std::string OneLine(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
@@ -47,9 +48,20 @@ std::string OneLine(const std::string& text) {
     }
     size_t end = i;
     while (end < text.size() && text[end] == '\r') ++end;
+    size_t next = end;
+    while (next < text.size() && text[next] == ' ') ++next;
     const char before = out.empty() ? '.' : out.back();
-    out += end - i > 1 && before != '.' && before != ':' && before != '!' && before != '?' ? ": " : " ";
-    i = end;
+    const bool stopped = before == '.' || before == ':' || before == '!' || before == '?';
+    if (stopped) {
+      out += ' ';
+    } else if (next > end) {
+      out += "; ";
+    } else if (end - i > 1) {
+      out += ": ";
+    } else {
+      out += next < text.size() && text[next] >= 'A' && text[next] <= 'Z' ? ". " : " ";
+    }
+    i = next;
   }
   return out;
 }
