@@ -76,7 +76,9 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   std::string version;
   if (state.Patches.Count() < 2 || !state.Patches.Get(0, version).ok() || !IsAcceptedVersionLine(version)) {
     result.invalid_list = true;
-    context.ui().RefuseInvalidList();
+    if (!context.services.explains_refused_lists) {
+      context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);
+    }
     context.ui().TerminateWithoutWindow();
     result.ok = false;
     return result;

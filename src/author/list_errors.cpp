@@ -7,13 +7,6 @@
 
 namespace lfx {
 
-bool IsOptionLine(std::string_view line) {
-  for (const char* key : {"ASK=", "QUIET=", "PATH="}) {
-    if (line.compare(0, std::char_traits<char>::length(key), key) == 0) return true;
-  }
-  return false;
-}
-
 HeaderOptions ReadHeaderOptions(const LineViews& lines) {
   HeaderOptions options;
   for (int pass = 0; pass < 3 && options.first_entry < lines.size(); ++pass) {

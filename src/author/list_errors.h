@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "skr/entry_line.h"
+#include "run/list_warnings.h"
 #include "skr/patch_list.h"
 
 namespace lfx {
@@ -25,9 +26,6 @@ class ListVisitor {
   // It passed the checks; `text` is what it gives the key.
   virtual void Entry(int line, const CarriedFields& fields, std::string_view text) { (void)line, (void)fields, (void)text; }
 };
-
-// A line a run takes for an option when it stands behind the header.
-bool IsOptionLine(std::string_view line);
 
 // The option lines directly behind the header, as a run takes them.
 struct HeaderOptions {

@@ -23,7 +23,8 @@ std::string OutputNameRefusal(const std::string& file_name) {
 }
 
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name, int64_t padding, WrongText wrong_text, bool errors_shown) {
+                     const std::string& list_name, int64_t padding, WrongText wrong_text, bool errors_shown,
+                     std::string* refused) {
   FileSystem& fs = context.fs();
   std::string text(static_cast<size_t>(padding > 0 ? padding : 0), '\0');
   std::string list_text;
@@ -44,31 +45,14 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   // Every player would get what the author did not write.
-  struct Shown : WarningSink {
-    Shown(Context& context, const std::string& list_name) : context(context), list_name(list_name) {}
-    void Warn(uint32_t line, bool wrong_text, const std::string& text) override {
-      const std::string said = WarningLine(list_name, line, text);
-      lines += said + '\n';
-      if (wrong_text && wrong_count++ == 0) wrong = said;
-    }
-    Context& context;
-    std::string lines;
-    const std::string& list_name;
-    std::string wrong;  // the first that would put wrong text into the players' games
-    int wrong_count = 0;
-  } shown(context, list_name);
-  FindListWarnings(context.services, context.state.Patches, list_name, shown);
-  if (!shown.lines.empty()) context.ui().LogWarnings(shown.lines);
-  const std::string& wrong = shown.wrong;
-  const int wrong_count = shown.wrong_count;
-  if (wrong_count > 0 && wrong_text == WrongText::kRefuse) {
-    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
-                         "No standalone patcher was created: the list would put wrong text into every player's game (" +
-                             wrong + "); mend the list, or build the patcher as it is with --force",
-                         Icon::kError);
+  WarningLines found(list_name);
+  LogListWarnings(context, context.state.Patches, list_name, found);
+  const std::string& wrong = found.first_wrong;
+  if (!wrong.empty() && wrong_text == WrongText::kRefuse) {
+    if (refused != nullptr) *refused = wrong;
     return false;
   }
-  if (wrong_count > 0 && wrong_text == WrongText::kAsk &&
+  if (!wrong.empty() && wrong_text == WrongText::kAsk &&
       !context.ui().AskYesNo(kStandaloneCaption, "The list would put wrong text into every player's game:\r\r" + wrong +
                                                      "\r\rCreate the standalone patcher anyway?")) {
     return false;

@@ -25,13 +25,16 @@ std::string OutputNameRefusal(const std::string& file_name);
 // author (the Windows program), refuse it (the console's builder without --force), or build.
 enum class WrongText { kAsk, kRefuse, kBuild };
 
+
 // Copies `exe_path` to the output name and appends `padding` zero bytes (a Linux program is
 // padded to its plain length) and the text. Works on a copy of the loaded list, `list_name`,
 // and refuses one that every run would refuse. The list's other warnings go to the log. A
-// failure leaves no output file behind and is shown to the user. `errors_shown`: the caller
-// has printed the list's errors, and the refusal need not repeat the first. Returns success.
+// failure leaves no output file behind and is shown to the user, but for WrongText::kRefuse,
+// whose caller gets the first such warning in `refused` and says it in its own words.
+// `errors_shown`: the caller has printed the list's errors, and the refusal need not repeat
+// the first. Returns success.
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
                      const std::string& list_name, int64_t padding = 0, WrongText wrong_text = WrongText::kAsk,
-                     bool errors_shown = false);
+                     bool errors_shown = false, std::string* refused = nullptr);
 
 }  // namespace lfx

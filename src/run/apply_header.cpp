@@ -48,7 +48,9 @@ Status ApplyHeader(Context& context, PatchList& list) {
   GiveBackFreedMemory();
 
   if (state.AskPath && state.Quiet) {
-    context.ui().RefuseInvalidList();
+    if (!context.services.explains_refused_lists) {
+      context.ui().ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError);
+    }
     context.ui().TerminateWithoutWindow();
     return Status::Shown();
   }

@@ -162,8 +162,9 @@ std::string StoppedText(const std::string& name, const char* before) {
   return "Stopped on request before " + name + ".GXT was " + before + ": it is as it was. Patch aborted!";
 }
 
-std::string ReadOnlyText(Ui& ui, const std::string& shown) {
-  return shown + " is read-only, so it cannot be saved: make it writable (" + ui.WritableCommand(shown) + ") and run again.";
+std::string ReadOnlyText(const Services& services, const std::string& shown) {
+  return shown + " is read-only, so it cannot be saved: make it writable (" + services.writable_command + " \"" + shown +
+         "\") and run again.";
 }
 
 bool SaveGXT(Context& context, const std::string& name) {
@@ -177,7 +178,7 @@ bool SaveGXT(Context& context, const std::string& name) {
   };
   // Replacing by rename would get past a read-only file, so look first.
   if (fs.IsDirectory(path)) return fail(shown + " is a folder, not a GXT file, so it cannot be saved.");
-  if (fs.IsReadOnly(path)) return fail(ReadOnlyText(ui, shown));
+  if (fs.IsReadOnly(path)) return fail(ReadOnlyText(context.services, shown));
   // A file the game cannot read is worse than the file as it was.
   const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
   if (!beyond.empty()) return fail(beyond);

@@ -24,7 +24,7 @@ void UseGameFolder(Context& context);
 // clearer reason than a missing file inside it.
 std::string MissingGameFolder(Context& context);
 // Why the file at `shown` (a ShownPath) is not saved, and the command that makes it writable.
-std::string ReadOnlyText(Ui& ui, const std::string& shown);
+std::string ReadOnlyText(const Services& services, const std::string& shown);
 // One run at a time per game folder: two runs would write each other's files. Null when the
 // lock cannot be had, after a message that ends in `stopped`.
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped);

@@ -46,8 +46,8 @@ std::string NotCapitalsWarning(const char* what, std::string_view name) {
   for (char& c : capitals) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return Joined({"the ", what, " ", name, " is not in capitals: the games compare names byte by byte and look up ",
-                 capitals, ", never ", name, " (write ", capitals, ")"});
+  return Joined({"the ", what, " ", name, " is not in capitals, and the games compare names byte by byte: write ",
+                 capitals});
 }
 
 void TextWarnings(std::string_view text, bool is_vc, uint32_t line, WarningSink& sink) {
@@ -77,26 +77,24 @@ uint32_t LineOf(const LineViews& lines, const char* at) {
   return line;
 }
 
-// The place where the list's lines begin to look UTF-8, or null.
 const char* Utf8Look(const PatchList& loaded) {
+  // The text from the first line to the end of the last, which a zero byte may end early. A
+  // list that begins with a byte order mark never gets here: its version line is refused.
   const LineViews lines = loaded.Views();
-  const std::string_view all = *loaded.TextBytes();
-  std::string_view text = all.substr(static_cast<size_t>(lines[0].data() - all.data()));
-  text = text.substr(0, static_cast<size_t>(std::find(text.begin(), text.end(), '\0') - text.begin()));
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-  return FirstUtf8Sequence(text);
+  const std::string_view last = lines[lines.size() - 1];
+  return FirstUtf8Sequence(std::string_view(lines[0].data(), static_cast<size_t>(last.data() + last.size() - lines[0].data())));
+}
+
+bool IsOptionLine(std::string_view line) {
+  for (const char* key : {"ASK=", "QUIET=", "PATH="}) {
+    if (line.compare(0, std::char_traits<char>::length(key), key) == 0) return true;
+  }
+  return false;
 }
 
 size_t FirstEntryLine(const LineViews& lines) {
   size_t first = 2;
-  for (int pass = 0; pass < 3 && first < lines.size(); ++pass) {
-    for (const char* key : {"ASK=", "QUIET=", "PATH="}) {
-      if (lines[first].compare(0, std::strlen(key), key) == 0) {
-        ++first;
-        break;
-      }
-    }
-  }
+  while (first < lines.size() && first < 5 && IsOptionLine(lines[first])) ++first;
   return first;
 }
 
@@ -105,11 +103,13 @@ void WrongTextWarnings(const PatchList& loaded, const std::string& list_path, Wa
   if (lines.size() < 2) return;
   const bool is_vc = lines[1] == "VC";
   const char* const sequence = Utf8Look(loaded);
-  const uint32_t utf8_line = sequence ? LineOf(lines, sequence) : 0;
+  const size_t first = FirstEntryLine(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
     const uint32_t line = static_cast<uint32_t>(i + 1);
-    if (line == utf8_line) sink.Warn(line, true, Utf8LookWarning(sequence, list_path, is_vc));
-    if (i < FirstEntryLine(lines)) continue;
+    if (sequence >= lines[i].data() && sequence < lines[i].data() + lines[i].size()) {
+      sink.Warn(line, true, Utf8LookWarning(sequence, list_path, is_vc));
+    }
+    if (i < first) continue;
     const EntryLine entry = SplitEntryLine(lines[i]);
     if (entry.has_table && HasSmallLetters(entry.table)) sink.Warn(line, true, NotCapitalsWarning("table name", entry.table));
     const int outside = FirstByteOutside(entry.text, is_vc ? 0xBB : 0xE0);
@@ -126,19 +126,21 @@ void FindListWarnings(const Services& services, const PatchList& loaded, const s
   }
 }
 
+void WarningLines::Warn(uint32_t line, bool wrong_text, const std::string& text) {
+  const std::string said = WarningLine(list_path_, line, text);
+  lines += said;
+  lines += '\n';
+  if (wrong_text && first_wrong.empty()) first_wrong = said;
+}
+
+void LogListWarnings(Context& context, const PatchList& loaded, const std::string& list_path, WarningLines& found) {
+  FindListWarnings(context.services, loaded, list_path, found);
+  if (!found.lines.empty()) context.ui().LogWarnings(found.lines);
+}
+
 void WarnOfList(Context& context, const PatchList& loaded) {
-  struct Log : WarningSink {
-    explicit Log(const std::string& name) : name(name) {}
-    void Warn(uint32_t line, bool, const std::string& text) override {
-      lines += WarningLine(name, line, text);
-      lines += '\n';
-    }
-    const std::string& name;
-    std::string lines;
-  } log(context.state.ListName);
-  if (context.state.ListName.empty()) return;
-  FindListWarnings(context.services, loaded, context.state.ListName, log);
-  if (!log.lines.empty()) context.ui().LogWarnings(log.lines);
+  WarningLines found(context.state.ListName);
+  if (!context.state.ListName.empty()) LogListWarnings(context, loaded, context.state.ListName, found);
 }
 
 }  // namespace lfx

@@ -33,6 +33,8 @@ std::string UndrawnByteWarning(unsigned char byte, bool is_vc);
 constexpr size_t kBigMessageText = 128;
 bool OddTildes(std::string_view text);
 
+// A line a run takes for an option when it stands behind the header.
+bool IsOptionLine(std::string_view line);
 // The index of a list's first entry line: behind the header and the option lines a run takes.
 size_t FirstEntryLine(const LineViews& lines);
 // Where the lines of `loaded` begin to look UTF-8, or null; the line of a place in them.
@@ -51,6 +53,22 @@ void FindListWarnings(const Services& services, const PatchList& loaded, const s
 
 // "LIST:LINE: warning: text", the form editors jump to.
 std::string WarningLine(const std::string& list_path, uint32_t line, const std::string& text);
+
+// Gathers the warnings as lines for the log, each ended by "\n", and the first that would put
+// wrong text into the game.
+class WarningLines : public WarningSink {
+ public:
+  explicit WarningLines(const std::string& list_path) : list_path_(list_path) {}
+  void Warn(uint32_t line, bool wrong_text, const std::string& text) override;
+  std::string lines;
+  std::string first_wrong;  // empty when none would
+
+ private:
+  const std::string& list_path_;
+};
+
+// Finds the warnings of `loaded` (see FindListWarnings) and gives them to the log at once.
+void LogListWarnings(Context& context, const PatchList& loaded, const std::string& list_path, WarningLines& found);
 
 // Before a run patches: prints the loaded list's warnings as warnings of the log. A
 // standalone patcher's own list (no name) says nothing to its player.

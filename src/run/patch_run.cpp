@@ -116,7 +116,7 @@ bool AskForGameFolder(Context& context) {
 
 std::string SuccessText(const Context& context) {
   // A run whose files all held the list's texts already has updated nothing.
-  return Joined({context.state.FilesWritten > 0 || context.state.DryRun
+  return Joined({context.state.FilesWritten > 0
                      ? "Your gta language files have been updated by gta Skrivo.\r\r"
                      : "Your gta language files hold these texts already: nothing was changed.\r\r",
                  context.services.homepage});

@@ -137,7 +137,7 @@ struct Backup {
 bool Writable(Context& context, const Backup& backup) {
   if (!context.fs().IsReadOnly(backup.target)) return true;
   context.ui().ShowBox(Owner::kMainWindow, "Error",
-                       ReadOnlyText(context.ui(), context.ui().ShownPath(backup.target)),
+                       ReadOnlyText(context.services, context.ui().ShownPath(backup.target)),
                        Icon::kError);
   return false;
 }

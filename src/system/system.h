@@ -179,14 +179,9 @@ class Ui {
   // A warning about the run's list that is no reason to stop: the log shows it, and the
   // console program's error stream.
   virtual void LogWarning(const std::string& text) { LogLine(text); }
-  // Many at once, each ended by "\n": a list may have hundreds of thousands.
-  virtual void LogWarnings(const std::string& lines) {
-    for (size_t start = 0, end; start < lines.size(); start = end + 1) {
-      end = lines.find('\n', start);
-      if (end == std::string::npos) end = lines.size();
-      LogWarning(lines.substr(start, end - start));
-    }
-  }
+  // Many at once, each ended by "\n": a list may have hundreds of thousands. Where warnings
+  // are log lines like the others, they go as those do.
+  virtual void LogWarnings(const std::string& lines) { LogLines(lines); }
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
   // The chosen folder holds neither game's program, and the question comes again. The
@@ -195,12 +190,7 @@ class Ui {
   virtual void CloseMainWindow() = 0;
   // The application never shows its main window and ends when its message loop starts.
   virtual void TerminateWithoutWindow() = 0;
-  // Start-up refuses the list (its version line, too few lines, or ASK=1 with QUIET=1): the
-  // Windows program's box, whose text its players know. The console program says why
-  // instead.
-  virtual void RefuseInvalidList() { ShowBox(Owner::kNone, "Error", "Invalid checksum!", Icon::kError); }
-  // How a user of this machine makes the file at `shown` (a ShownPath) writable.
-  virtual std::string WritableCommand(const std::string& shown) { return "attrib -r \"" + shown + "\""; }
+
 };
 
 // The application's title, caption of plain boxes and of the default error box.

@@ -74,8 +74,8 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
        "list.skr:3: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); lists carry the "
        "games' glyph codes, not Latin-1"},
       {"table name in small letters", lower_table, WrongText::kRefuse, {}, false,
-       "list.skr:3: warning: the table name main is not in capitals: the games compare names byte by byte and look up "
-       "MAIN, never main (write MAIN)"},
+       "list.skr:3: warning: the table name main is not in capitals, and the games compare names byte by byte: "
+       "write MAIN"},
       {"UTF-8 look", utf8, WrongText::kRefuse, {}, false,
        "list.skr:3: warning: the list looks UTF-8 encoded (0xC3 0xA9 here is one character): the games read each "
        "byte as a glyph code; lists are 8-bit text: convert the list with lingofix --from-utf8 --vc list.skr OUT.skr"},
@@ -89,7 +89,9 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
     for (bool answer : c.answers) app.ui.AnswerQuestion(answer);
     int errors = 0;
     EXPECT_EQ(FirstListError(app.state.Patches, "list.skr", errors), "");
-    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", 0, c.wrong_text), c.built);
+    std::string refused;
+    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", 0, c.wrong_text, false, &refused),
+              c.built);
     EXPECT_EQ(app.fs.IsFile("C:\\work\\gxtpatch.exe"), c.built);
     // Every warning is in the log, the one that stops the build among them.
     EXPECT_FALSE(app.ui.log.empty());
@@ -99,15 +101,11 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
       EXPECT_EQ(app.ui.questions[0].text, "The list would put wrong text into every player's game:\r\r" + c.first_wrong +
                                               "\r\rCreate the standalone patcher anyway?");
     }
-    // The author who answered No needs no word on it.
-    ASSERT_EQ(app.ui.boxes.size(), c.built || c.wrong_text != WrongText::kAsk ? 1u : 0u);
-    if (app.ui.boxes.empty()) continue;
-    if (c.built) {
-      EXPECT_EQ(app.ui.boxes[0].icon, Icon::kInformation);
-    } else if (c.wrong_text == WrongText::kRefuse) {
-      EXPECT_EQ(app.ui.boxes[0].text, "No standalone patcher was created: the list would put wrong text into every "
-                                      "player's game (" + c.first_wrong + "); mend the list, or build the patcher as it is with --force");
-    }
+    // The author who answered No needs no word on it; the console says its refusal itself,
+    // naming the warning it is given.
+    EXPECT_EQ(refused, c.built || c.wrong_text != WrongText::kRefuse ? "" : c.first_wrong);
+    ASSERT_EQ(app.ui.boxes.size(), c.built ? 1u : 0u);
+    if (c.built) EXPECT_EQ(app.ui.boxes[0].icon, Icon::kInformation);
   }
   // The harmless list's warnings, in the check's words and its line order.
   TestApp app;
@@ -118,8 +116,7 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
                             "l:3: warning: the text has an odd number of ~: the games read a ~ token up to the next ~, "
                             "past the end of this text",
                             "l:3: warning: replaced by line 4, whose text sorts last",
-                            "l:6: warning: the key k is not in capitals: the games compare names byte by byte and look "
-                            "up K, never k (write K)"}));
+                            "l:6: warning: the key k is not in capitals, and the games compare names byte by byte: write K"}));
 }
 
 // A run meets line 4 first (it sorts the lines), but the checker prints in the list's order.

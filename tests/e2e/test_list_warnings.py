@@ -26,8 +26,8 @@ def undrawn(code):
 
 
 def small(what, name):
-    return warning(3, b"the %s %s is not in capitals: the games compare names byte by byte and look up %s, never %s "
-                      b"(write %s)" % (what, name, name.upper(), name, name.upper()))
+    return warning(3, b"the %s %s is not in capitals, and the games compare names byte by byte: write %s"
+                      % (what, name, name.upper()))
 
 
 UNDRAWN_C3, UNDRAWN_E9 = undrawn(b"0xC3"), undrawn(b"0xE9")

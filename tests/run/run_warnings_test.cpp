@@ -34,8 +34,8 @@ TEST(RunWarningsTest, TheListsOwnWarningsComeFirstAsEachProgramFindsThem) {
   const std::string undrawn = "l.skr:4: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); "
                               "lists carry the games' glyph codes, not Latin-1";
   const std::string replaced = "l.skr:5: warning: replaced by line 4, whose text sorts last";
-  const std::string table = "l.skr:6: warning: the table name main is not in capitals: the games compare names byte by "
-                            "byte and look up MAIN, never main (write MAIN)";
+  const std::string table = "l.skr:6: warning: the table name main is not in capitals, and the games compare names byte "
+                            "by byte: write MAIN";
   const std::string tilde = "l.skr:6: warning: the text has an odd number of ~: the games read a ~ token up to the next "
                             "~, past the end of this text";
   const struct {

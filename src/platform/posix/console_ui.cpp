@@ -84,11 +84,6 @@ void ConsoleUi::ShowBox(Owner, const std::string& caption, const std::string& te
   std::fflush(out);
 }
 
-std::string ConsoleUi::WritableCommand(const std::string& shown) {
-  std::string quoted = "'";
-  for (char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return "chmod u+w " + quoted + "'";
-}
 
 void ConsoleUi::LogLine(const std::string& text) {
   const std::string line = TerminalText(text, false);

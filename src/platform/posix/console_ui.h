@@ -25,9 +25,7 @@ class ConsoleUi : public Ui {
   void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
-  // main_console says why, after start-up has returned.
-  void RefuseInvalidList() override {}
-  std::string WritableCommand(const std::string& shown) override;
+
 };
 
 }  // namespace lfx

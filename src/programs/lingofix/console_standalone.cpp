@@ -157,10 +157,16 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     return Refuse(context, base + " is neither a Windows nor a Linux program, so it cannot become a patcher.");
   }
   PrintListErrors(context, list_path);
-  return BuildStandalone(context, options, base, list_path, list_offset - length,
-                         force ? WrongText::kBuild : WrongText::kRefuse, true)
-             ? 0
-             : 1;
+  std::string refused;
+  if (BuildStandalone(context, options, base, list_path, list_offset - length,
+                      force ? WrongText::kBuild : WrongText::kRefuse, true, &refused)) {
+    return 0;
+  }
+  if (!refused.empty()) {
+    ShowErrorBox(context.ui(), "No standalone patcher was created: the list would put wrong text into every player's "
+                               "game (" + refused + "); mend the list, or build the patcher as it is with --force");
+  }
+  return 1;
 }
 
 }  // namespace lfx

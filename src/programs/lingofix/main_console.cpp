@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
   // The console program tells every warning of a list's lines; the Windows program keeps its
   // fixed size and tells those that put wrong text into the game.
   services.list_warnings = &lfx::ListWarnings;
+  // The reason for a refused list comes after start-up (ExplainInvalidList), without the
+  // Windows program's "Invalid checksum!".
+  services.explains_refused_lists = true;
+  services.writable_command = "chmod u+w";
   lfx::AppState state;
   lfx::Context context{state, services};
 
