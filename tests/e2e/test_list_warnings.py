@@ -2,6 +2,7 @@
 through a run, the builder and the check, with the words, the stream and the exit status."""
 import os
 import re
+import subprocess
 import sys
 import unittest
 
@@ -64,6 +65,8 @@ class ListWarningsTest(TempFolderTest):
         return self.run_program([exe or program("lingofix"), *args], cwd=cwd)
 
     def test_each_warning_through_the_check_a_run_and_the_builder(self):
+        # A copy as packaging strips it: a sanitizer build keeps its symbols and is too long.
+        subprocess.run(["strip", "-o", self.path("base"), program("lingofix")], check=True)
         for name, entries, warnings, wrong in CASES:
             with self.subTest(name):
                 self.write("game/text/american.gxt", VC_FILE)
@@ -83,7 +86,7 @@ class ListWarningsTest(TempFolderTest):
 
                 # The builder: the same lines first; wrong text only with --force.
                 output = self.path("gxtpatch")
-                built = self.lingofix("--build-standalone", "list.skr", "--base=" + program("lingofix"),
+                built = self.lingofix("--build-standalone", "list.skr", "--base=" + self.path("base"),
                                       "--output=" + output, "--path=game", "--quiet")
                 if wrong:
                     first = next(line for line in warnings if line not in (TWICE, TILDES, BIG, LONG, SMALL_KEY))
@@ -92,7 +95,7 @@ class ListWarningsTest(TempFolderTest):
                                      b"list would put wrong text into every player's game (" + first +
                                      b"); mend the list, or build the patcher as it is with --force\n")
                     self.assertFalse(os.path.exists(output))
-                    built = self.lingofix("--build-standalone", "list.skr", "--base=" + program("lingofix"),
+                    built = self.lingofix("--build-standalone", "list.skr", "--base=" + self.path("base"),
                                           "--output=" + output, "--path=game", "--quiet", "--force")
                 self.assertEqual((built.returncode, built.stderr), (0, said))
                 self.assertTrue(os.path.exists(output))
