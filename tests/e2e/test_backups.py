@@ -254,20 +254,21 @@ class BackupTest(TempFolderTest):
         return traced.stderr.decode(errors="replace").split("\n")
 
     def test_a_copy_asks_the_file_system_to_share_blocks_first(self):
-        # The only file system here may not share blocks; the copy is made all the same.
-        os.link(self.path("game/text/american.gxt"), self.path("copied-game-american.gxt"))
+        # The only file system here may not share blocks; the copies are made all the same.
         calls = self.traced_run("ioctl,copy_file_range")
         clone = [i for i, line in enumerate(calls) if "FICLONE" in line]
-        self.assertEqual(len(clone), 1, "\n".join(calls))
-        if not calls[clone[0]].rstrip().endswith("= 0"):
-            self.assertTrue(any("copy_file_range" in line for line in calls[clone[0]:]), "\n".join(calls))
+        self.assertEqual(len(clone), 2, "\n".join(calls))  # the backup, then the original
+        for i in clone:
+            if not calls[i].rstrip().endswith("= 0"):
+                self.assertIn("copy_file_range", calls[i + 1], "\n".join(calls))
         self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
 
     def test_renames_are_flushed_with_their_folders(self):
         calls = self.traced_run("rename,renameat,renameat2,fsync")
         renames = [i for i, line in enumerate(calls) if re.match(r"(\[pid +\d+\] )?rename", line)]
-        # The original, the backup and the game's file.
-        self.assertEqual(len(renames), 3, "\n".join(calls))
+        # The original, the backup, the record of the run and the game's file.
+        self.assertEqual(len(renames), 4, "\n".join(calls))
         for i in renames:
             target = re.findall(r'"([^"]*)"', calls[i])[-1]
             folder = os.path.realpath(os.path.join(self.dir, os.path.dirname(target)))

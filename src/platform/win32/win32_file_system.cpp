@@ -184,9 +184,13 @@ std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& pa
   return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
-bool Win32FileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return Fail(error);
-  return true;
+// The move returns once it is on the disk (MOVEFILE_WRITE_THROUGH): it is flushed or not made.
+Replaced Win32FileSystem::ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail(error);
+    return Replaced::kNo;
+  }
+  return Replaced::kYes;
 }
 
 bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
