@@ -139,7 +139,7 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
     if (!Place(fs, made, record_temporary, record_path, error)) return not_kept(record_path);
     state.BackedUp.push_back(key);
   }
-  const Replaced replaced = fs.ReplaceFile(temporary, path, error);
+  const Replaced replaced = fs.PutInPlace(temporary, path, error);
   if (replaced != Replaced::kNo) made.Placed(temporary);
   if (replaced == Replaced::kYes) return true;
   if (replaced == Replaced::kNotFlushed) {

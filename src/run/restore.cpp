@@ -195,7 +195,7 @@ bool AsPlanned(FileSystem& fs, const RestoredFile& file) {
     context.state.LoadedHash = file.live_hash;
     if (!ReplaceAfterBackup(context, WithoutGxt(file.shown), temporary)) return false;
   } else {
-    const Replaced replaced = fs.ReplaceFile(temporary, file.target, error);
+    const Replaced replaced = fs.PutInPlace(temporary, file.target, error);
     if (replaced == Replaced::kNo) fs.RemoveFile(temporary);
     if (replaced != Replaced::kYes) {
       ui.ShowBox(Owner::kMainWindow, "Error",

@@ -119,16 +119,16 @@ class FileSystem {
   }
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists; a link at
   // `to` stays, and the file it names is replaced. `error` tells why when it is not kYes.
-  virtual Replaced ReplaceFile(const std::string& from, const std::string& to, std::string& error) = 0;
-  // Puts `from` in the place of `to` in one step, as ReplaceFile does, but a link at `to` is
+  virtual Replaced PutInPlace(const std::string& from, const std::string& to, std::string& error) = 0;
+  // Puts `from` in the place of `to` in one step, as PutInPlace does, but a link at `to` is
   // replaced itself: for the files this program keeps (backups, records), which a link
   // planted in their folder must not lead elsewhere.
   virtual Replaced MoveInto(const std::string& from, const std::string& to, std::string& error) {
-    return ReplaceFile(from, to, error);
+    return PutInPlace(from, to, error);
   }
   // True only when the new name is flushed too.
   bool Replace(const std::string& from, const std::string& to, std::string& error) {
-    return ReplaceFile(from, to, error) == Replaced::kYes;
+    return PutInPlace(from, to, error) == Replaced::kYes;
   }
   // Copies, replacing the target; the target is never left as a partial copy.
   virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;

@@ -231,7 +231,7 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenForAppend(const std::string& p
   return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key, found->second.data));
 }
 
-Replaced MemoryFileSystem::ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+Replaced MemoryFileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   std::string source = Normalize(from);
   std::string target = Normalize(to);
   if (Fails("replace", target, error)) return Replaced::kNo;

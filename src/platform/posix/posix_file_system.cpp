@@ -410,7 +410,7 @@ void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
   }
 }
 
-Replaced PosixFileSystem::ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+Replaced PosixFileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   const std::string source = Resolve(from);
   const Replaced replaced = RenameAndSync(source, LinkTarget(Resolve(to)), error);
   if (replaced != Replaced::kNo) ForgetTemporary(source);

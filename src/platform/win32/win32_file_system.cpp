@@ -185,7 +185,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& pa
 }
 
 // The move returns once it is on the disk (MOVEFILE_WRITE_THROUGH): it is flushed or not made.
-Replaced Win32FileSystem::ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(error);
     return Replaced::kNo;
