@@ -47,14 +47,11 @@ void ContentHash::Add(const char* data, size_t size) {
 
 uint64_t ContentHash::Value() const {
   uint64_t value = Rotated(lanes_[0], 1) + Rotated(lanes_[1], 7) + Rotated(lanes_[2], 12) + Rotated(lanes_[3], 18);
-  for (uint64_t lane : lanes_) value = (value ^ Round(0, lane)) * kPrime1 + kPrime3;
-  value += total_;
-  for (size_t i = 0; i < pending_size_; ++i) value = Rotated(value ^ (pending_[i] * kPrime1), 11) * kPrime2;
+  value = (value + total_) * kPrime1;
+  for (size_t i = 0; i < pending_size_; ++i) value = Rotated(value ^ pending_[i], 11) * kPrime2;
   value ^= value >> 33;
-  value *= kPrime2;
-  value ^= value >> 29;
   value *= kPrime3;
-  return value ^ (value >> 32);
+  return value ^ (value >> 29);
 }
 
 uint64_t HashOf(std::string_view bytes) {

@@ -22,6 +22,11 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
 // go as it leaves them behind.
 uint64_t HashPassing(const SharedBytes& bytes);
 
+// Puts the complete new file `temporary` in the place of the game's file `path` (PutInPlace),
+// or removes it; false after the message when the file was not replaced, or was replaced
+// but not flushed ("was replaced with its `made` version, but it may not be on the disk").
+bool PutInPlaceTold(Context& context, const std::string& temporary, const std::string& path, const char* made);
+
 // The time of day for a record of a run.
 int64_t TimeNow(Context& context);
 

@@ -162,14 +162,6 @@ bool Writable(Context& context, const RestoredFile& file) {
   return false;
 }
 
-// Nothing changed since the plan was made: the question may have been open a long time.
-bool AsPlanned(FileSystem& fs, const RestoredFile& file) {
-  FileStamp source, live;
-  if (!fs.StampOf(file.source, source) || source != file.source_stamp) return false;
-  if (!file.live) return !fs.IsFile(file.target);
-  return fs.StampOf(file.target, live) && live == file.live_stamp;
-}
-
 // The same safe save as a patch's: the whole file beside the old one, then in its place, the
 // old one kept as the backup first when it loads.
 [[gnu::noinline]] bool Write(Context& context, const RestoredFile& file, BackupKind which) {
@@ -194,19 +186,8 @@ bool AsPlanned(FileSystem& fs, const RestoredFile& file) {
     context.state.LoadedStamp = file.live_stamp;
     context.state.LoadedHash = file.live_hash;
     if (!ReplaceAfterBackup(context, WithoutGxt(file.shown), temporary)) return false;
-  } else {
-    const Replaced replaced = fs.PutInPlace(temporary, file.target, error);
-    if (replaced == Replaced::kNo) fs.RemoveFile(temporary);
-    if (replaced != Replaced::kYes) {
-      ui.ShowBox(Owner::kMainWindow, "Error",
-                 Joined({ui.ShownPath(file.target),
-                         replaced == Replaced::kNo ? "\r\rCould not be restored:\r"
-                                                   : "\r\rwas restored, but it may not be on the disk yet: the system "
-                                                     "could not flush the folder that holds it:\r",
-                         error}),
-                 Icon::kError);
-      return false;
-    }
+  } else if (!PutInPlaceTold(context, temporary, file.target, "restored")) {
+    return false;
   }
   ui.LogLine(Joined({"Restored ", file.shown, which == BackupKind::kOriginal ? " (the original)" : ""}));
   return true;
@@ -248,31 +229,30 @@ Planned PlanRestore(Context& context, const std::vector<std::string>& names, Bac
   if (wanted.empty()) return Planned::kNothing;
 
   // Every source is read first; the records of runs tell which files the last run changed.
-  std::vector<RestoredFile> files(wanted.size());
-  std::vector<int64_t> recorded(wanted.size(), -1);
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    if (!ReadSource(context, plan.folder, Found(kept, wanted[i]), wanted[i], files[i])) return Planned::kRefused;
+  bool any_record = false;
+  for (const std::string& name : wanted) {
+    plan.files.emplace_back();
+    RestoredFile& file = plan.files.back();
+    file.shown = name;  // until Check finds the game's file
+    if (!ReadSource(context, plan.folder, Found(kept, name), name, file)) return Planned::kRefused;
     RunRecord record;
-    if (which == BackupKind::kLast && RecordOf(fs, files[i].source, files[i].bytes, record)) {
-      files[i].time = record.time;
-      files[i].recorded = true;
-      if (record.time >= plan.latest) plan.latest = record.time;
+    if (which == BackupKind::kLast && RecordOf(fs, file.source, file.bytes, record)) {
+      file.time = record.time;
+      file.recorded = any_record = true;
+      if (record.time > plan.latest) plan.latest = record.time;
     }
   }
   // Without names, the last run: the files whose record is the latest. Backups without a
   // record (kept by an earlier version) all count as its when none has one.
-  const bool any_record = plan.latest > 0 || [&] {
-    for (const RestoredFile& file : files) {
-      if (file.recorded) return true;
+  if (names.empty() && which == BackupKind::kLast && any_record) {
+    std::vector<RestoredFile> last;
+    for (RestoredFile& file : plan.files) {
+      if (file.recorded && file.time == plan.latest) last.push_back(std::move(file));
     }
-    return false;
-  }();
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!names.empty() || which != BackupKind::kLast || !any_record ||
-        (files[i].recorded && files[i].time == plan.latest)) {
-      if (!Check(context, wanted[i], files[i])) return Planned::kRefused;
-      plan.files.push_back(std::move(files[i]));
-    }
+    plan.files.swap(last);
+  }
+  for (RestoredFile& file : plan.files) {
+    if (!Check(context, file.shown, file)) return Planned::kRefused;
   }
   return Planned::kYes;
 }
@@ -297,10 +277,6 @@ bool CarryOutRestore(Context& context, const RestorePlan& plan) {
   if (!lock) return false;
   for (const RestoredFile& file : plan.files) {
     if (!Writable(context, file)) return false;
-    if (!AsPlanned(context.fs(), file)) {
-      return Refused(context.ui(), {context.ui().ShownPath(file.target), " or its backup changed since they were read, "
-                                    "so nothing was restored. Try again."});
-    }
   }
   // A restore is a run: the backups it keeps are of a run later than any recorded.
   AppState& state = context.state;

@@ -1,49 +1,45 @@
 #include "run/run_record.h"
 
-#include <cstdint>
-
 namespace lfx {
 namespace {
 
 constexpr std::string_view kTag = "gta Lingofix run ";
-
-// A decimal number up to the next blank; false when there is none or it overflows.
-bool Number(std::string_view& text, int64_t& value) {
-  value = 0;
-  size_t at = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    if (value > (INT64_MAX - 9) / 10) return false;
-    value = value * 10 + (text[at] - '0');
-  }
-  if (at == 0 || at >= text.size() || text[at] != ' ') return false;
-  text.remove_prefix(at + 1);
-  return true;
-}
+constexpr size_t kDigits = 16;  // each field, in lowercase hexadecimal
 
 }  // namespace
 
 std::string RunRecordPath(const std::string& backup) { return backup + ".run"; }
 
 std::string RunRecordText(const RunRecord& record) {
-  std::string hash(16, '0');
-  for (int i = 0; i < 16; ++i) hash[15 - i] = "0123456789abcdef"[(record.hash >> (4 * i)) & 15];
-  return std::string(kTag) + std::to_string(record.time) + " " + std::to_string(record.size) + " " + hash + "\r\n";
+  std::string text(kTag);
+  for (const uint64_t field : {static_cast<uint64_t>(record.time), static_cast<uint64_t>(record.size), record.hash}) {
+    for (int shift = 4 * (kDigits - 1); shift >= 0; shift -= 4) text += "0123456789abcdef"[(field >> shift) & 15];
+    text += ' ';
+  }
+  text.back() = '\r';
+  return text += '\n';
 }
 
 bool ParseRunRecord(std::string_view text, RunRecord& record) {
-  if (text.substr(0, kTag.size()) != kTag) return false;
-  text.remove_prefix(kTag.size());
-  RunRecord read;
-  if (!Number(text, read.time) || !Number(text, read.size) || text.size() != 18 || text.substr(16) != "\r\n") {
+  if (text.size() != kTag.size() + 3 * (kDigits + 1) + 1 || text.substr(0, kTag.size()) != kTag ||
+      text.substr(text.size() - 2) != "\r\n") {
     return false;
   }
-  for (int i = 0; i < 16; ++i) {
-    const char c = text[i];
-    const bool digit = c >= '0' && c <= '9';
-    if (!digit && !(c >= 'a' && c <= 'f')) return false;
-    read.hash = read.hash << 4 | static_cast<uint64_t>(digit ? c - '0' : c - 'a' + 10);
+  uint64_t fields[3] = {};
+  for (size_t i = 0; i < 3 * (kDigits + 1) - 1; ++i) {
+    const char c = text[kTag.size() + i];
+    uint64_t& field = fields[i / (kDigits + 1)];
+    if (i % (kDigits + 1) == kDigits) {
+      if (c != ' ') return false;
+    } else if (c >= '0' && c <= '9') {
+      field = field << 4 | static_cast<uint64_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      field = field << 4 | static_cast<uint64_t>(c - 'a' + 10);
+    } else {
+      return false;
+    }
   }
-  record = read;
+  record = RunRecord{static_cast<int64_t>(fields[0]), static_cast<int64_t>(fields[1]), fields[2]};
   return true;
 }
 
