@@ -205,7 +205,6 @@ Planned PlanRestore(Context& context, const std::vector<std::string>& names, Bac
   const std::string missing = MissingGameFolder(context);
   if (!missing.empty()) return Refused(ui, {missing, "."}), Planned::kRefused;
   UseGameFolder(context);
-  plan = RestorePlan();
   plan.which = which;
   plan.folder = KeptFolder(context.state.GamePath, which);
   const std::vector<std::string> kept = fs.FileNames(plan.folder);
@@ -230,9 +229,10 @@ Planned PlanRestore(Context& context, const std::vector<std::string>& names, Bac
 
   // Every source is read first; the records of runs tell which files the last run changed.
   bool any_record = false;
-  for (const std::string& name : wanted) {
-    plan.files.emplace_back();
-    RestoredFile& file = plan.files.back();
+  plan.files.resize(wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    const std::string& name = wanted[i];
+    RestoredFile& file = plan.files[i];
     file.shown = name;  // until Check finds the game's file
     if (!ReadSource(context, plan.folder, Found(kept, name), name, file)) return Planned::kRefused;
     RunRecord record;
@@ -245,11 +245,11 @@ Planned PlanRestore(Context& context, const std::vector<std::string>& names, Bac
   // Without names, the last run: the files whose record is the latest. Backups without a
   // record (kept by an earlier version) all count as its when none has one.
   if (names.empty() && which == BackupKind::kLast && any_record) {
-    std::vector<RestoredFile> last;
+    size_t last = 0;
     for (RestoredFile& file : plan.files) {
-      if (file.recorded && file.time == plan.latest) last.push_back(std::move(file));
+      if (file.recorded && file.time == plan.latest) std::swap(plan.files[last++], file);
     }
-    plan.files.swap(last);
+    plan.files.resize(last);
   }
   for (RestoredFile& file : plan.files) {
     if (!Check(context, file.shown, file)) return Planned::kRefused;
