@@ -142,6 +142,7 @@ RunEnd RunPatch(Context& context) {
   if (!CheckPatchList(context, state.Prepared, &found)) return RunEnd::kFailed;
   state.BackedUp.clear();
   state.FilesWritten = 0;
+  state.RunTime = 0;
 
   if (state.AskPath && !AskForGameFolder(context)) {
     ui.ShowBox(Owner::kNone, "User aborted", "gta Lingofix will now abort!", Icon::kWarning);

@@ -12,6 +12,7 @@ struct TestApp {
   MemoryFileSystem fs{"C:\\work"};
   ScriptedUi ui;
   ScriptedRunControl control;
+  ScriptedClock clock;
   Services services = ConsoleServices();
   AppState state;
   Context context{state, services};
@@ -19,7 +20,7 @@ struct TestApp {
   // As the console program has them: every warning of a list (a test of the Windows
   // program's sets list_warnings to null).
   Services ConsoleServices() {
-    Services console{fs, ui, "https://lingofix.example", control};
+    Services console{fs, ui, "https://lingofix.example", control, nullptr, nullptr, &clock};
     console.list_warnings = &ListWarnings;
     return console;
   }
