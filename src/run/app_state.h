@@ -85,8 +85,6 @@ struct Services {
   // Windows program's box "Invalid checksum!", whose text its players know; a program that
   // says why itself, after start-up, sets this.
   bool explains_refused_lists = false;
-  // The command that makes a file writable, for the path behind it in double quotes.
-  const char* writable_command = "attrib -r";
   // Finds every warning of a list's own lines (run/list_warnings.h); null: only those that
   // would put wrong text into the players' games, as the Windows program keeps its size.
   void (*list_warnings)(const PatchList& loaded, SideWork* side, const std::string& list_path,

@@ -36,18 +36,9 @@ void UseGameFolder(Context& context) {
 std::string MissingGameFolder(Context& context) {
   UseGameFolder(context);
   std::string folder = context.state.GamePath;
-  const bool exists = context.fs().IsDirectory(folder);
-  if (exists && context.fs().IsDirectory(folder + "text")) return std::string();
-  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  const std::string shown = context.ui().ShownPath(folder);
-  if (!exists) return "The game folder '" + shown + "' does not exist";
-  // The text folder itself, or a folder inside the game's, named where the game's was meant.
-  const std::string above = folder + "\\..";
-  if (context.fs().IsDirectory(above + "\\text")) {
-    return "'" + shown + "' has no text folder; is the game folder '" + context.ui().ShownPath(above) + "'?";
-  }
-  return "'" + shown + "' has no text folder, so it is not a game folder; name the one with gta-vc.exe or gta3.exe "
-         "and text in it";
+  if (context.fs().IsDirectory(folder)) return context.ui().NotAGameFolderText(context.fs(), folder);
+  if (folder.size() > 1) folder.pop_back();
+  return "The game folder '" + context.ui().ShownPath(folder) + "' does not exist";
 }
 
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped) {
@@ -169,11 +160,6 @@ std::string StoppedText(const std::string& name, const char* before) {
   return "Stopped on request before " + name + ".GXT was " + before + ": it is as it was. Patch aborted!";
 }
 
-std::string ReadOnlyText(const Services& services, const std::string& shown) {
-  return shown + " is read-only, so it cannot be saved: make it writable (" + services.writable_command + " \"" + shown +
-         "\") and run again.";
-}
-
 bool SaveGXT(Context& context, const std::string& name) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
@@ -183,16 +169,16 @@ bool SaveGXT(Context& context, const std::string& name) {
     ui.ShowBox(Owner::kMainWindow, "Error", text, Icon::kError);
     return false;
   };
+  const std::string no_write_access = "Could not open file for write access (maybe read-only?) !";
   // Replacing by rename would get past a read-only file, so look first.
-  if (fs.IsDirectory(path)) return fail(shown + " is a folder, not a GXT file, so it cannot be saved.");
-  if (fs.IsReadOnly(path)) return fail(ReadOnlyText(context.services, shown));
+  if (fs.IsDirectory(path) || fs.IsReadOnly(path)) return fail(ui.NotWritableText(shown));
   // A file the game cannot read is worse than the file as it was.
   const std::string beyond = GameLimitProblem(context.state.Store, context.state.IsVC, context.state.Loaded, name + ".GXT");
   if (!beyond.empty()) return fail(beyond);
 
   std::string error, temporary;
   std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
-  if (!file) return fail("Could not write a new " + shown + " beside the old one:\r" + error);
+  if (!file) return fail(no_write_access + "\r\r" + shown + ":\r" + error);
   auto fail_and_remove = [&](const std::string& text) {
     file.reset();
     fs.RemoveFile(temporary);

@@ -19,12 +19,10 @@ std::string LockPath(const std::string& game_path);
 // Makes GamePath end in "\" and tells the file system where the game folder is: names below
 // it may be found in another letter case.
 void UseGameFolder(Context& context);
-// "The game folder '...' does not exist" when it does not, or why a folder without a text
-// folder is not the game's (asking after the one above it when that has one), else empty: a
-// clearer reason than a missing file inside it.
+// "The game folder '...' does not exist" when it does not, or why a folder is not the game's
+// where the machine's words say so (Ui::NotAGameFolderText), else empty: a clearer reason
+// than a missing file inside it.
 std::string MissingGameFolder(Context& context);
-// Why the file at `shown` (a ShownPath) is not saved, and the command that makes it writable.
-std::string ReadOnlyText(const Services& services, const std::string& shown);
 // One run at a time per game folder: two runs would write each other's files. Null when the
 // lock cannot be had, after a message that ends in `stopped`.
 std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& stopped);

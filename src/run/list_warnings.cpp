@@ -102,14 +102,10 @@ void WrongTextWarnings(const PatchList& loaded, const std::string& list_path, Wa
   const LineViews lines = loaded.Views();
   if (lines.size() < 2) return;
   const bool is_vc = lines[1] == "VC";
-  const char* const sequence = Utf8Look(loaded);
+  (void)list_path;
   const size_t first = FirstEntryLine(lines);
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (size_t i = first; i < lines.size(); ++i) {
     const uint32_t line = static_cast<uint32_t>(i + 1);
-    if (sequence >= lines[i].data() && sequence < lines[i].data() + lines[i].size()) {
-      sink.Warn(line, true, Utf8LookWarning(sequence, list_path, is_vc));
-    }
-    if (i < first) continue;
     const EntryLine entry = SplitEntryLine(lines[i]);
     if (entry.has_table && HasSmallLetters(entry.table)) sink.Warn(line, true, NotCapitalsWarning("table name", entry.table));
     const int outside = FirstByteOutside(entry.text, is_vc ? 0xBB : 0xE0);

@@ -45,8 +45,10 @@ uint32_t LineOf(const LineViews& lines, const char* at);
 // own fields. Lines that take fields from the line in front of them in the run's order are
 // the check's to tell of. Services::list_warnings of the console program.
 void ListWarnings(const PatchList& loaded, SideWork* side, const std::string& list_path, WarningSink& sink);
-// Only those that would put wrong text into the players' games: what the Windows program,
-// which keeps its fixed size, finds.
+// Bytes the fonts do not draw and table names not in capitals: what the Windows program, which
+// keeps its fixed size, finds of the warnings that would put wrong text into the players'
+// games. (A vice city list from a UTF-8 editor shows there as bytes the fonts do not draw; the
+// look of the whole list as UTF-8 is the console program's.)
 void WrongTextWarnings(const PatchList& loaded, const std::string& list_path, WarningSink& sink);
 // Through `services`: all of them where it finds them, else the wrong text.
 void FindListWarnings(const Services& services, const PatchList& loaded, const std::string& list_path, WarningSink& sink);

@@ -92,12 +92,6 @@ bool TellTables(Context& context, const std::string& loaded, LineViews lines, st
 
 }  // namespace
 
-std::string WrongGameText(const std::string& name, bool file_is_vc) {
-  return Joined({name, ".GXT in this game folder is a ", file_is_vc ? "gta vice city" : "gta 3",
-                 " file, and the list is for ", file_is_vc ? "gta 3" : "gta vice city",
-                 ": patch the folder of its own game. Patch aborted!"});
-}
-
 bool AskForGameFolder(Context& context) {
   AppState& state = context.state;
   for (;;) {
@@ -184,7 +178,7 @@ RunEnd RunPatch(Context& context) {
       for (const auto& buffer : buffers) state.Store.Retain(buffer);
       applier.Forget();
       if (state.IsVC != state.FileIsVC) {
-        ShowMessage(ui, WrongGameText(loaded, state.FileIsVC));
+        ShowMessage(ui, ui.WrongGameText(loaded, state.FileIsVC));
         return RunEnd::kFailed;
       }
       std::vector<TableRun> together;

@@ -15,8 +15,6 @@ RunEnd cmdPatchClick(Context& context);
 // The closing box's text: whether the run changed a file, and the maker's homepage.
 std::string SuccessText(const Context& context);
 
-// A file of the other game than the list's.
-std::string WrongGameText(const std::string& name, bool file_is_vc);
 
 // The folder question, asked until the chosen folder holds a game; sets state.GamePath.
 // False when the user cancelled.

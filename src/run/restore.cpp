@@ -156,7 +156,7 @@ bool ReadSource(Context& context, const std::string& folder, const std::string& 
 bool Writable(Context& context, const RestoredFile& file) {
   if (!context.fs().IsReadOnly(file.target)) return true;
   context.ui().ShowBox(Owner::kMainWindow, "Error",
-                       ReadOnlyText(context.services, context.ui().ShownPath(file.target)),
+                       context.ui().NotWritableText(context.ui().ShownPath(file.target)),
                        Icon::kError);
   return false;
 }

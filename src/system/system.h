@@ -210,6 +210,24 @@ class Ui {
   // The application never shows its main window and ends when its message loop starts.
   virtual void TerminateWithoutWindow() = 0;
 
+  // Words a program may say more fully than the Windows program, which keeps its fixed size
+  // and the texts its players know; each default is the Windows program's.
+  // A save refused: the file at `shown` (a ShownPath) is read-only or a folder.
+  virtual std::string NotWritableText(const std::string& shown) {
+    return "Could not open file for write access (maybe read-only?) !\r\r" + shown;
+  }
+  // The file `name` (of the list) is of the other game than the list.
+  virtual std::string WrongGameText(const std::string& name, bool file_is_vc) {
+    (void)name, (void)file_is_vc;
+    return "Wrong GXT type (gta3 / gta:vc) !";
+  }
+  // Why the existing folder `folder` (ending in "\") is not the game folder, or empty: the
+  // Windows program leaves it to the first load to find no file there.
+  virtual std::string NotAGameFolderText(FileSystem& fs, const std::string& folder) {
+    (void)fs, (void)folder;
+    return std::string();
+  }
+
 };
 
 // The application's title, caption of plain boxes and of the default error box.

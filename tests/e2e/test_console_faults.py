@@ -110,7 +110,7 @@ class ConsoleFaultTest(TempFolderTest):
         result = self.lingofix("-FILE=list.skr", "-PATH=game")
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"lingofix: error: game/text/american.gxt is read-only, so it cannot be saved: make it writable "
-                      b"(chmod u+w \"game/text/american.gxt\") and run again.\n", result.stderr)
+                      b"(chmod u+w 'game/text/american.gxt') and run again.\n", result.stderr)
         os.chmod(gxt, stat.S_IRUSR | stat.S_IWUSR)
         with open(self.path("game/text/gta Lingofix.lock"), "w") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)

@@ -157,7 +157,7 @@ class ConsoleProgramTest(TempFolderTest):
         result = self.lingofix("-FILE=list.skr", "-PATH=game", "-QUIET=1")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr, b"lingofix: error: game/text/american.gxt is read-only, so it cannot be saved: "
-                                        b"make it writable (chmod u+w \"game/text/american.gxt\") and run again.\n")
+                                        b"make it writable (chmod u+w 'game/text/american.gxt') and run again.\n")
         self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
         self.assertEqual(os.listdir(self.path("game/text")).count("american.gxt.lfx-new"), 0)
 

@@ -139,11 +139,11 @@ TEST_F(BadInputsTest, EachClassGetsItsMessage) {
        "is not a plain GXT file name."},
       {"device file name", [](TestApp&) {}, "950\r\nVC\r\nNUL.MAIN.A=x\r\n", "is not a plain GXT file name."},
       {"read-only file", [](TestApp& a) { a.fs.PutFile(kText + "american.gxt", VcFile(), true); },
-       "950\r\nVC\r\namerican.MAIN.A=x\r\n", "american.gxt is read-only, so it cannot be saved: make it writable (attrib -r "},
+       "950\r\nVC\r\namerican.MAIN.A=x\r\n", "Could not open file for write access (maybe read-only?) !"},
       {"file that is a folder", [](TestApp& a) { a.fs.PutFolder(kText + "folder.gxt"); },
        "950\r\nVC\r\nfolder.MAIN.A=x\r\n", "File not accessible:\rC:\\game\\text\\folder.gxt"},
       {"missing text folder", [](TestApp& a) { a.fs.PutFile("C:\\bare\\gta-vc.exe", "exe"); },
-       "950\r\nVC\r\nPATH=C:\\bare\r\namerican.MAIN.A=x\r\n", "'C:\\bare' has no text folder, so it is not a game folder"},
+       "950\r\nVC\r\nPATH=C:\\bare\r\namerican.MAIN.A=x\r\n", "File not accessible:\rC:\\bare\\text\\american.gxt"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -319,7 +319,7 @@ TEST_P(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
   app.state.Store.SetValue(0, 1, TextFromBytes("changed"));
   EXPECT_FALSE(SaveGXT(app.context, "american"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, ReadOnlyText(kGxt));
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !\r\r" + kGxt);
   EXPECT_EQ(app.ui.boxes[0].caption, "Error");
   EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
   EXPECT_EQ(app.File(kGxt), SmallVcFile());
@@ -371,8 +371,7 @@ TEST_F(GxtFileTest, SaveIntoAMissingTextFolderFailsCleanly) {
   app.state.Store.AppendEntry(app.state.Store.AddTable("MAIN"), "A", TextFromBytes("x"));
   EXPECT_FALSE(SaveGXT(app.context, "american"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text.rfind("Could not write a new C:\\nowhere\\text\\american.gxt beside the old one:\r", 0), 0u)
-      << app.ui.boxes[0].text;
+  EXPECT_EQ(app.ui.boxes[0].text.rfind("Could not open file for write access (maybe read-only?) !", 0), 0u);
   EXPECT_TRUE(app.fs.FilePaths().size() == 1u);  // only the game executable
 }
 

@@ -150,7 +150,7 @@ TEST_P(PatchRunTest, RefusedRunsKeepTheBackupOfTheRunBefore) {
     const char* type;
     const char* message;
   } cases[] = {
-      {"the wrong game type", {"american.MAIN.A=x"}, "G3", "american.GXT in this game folder is a gta vice city file, and the list is for gta 3: patch the folder of its own game. Patch aborted!"},
+      {"the wrong game type", {"american.MAIN.A=x"}, "G3", "Wrong GXT type (gta3 / gta:vc) !"},
       {"a 91st table", ninety_one, "VC", "91 tables"},
       {"a list error", {"american.MAIN.A=ok", "american.TOOLONG8.K=x"}, "VC", "A table name has 1 to 7 characters."},
       {"a file that does not load", {"french.MAIN.A=x"}, "VC", "Invalid GXT file!"},
@@ -190,7 +190,7 @@ TEST_P(PatchRunTest, FailedSaveEndsTheRun) {
   app.fs.PutFile(kText + "american.gxt", VcAmerican(), /*read_only=*/true);
   EXPECT_EQ(Run({"american.MAIN.A=x", "french.MAIN.A=y"}), RunEnd::kFailed);
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, ReadOnlyText(kText + "american.gxt"));
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not open file for write access (maybe read-only?) !\r\r" + kText + "american.gxt");
   EXPECT_EQ(app.ui.log.back(), "Saving american.GXT ...");
   EXPECT_EQ(app.File(kText + "french.gxt"), VcFrench());
 }

@@ -191,7 +191,8 @@ TEST_F(RestoreTest, AReadOnlyFileAmongThemChangesNothing) {
   EXPECT_EQ(app.File(kText + "american.gxt"), Vc("patched twice"));
   EXPECT_EQ(app.File(kText + "french.gxt"), Vc("salut"));
   ASSERT_EQ(app.ui.boxes.size(), 1u);
-  EXPECT_EQ(app.ui.boxes[0].text, ReadOnlyText(kText + "french.gxt"));
+  EXPECT_EQ(app.ui.boxes[0].text,
+            "Could not open file for write access (maybe read-only?) !\r\r" + kText + "french.gxt");
   EXPECT_TRUE(app.ui.log.empty());
 }
 

@@ -31,9 +31,4 @@ struct TestApp {
   }
 };
 
-// The box of a save refused because `path` is read-only, as the Windows program words it.
-inline std::string ReadOnlyText(const std::string& path) {
-  return path + " is read-only, so it cannot be saved: make it writable (attrib -r \"" + path + "\") and run again.";
-}
-
 }  // namespace lfx

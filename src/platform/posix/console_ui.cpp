@@ -94,6 +94,33 @@ void ConsoleUi::LogLine(const std::string& text) {
 
 std::string ConsoleUi::ShownPath(const std::string& path) { return PosixFileSystem::Turned(path); }
 
+std::string ConsoleUi::NotWritableText(const std::string& shown) {
+  std::string quoted = "'";
+  for (char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return shown + " is read-only, so it cannot be saved: make it writable (chmod u+w " + quoted +
+         "') and run again.";
+}
+
+std::string ConsoleUi::WrongGameText(const std::string& name, bool file_is_vc) {
+  return name + ".GXT in this game folder is a " + (file_is_vc ? "gta vice city" : "gta 3") +
+         " file, and the list is for " + (file_is_vc ? "gta 3" : "gta vice city") +
+         ": patch the folder of its own game. Patch aborted!";
+}
+
+std::string ConsoleUi::NotAGameFolderText(FileSystem& fs, const std::string& folder) {
+  if (fs.IsDirectory(folder + "text")) return std::string();
+  std::string bare = folder;
+  while (bare.size() > 1 && (bare.back() == '\\' || bare.back() == '/')) bare.pop_back();
+  const std::string shown = ShownPath(bare);
+  // The text folder itself, or a folder inside the game's, named where the game's was meant.
+  const std::string above = bare + "\\..";
+  if (fs.IsDirectory(above + "\\text")) {
+    return "'" + shown + "' has no text folder; is the game folder '" + ShownPath(above) + "'?";
+  }
+  return "'" + shown + "' has no text folder, so it is not a game folder; name the one with gta-vc.exe or gta3.exe "
+         "and text in it";
+}
+
 void ConsoleUi::NotAGameFolder(const std::string& folder) {
   ShowBox(Owner::kNone, "Error", "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the "
                                  "game's folder; type the folder that holds one.", Icon::kError);

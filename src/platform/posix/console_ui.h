@@ -23,6 +23,9 @@ class ConsoleUi : public Ui {
   void LogWarnings(const std::string& lines) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void NotAGameFolder(const std::string& folder) override;
+  std::string NotWritableText(const std::string& shown) override;
+  std::string WrongGameText(const std::string& name, bool file_is_vc) override;
+  std::string NotAGameFolderText(FileSystem& fs, const std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
 

@@ -133,7 +133,6 @@ int main(int argc, char** argv) {
   // The reason for a refused list comes after start-up (ExplainInvalidList), without the
   // Windows program's "Invalid checksum!".
   services.explains_refused_lists = true;
-  services.writable_command = "chmod u+w";
   lfx::AppState state;
   lfx::Context context{state, services};
 
