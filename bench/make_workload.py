@@ -3,7 +3,7 @@ list that changes and adds entries.
 
   make_workload.py NAME OUTPUT_FOLDER [--seed N] [--lines N] [--tables N]
 
-NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
+NAME: w1-vc, w2-vc, w2short-vc, listheavy-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w1: MAIN with 8,000 entries and 80 mission tables of 150, texts of 20 to 120 characters,
       a list of 5,000 lines with changes, additions, duplicate keys and carry-over lines.
   w2: 128 tables of 12,000 entries, a list of 1,000,000 lines, half changes and half
@@ -12,6 +12,8 @@ NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w2short: W2's shape with short texts: 128 tables of 12,000 entries of 3 to 9 words, a list
       of 1,000,000 lines "american.TABLE.KNNNNNN=patched text number N", half changes and
       half additions.
+  listheavy: a small GXT (MAIN with 2,000 entries) and a list of 600,000 lines adding 7,500
+      keys to each of 80 new tables.
 --tables makes a w2 or w2short workload of that many tables (in the vice city layout), its
 list scaled down alike: 7,812 lines a table.
 --lines cuts the list to its first N entry lines (after shuffling), for scaling runs.
@@ -109,9 +111,18 @@ def w2short(rng, vc, tables_wanted=128):
     return tables, lines
 
 
+def listheavy(rng, vc):
+    tables = [("MAIN", [("K%05d" % i, text(rng)) for i in range(2000)])]
+    lines = []
+    for t in range(80):
+        for i in range(7500):
+            lines.append("american.ADD%03d.N%05d=%s" % (t, i, text(rng)))
+    return tables, lines
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("name", choices=["w1-vc", "w2-vc", "w2short-vc", "w1-g3", "w2-g3"])
+    parser.add_argument("name", choices=["w1-vc", "w2-vc", "w2short-vc", "listheavy-vc", "w1-g3", "w2-g3"])
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--lines", type=int, default=0)
@@ -119,8 +130,9 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     vc = args.name.endswith("vc")
-    make = w1 if args.name.startswith("w1") else w2short if args.name.startswith("w2short") else w2
-    tables, lines = make(rng, vc) if make is w1 else make(rng, vc, args.tables)
+    make = (w1 if args.name.startswith("w1") else w2short if args.name.startswith("w2short")
+            else listheavy if args.name.startswith("listheavy") else w2)
+    tables, lines = make(rng, vc) if make in (w1, listheavy) else make(rng, vc, args.tables)
     rng.shuffle(lines)
     if args.lines:
         lines = lines[:args.lines]

@@ -77,7 +77,9 @@ struct Backup {
   std::string path;
   std::string target;  // the game's file
   std::string shown;   // its name as the text folder holds it
-  std::string bytes;
+  // Mapped where the platform can: a large backup is checked and copied without being held.
+  SharedBytes bytes;
+  FileStamp stamp;  // as checked: a backup changed after that is not restored
 };
 
 // Reads the backup `name` of `folder` and checks that it loads and suits the game.
@@ -88,12 +90,12 @@ struct Backup {
   const std::string file = Found(kept, name);
   backup.path = Joined({folder, "\\", file});
   std::string error;
-  if (file.empty() || !fs.ReadWhole(backup.path, backup.bytes, error)) {
+  if (file.empty() || !fs.StampOf(backup.path, backup.stamp) ||
+      !fs.ReadSharedUpTo(backup.path, kMaxFileBytes, backup.bytes, error)) {
     return Refused(context.ui(), {"There is no backup of ", name, ".gxt in ", context.ui().ShownPath(folder), ".",
                                   error.empty() ? "" : "\r", error});
   }
-  TableStore store;
-  GxtReadResult read = ReadGxt(backup.bytes, store);
+  GxtReadResult read = CheckGxt(backup.bytes, context.services.side_work);
   if (read.error != GxtError::kNone) {
     const std::string reason = GxtErrorText(read, file);
     return Refused(context.ui(), {"The backup ", context.ui().ShownPath(backup.path), " is damaged, so nothing was restored.",
@@ -113,8 +115,6 @@ struct Backup {
 
 // "american.gxt: would bring back ... (1,234 bytes, 2026-12-21 09:45 UTC), 3 entries differ from the file now"
 [[gnu::noinline]] std::string Preview(FileSystem& fs, Ui& ui, const Backup& backup) {
-  FileStamp stamp;
-  fs.StampOf(backup.path, stamp);
   std::string current, error, count;
   TableStore then, now;
   ReadGxt(backup.bytes, then);
@@ -129,7 +129,7 @@ struct Backup {
     if (differ == 1) against = " entry differs from the file now";
   }
   return Joined({backup.shown, ": would bring back ", ui.ShownPath(backup.path), " (",
-                 WithThousands(static_cast<int64_t>(backup.bytes.size())), " bytes, ", DateText(stamp.written), "), ",
+                 WithThousands(static_cast<int64_t>(backup.bytes->size())), " bytes, ", DateText(backup.stamp.written), "), ",
                  count, against});
 }
 
@@ -152,9 +152,15 @@ bool Writable(Context& context, const Backup& backup) {
   std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
   bool restored = file != nullptr;
   if (file) {
-    file->Put(backup.bytes.data(), backup.bytes.size());
+    file->PutAll(*backup.bytes);
     restored = file->Commit(error);
     file.reset();
+    // The copy is of the file as checked only while nobody has written it since.
+    FileStamp now;
+    if (restored && !(fs.StampOf(backup.path, now) && now == backup.stamp)) {
+      error = "The backup changed while it was restored";
+      restored = false;
+    }
     restored = restored && fs.Replace(temporary, path, error);
     if (!restored) fs.RemoveFile(temporary);
   }

@@ -16,6 +16,9 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Put(const char* data, size_t size) = 0;
+  // Puts all of `bytes`. A file may have the system copy a mapped file's bytes from that
+  // file, where putting them from memory would read every page of it into the program.
+  virtual void PutAll(const ByteView& bytes) { Put(bytes.data(), bytes.size()); }
   // How much will be put in all, when that is known before the first byte: a file can set
   // its room on the disk aside in one step. Only a hint.
   virtual void Expect(int64_t size) { (void)size; }

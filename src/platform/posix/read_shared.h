@@ -11,6 +11,7 @@
 #include "platform/posix/posix_mapped_file.h"
 #include "base/shared_bytes.h"
 #include "platform/posix/read_file.h"
+#include "system/system.h"
 
 namespace lfx {
 
@@ -27,9 +28,9 @@ inline bool SameFile(const char* a, const char* b) {
 inline bool ReadSharedFile(const char* path, SharedBytes& bytes, bool may_map = true) {
   std::string data;
   if (IsStandardStream(path)) {
-    if (!ReadStreamBytes(stdin, data)) return false;
-    bytes = ShareBytes(std::move(data));
-    return true;
+    // Nothing of it read yet through stdio: its own buffer would hold the first bytes.
+    bytes = ReadAllOfStream(STDIN_FILENO, static_cast<size_t>(kMaxFileBytes));
+    return bytes != nullptr;
   }
   // Opened once: a named pipe's writer must not see its reader come and go.
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
