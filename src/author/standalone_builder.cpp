@@ -22,10 +22,12 @@ std::string OutputNameRefusal(const std::string& file_name) {
 }
 
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name) {
+                     const std::string& list_name, int64_t padding) {
   FileSystem& fs = context.fs();
-  std::string text;
-  Status status = StandaloneText(context.state.Patches, options, text);
+  std::string text(static_cast<size_t>(padding > 0 ? padding : 0), '\0');
+  std::string list_text;
+  Status status = StandaloneText(context.state.Patches, options, list_text);
+  text += list_text;
   if (!status.ok()) {
     ShowErrorBox(context.ui(), status.message());
     return false;
