@@ -21,8 +21,15 @@ def large_file():
 
 
 class LargeFilesTest(TempFolderTest):
-    def tool(self, name, *args, stdin=b""):
-        result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True, timeout=120)
+    def tool(self, name, *args, stdin=b"", stdin_file=None):
+        """The tool's output; its standard input `stdin`, or the file `stdin_file` itself."""
+        if stdin_file:
+            with open(self.path(stdin_file), "rb") as given:
+                result = subprocess.run([program(name), *args], cwd=self.dir, stdin=given, capture_output=True,
+                                        timeout=120)
+        else:
+            result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True,
+                                    timeout=120)
         self.assertEqual((result.returncode, result.stderr), (0, b""), args)
         return result.stdout
 
@@ -39,6 +46,11 @@ class LargeFilesTest(TempFolderTest):
                 self.write("dump.txt", dump)
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-"), original)
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin=dump), original)
+                # Standard input that is a file is mapped as a named one, also where it is the output.
+                self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin_file="dump.txt"), original)
+                self.tool("gxt-make", *options, "--vc", "-", "dump.txt", stdin_file="dump.txt")
+                self.assertEqual(self.read("dump.txt"), original)
+                self.write("dump.txt", dump)
                 self.tool("gxt-make", *options, "--vc", "dump.txt", "dump.txt")
                 self.assertEqual(self.read("dump.txt"), original)
 
