@@ -403,7 +403,8 @@ void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool i
       continue;
     }
     const int64_t size = static_cast<int64_t>(bytes->size());
-    GxtReadResult read = ReadGxt(bytes, store);
+    // Its tables on the helpers, as a run reads them.
+    GxtReadResult read = ReadGxt(bytes, store, context.services.side_work);
     if (read.error != GxtError::kNone) {
       const std::string reason = GxtErrorText(read, name + ".gxt");
       report.Error(line, Joined({shown, " does not load: ", reason.empty() ? "a table without entries" : reason}));
