@@ -385,7 +385,7 @@ def modes_table(workload_names, runs, before=None):
             print(out[-1], flush=True)
         if r["same"]:
             out.append(f"| {name} | the files written | {'the same bytes' if all(r['same'].values()) else 'differ'} "
-                       f"({', '.join(r['same'])}) |")
+                       f"({', '.join(r['same']).replace('|', chr(92) + '|')}) |")
     return out
 
 
