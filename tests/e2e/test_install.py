@@ -7,7 +7,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import BUILD, PLAIN_EXE_SIZE, TempFolderTest, program
+from harness import BUILD, TempFolderTest, program
 
 SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 EXAMPLES = [("gta3", "gta3.skr"), ("vicecity", "vicecity.skr")]
@@ -50,8 +50,6 @@ class InstallTest(TempFolderTest):
                                capture_output=True)
         self.assertEqual(check.returncode, 0, check.stderr)
         self.assertIn(b"1 file, 1 table, 1 key", check.stdout)
-        # Linux patchers find their list at the program's plain size, which it fits within.
-        self.assertLessEqual(os.path.getsize(self.installed_path("bin", "lingofix")), PLAIN_EXE_SIZE)
         for name in ("gxt-dump", "gxt-make"):
             link = self.installed_path("share", "bash-completion", "completions", name)
             self.assertEqual(os.readlink(link), "lingofix")

@@ -1,5 +1,6 @@
 // The console program: the same start-up as the Windows program, with boxes and the log
 // pane on the terminal.
+#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/lingofix/console_arguments.h"
@@ -40,11 +42,15 @@ std::string OwnExecutable() {
 
 // How long this program is without a list: its plain size, or where its ELF headers say it
 // ends when that is further (a build that keeps its debug information).
-lfx::PlainProgram OwnPlainProgram(const std::string& own_path, lfx::FileSystem& fs) {
-  std::string head;
-  std::string error;
+lfx::PlainProgram OwnPlainProgram(const std::string& own_path) {
+  char head[lfx::kElfHeaderSize];
   int64_t extent = 0;
-  if (fs.ReadWholeUpTo(own_path, lfx::kElfHeaderSize, head, error)) extent = lfx::ElfExtent(head);
+  const int fd = ::open(own_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got == static_cast<ssize_t>(sizeof head)) extent = lfx::ElfExtent(std::string_view(head, sizeof head));
+    ::close(fd);
+  }
   return lfx::PlainProgram{extent > lfx::kPlainExeSize ? extent : lfx::kPlainExeSize, false};
 }
 
@@ -136,7 +142,7 @@ int main(int argc, char** argv) {
     control.Doing("make the list");
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
-  const lfx::PlainProgram plain = OwnPlainProgram(own_path, fs);
+  const lfx::PlainProgram plain = OwnPlainProgram(own_path);
   const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path, plain));
   const bool previews = read.action == lfx::ConsoleAction::kCheck || (read.action == lfx::ConsoleAction::kRun && read.dry_run);
   if (glyphs && !previews && read.action != lfx::ConsoleAction::kUsageError) {
