@@ -9,8 +9,8 @@ moves them alike. For every workload, alternating in one run and on a fresh copy
 game folder each time: the quiet console run (-FILE= -PATH= -QUIET=1), the copy floor on
 the same files, the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST >
 /dev/null` (the backup, the save and the list), the save floor without the backup's copy
-(`cp GXT b && cat LIST > /dev/null`), and the physical floor (both inputs read, the
-output's bytes written from memory and flushed). Reports the medians, their ratio, and the
+(`cp GXT b && cat LIST > /dev/null`), and the physical floor (bench-physical-floor: both
+inputs read, the output's bytes written from memory as the save writes them, and flushed). Reports the medians, their ratio, and the
 peak resident memory against the size of the GXT file plus the list. With --before, an
 earlier build of the console program (with its gxt-dump and gxt-make beside it) takes its
 turn in every round too, on the same files, and the file it writes must be the one this
@@ -99,12 +99,13 @@ def floor(folder, list_path, backup=True):
 
 
 def physical_floor(folder, list_path, output_size):
-    """Reading both inputs and writing the output's bytes from memory, flushed to the disk."""
+    """Reading both inputs and writing the output's bytes from memory as the save writes
+    them, in pieces put in place and sent on to the disk as they go, then flushed
+    (bench-physical-floor)."""
     gxt = os.path.join(folder, "text", "american.gxt")
-    script = ('cat "$0" "$1" > /dev/null && '
-              'dd if=/dev/zero of="$0.b" bs=4M count="$2" iflag=count_bytes conv=fsync status=none')
     start = time.perf_counter()
-    subprocess.run(PIN + ["sh", "-c", script, gxt, list_path, str(output_size)], check=True)
+    subprocess.run(PIN + [os.path.join(BUILD, "bench-physical-floor"), gxt + ".b", str(output_size), gxt, list_path],
+                   check=True)
     elapsed = time.perf_counter() - start
     os.remove(gxt + ".b")
     return elapsed
@@ -429,7 +430,7 @@ def main():
         BUILD = os.path.abspath(args.programs)
     else:
         subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases",
-                        "bench-colliding-keys", "gxt-dump", "gxt-make"], cwd=ROOT,
+                        "bench-colliding-keys", "bench-physical-floor", "gxt-dump", "gxt-make"], cwd=ROOT,
                        check=True, stdout=subprocess.DEVNULL)
 
     if args.modes_only or args.processors_only:

@@ -64,6 +64,7 @@ endforeach()
 
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp)
+add_executable(bench-physical-floor bench/physical_floor.cpp)
 target_link_libraries(bench-phases PRIVATE lingofix_posix lingofix_scripted)
 target_compile_options(bench-phases PRIVATE -fno-rtti)
 add_executable(bench-colliding-keys bench/colliding_keys.cpp)
