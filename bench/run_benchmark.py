@@ -25,7 +25,8 @@ list-heavy workload, every mode against the quiet run or a floor of its own, thi
 and the earlier one's taking turns in every round on a fresh copy: --check without and with
 -PATH=, --dry-run, --restore (against cp + fsync of the backup), --from-utf8 of the list,
 --diff of the GXT file and the file a run makes of it, and gxt-dump into gxt-make through a
-file and through a pipe; each writing mode's file compared between the two programs.
+file and through a pipe (of W2 of 90 tables, the most gxt-make writes); each writing mode's
+file compared between the two programs.
 Workloads are generated once from a fixed seed under build/bench/.
 """
 import argparse
@@ -50,12 +51,13 @@ BUILD = os.path.join(ROOT, "build", "native")
 WORK = os.path.join(ROOT, "build", "bench")
 
 
-def workload(name):
-    folder = os.path.join(WORK, name)
+def workload(name, tables=None):
+    folder = os.path.join(WORK, name if tables is None else f"{name}-{tables}")
     if not os.path.exists(os.path.join(folder, "list.skr")):
-        print(f"generating {name} ...", flush=True)
-        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1"],
-                       check=True)
+        print(f"generating {os.path.basename(folder)} ...", flush=True)
+        options = [] if tables is None else ["--tables", str(tables)]
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1",
+                        *options], check=True)
     return folder
 
 
@@ -236,13 +238,14 @@ def edited_of(name):
     return path
 
 
-def mode_commands(folder, source, target):
+def mode_commands(folder, source, target, tools_gxt):
     """Each mode of the programs in `folder` on the workload `source` (its game folder copied
-    to `target`): argument lists, or a shell script for the tools' pipe and file routes."""
+    to `target`): argument lists, or a shell script for the tools' pipe and file routes, which
+    dump `tools_gxt` and make it again."""
     lingofix = os.path.join(folder, "lingofix")
     list_path, gxt = os.path.join(source, "list.skr"), os.path.join(source, "text", "american.gxt")
     dump, made, out = (os.path.join(WORK, n) for n in ("mode-dump.txt", "mode-made.gxt", "mode-out.skr"))
-    tools = f'"{folder}/gxt-dump" "{gxt}"'
+    tools = f'"{folder}/gxt-dump" "{tools_gxt}"'
     return {
         "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
         "--check": [lingofix, "--check", list_path],
@@ -307,7 +310,11 @@ def modes(name, runs, before=None):
     programs = {"run": BUILD}
     if before:
         programs["before"] = os.path.dirname(os.path.abspath(before))
-    commands = {key: mode_commands(folder, source, target) for key, folder in programs.items()}
+    # gxt-make refuses a file of more than the 90 tables gta vice city reads: the tools'
+    # round trip takes W2 of 90 tables.
+    tools_source = workload(name, tables=90) if name == "w2-vc" else source
+    tools_gxt = os.path.join(tools_source, "text", "american.gxt")
+    commands = {key: mode_commands(folder, source, target, tools_gxt) for key, folder in programs.items()}
     names = list(commands["run"])
     times = {(key, mode): [] for key in programs for mode in names}
     peaks = {(key, mode): 0 for key in programs for mode in names}
