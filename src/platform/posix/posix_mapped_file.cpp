@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace lfx {
 namespace {
@@ -62,7 +64,20 @@ SharedBytes ReadAllOfStream(int fd, size_t limit) {
 #endif
   const size_t reserved = limit + 1;
   void* address = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (address == MAP_FAILED) return nullptr;
+  if (address == MAP_FAILED) {
+    // Where the addresses are too few to set so much aside, a string that grows.
+    std::string bytes;
+    std::vector<char> block(size_t{1} << 16);
+    for (;;) {
+      const ssize_t read = ::read(fd, block.data(), block.size());
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0 || bytes.size() + static_cast<size_t>(read) > limit) {
+        if (read == 0) return ShareBytes(std::move(bytes));
+        return nullptr;
+      }
+      bytes.append(block.data(), static_cast<size_t>(read));
+    }
+  }
   char* at = static_cast<char*>(address);
   constexpr size_t kBlock = size_t{4} << 20;
   size_t got = 0;
