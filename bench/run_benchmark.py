@@ -10,7 +10,9 @@ game folder each time: the quiet console run (-FILE= -PATH= -QUIET=1), the copy 
 the same files, the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST >
 /dev/null` (the backup, the save and the list), the save floor without the backup's copy
 (`cp GXT b && cat LIST > /dev/null`), and the physical floor (bench-physical-floor: both
-inputs read, the output's bytes written from memory as the save writes them, and flushed). Reports the medians, their ratio, and the
+inputs read, the output's bytes written from memory as the save writes them, and flushed).
+(The program also copies the original at a file's first backup, and flushes every copy:
+docs/performance.md, "Backups of their own".) Reports the medians, their ratio, and the
 peak resident memory against the size of the GXT file plus the list. With --before, an
 earlier build of the console program (with its gxt-dump and gxt-make beside it) takes its
 turn in every round too, on the same files, and the file it writes must be the one this

@@ -75,7 +75,12 @@ bool LoadGXT(Context& context, const std::string& name) {
   GxtReadResult result;
   // Read already while the list was sorted, and not changed since; else read now.
   std::unique_ptr<GxtPreload> preloaded = std::move(state.Preloaded);
-  if (!preloaded || !preloaded->Take(path, state.LoadedStamp, state.Store, bytes, result)) {
+#if defined(LFX_ONE_THREAD)
+  const bool taken = false;  // nothing is read alongside
+#else
+  const bool taken = preloaded && preloaded->Take(path, state.LoadedStamp, state.Store, bytes, result);
+#endif
+  if (!taken) {
     preloaded.reset();
     std::string error;
     if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
@@ -89,6 +94,8 @@ bool LoadGXT(Context& context, const std::string& name) {
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) {
     state.Loaded = LoadedShape{state.Store.TableCount(), size};
+    // A dry run keeps no backup to compare.
+    state.LoadedHash = state.DryRun ? 0 : HashPassing(bytes);
     state.LoadedBytes = bytes;
     return true;
   }
