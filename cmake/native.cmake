@@ -16,15 +16,24 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
+# The translators' modes: the PO format, and translations checked, exported and imported.
+# Only lingofix-full and the tests take them.
+add_library(lingofix_author STATIC src/po/po_format.cpp src/author/gxt_reading.cpp src/author/text_tokens.cpp
+            src/author/translation_check.cpp src/author/po_export.cpp src/author/po_import.cpp
+            src/author/replacing_write.cpp src/patch/list_diff.cpp)
+target_link_libraries(lingofix_author PUBLIC lingofix_text)
+target_compile_options(lingofix_author PRIVATE ${LFX_CORE_FLAGS})
+
 set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp
     src/console_list_file.cpp)
 # The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
 add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/console_full.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix)
 # Every mode, without the fixed size.
-add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp src/console_standalone.cpp)
+add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp src/console_standalone.cpp
+               src/console_translation.cpp)
 target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
-target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
+target_link_libraries(lingofix-full PRIVATE lingofix_author lingofix_posix lingofix_text)
 foreach(program lingofix lingofix-full)
   target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
   if(NOT LFX_SANITIZE)
@@ -48,7 +57,7 @@ target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cp
 target_include_directories(unit_tests PRIVATE tests)
 target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs"
                                               LFX_GLYPH_TABLES="${CMAKE_SOURCE_DIR}/data/glyphs")
-target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE lingofix_author lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
 # The tests see the core's classes as the core does: without RTTI, their virtual tables are
 # the core's, and built across files the two must be one.
 target_compile_options(unit_tests PRIVATE -fno-rtti)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake python3 libgtest-dev libbenchmark-dev g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
-          wine wine32:i386 xvfb fonts-wine clang-14 libclang-rt-14-dev zip strace groff-base)
+          wine wine32:i386 xvfb fonts-wine clang-14 libclang-rt-14-dev zip strace groff-base gettext)
 if [ "${1:-}" = screenshots ]; then
   packages+=(x11-apps imagemagick)
 fi

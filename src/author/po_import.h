@@ -1,0 +1,30 @@
+// A translated PO file back as the lines of an SKR list: every entry with a translation
+// that is not marked fuzzy, its text in the games' glyph codes.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/table_store.h"
+#include "text/glyph_table.h"
+
+namespace lfx {
+
+struct PoImport {
+  std::string language;             // the header's Language
+  std::vector<std::string> errors;  // "IN.po:LINE: error: why"; with any, no list is made
+  std::string lines;                // the entry lines "NAME.TABLE.KEY=text", each ended by CR LF
+  std::vector<std::string_view> views;  // into `lines`, without their ends
+  int64_t fuzzy = 0, untranslated = 0, unchanged = 0;
+};
+
+// Reads the PO file's header, for the Language that names the GXT file by default.
+std::string PoLanguage(std::string_view po);
+
+// Reads the file `label` (its bytes `po`) for the GXT file `name` of a game (is_vc). With
+// `game` (that file as the game has it) only the entries whose text differs from the game's
+// are kept.
+void ImportPo(std::string_view po, const std::string& label, const std::string& name, bool is_vc,
+              const GlyphTable& glyphs, const TableStore* game, PoImport& result);
+
+}  // namespace lfx
