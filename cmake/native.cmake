@@ -22,7 +22,8 @@ add_library(lingofix_author STATIC src/po/po_format.cpp src/author/gxt_reading.c
             src/author/translation_check.cpp src/author/po_export.cpp src/author/po_import.cpp
             src/author/replacing_write.cpp src/patch/list_diff.cpp)
 target_link_libraries(lingofix_author PUBLIC lingofix_text)
-target_compile_options(lingofix_author PRIVATE ${LFX_CORE_FLAGS})
+# Built for speed: lingofix-full has no fixed size, and these passes go over whole files.
+target_compile_options(lingofix_author PRIVATE ${LFX_CORE_FLAGS} -O2)
 
 set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp
     src/console_list_file.cpp)

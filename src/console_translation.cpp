@@ -93,12 +93,33 @@ struct PoMaker : BytesMaker {
   const PoHeader& header;
   std::vector<std::string> errors;
   int64_t entries = 0;
-  PoMaker(const TableStore& s, const TableStore* t, bool vc, const GlyphTable& g, const PoHeader& h)
-      : source(s), translation(t), is_vc(vc), glyphs(g), header(h) {}
+  SideWork* side;
+  PoMaker(const TableStore& s, const TableStore* t, bool vc, const GlyphTable& g, const PoHeader& h, SideWork* w)
+      : source(s), translation(t), is_vc(vc), glyphs(g), header(h), side(w) {}
   bool Make(ByteSink& sink, std::string& error) override {
-    entries = WritePo(source, translation, is_vc, glyphs, header, sink, errors);
+    entries = WritePo(source, translation, is_vc, glyphs, header, sink, errors, side);
     error = "a text has a unit without a glyph";
     return entries >= 0;
+  }
+};
+
+// The list of the entry lines, sorted as a run sorts them, written a piece at a time.
+struct ListMaker : BytesMaker {
+  const PoImport& import;
+  bool is_vc;
+  ListMaker(const PoImport& i, bool vc) : import(i), is_vc(vc) {}
+  bool Make(ByteSink& sink, std::string&) override {
+    std::string piece = is_vc ? "950\r\nVC\r\n" : "950\r\nG3\r\n";
+    for (uint32_t i : OrdinalOrder(import.lines.data(), import.lines.size())) {
+      piece += import.lines[i];
+      piece += "\r\n";
+      if (piece.size() >= (size_t{1} << 20)) {
+        sink.Put(piece.data(), piece.size());
+        piece.clear();
+      }
+    }
+    sink.Put(piece.data(), piece.size());
+    return true;
   }
 };
 
@@ -201,7 +222,7 @@ int ToPoFromCommandLine(Context& context, const std::vector<std::string>& argume
                                  ") and their translation in ", StemOf(translation_path), ".gxt."});
   const GlyphPrinter european;
   const GlyphTable& table = (glyphs ? glyphs : &european)->For(source_vc);
-  PoMaker maker(source, translation_path.empty() ? nullptr : &translation, source_vc, table, header);
+  PoMaker maker(source, translation_path.empty() ? nullptr : &translation, source_vc, table, header, side);
   bool written;
   if (output.empty()) {
     StringSink gathered;
@@ -269,19 +290,17 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
   }
   const GlyphPrinter european;
   PoImport result;
-  ImportPo(*po, in, name, is_vc, (glyphs ? glyphs : &european)->For(is_vc), game ? &store : nullptr, result);
+  ImportPo(po, in, name, is_vc, (glyphs ? glyphs : &european)->For(is_vc), game ? &store : nullptr, result,
+           context.services.side_work);
   for (const std::string& problem : result.errors) std::fprintf(stderr, "%s\n", problem.c_str());
   if (!result.errors.empty()) return Refuse("no list was written.");
-  std::string list = is_vc ? "950\r\nVC\r\n" : "950\r\nG3\r\n";
-  list.reserve(list.size() + result.lines.size());
-  for (uint32_t i : OrdinalOrder(result.views.data(), result.views.size())) {
-    list += result.views[i];
-    list += "\r\n";
-  }
-  const bool written = output.empty() ? WriteToStandardOutput(list) : WriteReplacing(fs, output, list, error);
+  ListMaker list(result, is_vc);
+  StringSink gathered;
+  const bool written = output.empty() ? list.Make(gathered, error) && WriteToStandardOutput(gathered.bytes)
+                                      : WriteReplacing(fs, output, list, error);
   if (!written) return Refuse("the list could not be written: " + (output.empty() ? std::string("standard output is closed or full") : error));
   std::fprintf(stderr, "lingofix: %s entries for %s.gxt%s; %s fuzzy, %s untranslated%s left out.\n",
-               WithThousands(static_cast<int64_t>(result.views.size())).c_str(), name.c_str(),
+               WithThousands(static_cast<int64_t>(result.lines.size())).c_str(), name.c_str(),
                output.empty() ? "" : (" to " + output).c_str(), WithThousands(result.fuzzy).c_str(),
                WithThousands(result.untranslated).c_str(),
                game ? (", " + WithThousands(result.unchanged) + " as the game has them").c_str() : "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/table_store.h"
+#include "system/side_work.h"
 #include "system/system.h"
 #include "text/glyph_table.h"
 
@@ -24,9 +25,9 @@ struct PoHeader {
 // table of a name, the first row of a key, as the games find them). `translation` may be
 // null (every msgstr empty). A unit that the glyph table does not map is an error naming
 // its key; with errors the caller keeps nothing of what was put. Returns the entries
-// written, -1 on errors.
+// written, -1 on errors. The tables are made on the side work's helpers, where it has them.
 int64_t WritePo(const TableStore& source, const TableStore* translation, bool is_vc, const GlyphTable& glyphs,
-                const PoHeader& header, ByteSink& sink, std::vector<std::string>& errors);
+                const PoHeader& header, ByteSink& sink, std::vector<std::string>& errors, SideWork* side = nullptr);
 
 // The Language code the translators' tools know for a GXT file of the games' releases
 // ("spanish" gives "es", "american" "en_US"); empty for another name.

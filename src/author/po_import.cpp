@@ -1,5 +1,7 @@
 #include "author/po_import.h"
 
+#include <algorithm>
+
 #include "joined.h"
 #include "patch/entry_line.h"
 #include "patch/list_check.h"
@@ -21,13 +23,14 @@ bool IsHeader(const PoEntry& entry) { return !entry.context.given && entry.id.te
 // byte where it lies.
 bool ToCodes(const std::string& utf8, const GlyphTable& glyphs, std::string& out, std::string& problem, size_t& where) {
   for (size_t at = 0; at < utf8.size();) {
+    // ASCII that a list carries as it is, taken a stretch at a time.
+    size_t plain = at;
+    while (plain < utf8.size() && static_cast<unsigned char>(utf8[plain]) - 0x20u < 0x5Fu) ++plain;
+    out.append(utf8, at, plain - at);
+    at = plain;
+    if (at == utf8.size()) break;
     const unsigned char byte = static_cast<unsigned char>(utf8[at]);
     where = at;
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += static_cast<char>(byte);
-      ++at;
-      continue;
-    }
     if (byte < 0x80) {
       problem = byte == '\n' || byte == '\r' ? "the text holds a line end (the games break lines with ~n~), which a list line cannot carry"
                                              : "the text holds the control character " + CodeName(byte) + ", which no glyph draws";
@@ -77,92 +80,167 @@ std::string PoLanguage(std::string_view po) {
   return std::string();
 }
 
-void ImportPo(std::string_view po, const std::string& label, const std::string& name, bool is_vc,
-              const GlyphTable& glyphs, const TableStore* game, PoImport& result) {
-  PoReader reader(po);
-  PoEntry entry;
-  PoProblem problem;
-  std::vector<size_t> starts;  // of each line in `result.lines`
-  auto error = [&](uint32_t line, const std::string& why) {
-    result.errors.push_back(Joined({label, ":", std::to_string(line), ": error: ", why}));
-  };
-  std::string codes, why;
-  bool first = true;
-  while (reader.Next(entry, problem)) {
-    if (!problem.message.empty()) {
-      error(problem.line, problem.message);
-      continue;
-    }
-    if (IsHeader(entry)) {
-      if (first) {
-        result.language = PoHeaderField(entry.str.text, "Language");
-        const std::string type = PoHeaderField(entry.str.text, "Content-Type");
-        const size_t charset = type.find("charset=");
-        const std::string encoding = charset == std::string::npos ? "UTF-8" : type.substr(charset + 8);
-        if (encoding != "UTF-8" && encoding != "utf-8" && encoding != "CHARSET") {
-          error(entry.line, "the file is in " + encoding + "; lingofix reads PO files in UTF-8 (msgconv --to-code=UTF-8 converts it)");
-          return;
-        }
+namespace {
+
+// The entries of one part of the file, read on a helper.
+class PartReader : public SideTask {
+ public:
+  PartReader(const SharedBytes& po, size_t from, size_t to, bool first, const std::string& name, bool is_vc,
+             const GlyphTable& glyphs, const TableStore* game)
+      : po_(po), from_(from), to_(to), first_(first), name_(name), is_vc_(is_vc), glyphs_(glyphs), game_(game) {}
+
+  void Run() override {
+    const std::string_view bytes = std::string_view(*po_).substr(from_, to_ - from_);
+    PagesBehind behind(po_, from_, to_);
+    PoReader reader(bytes);
+    PoEntry entry;
+    PoProblem problem;
+    std::string codes, why;
+    bool first = first_;
+    while (reader.Next(entry, problem)) {
+      behind.Passed(reader.Position());
+      if (!problem.message.empty()) {
+        Error(problem.line, problem.message);
+        continue;
+      }
+      if (IsHeader(entry)) {
+        if (first) CheckHeader(entry);
+        first = false;
+        continue;
       }
       first = false;
-      continue;
+      if (entry.fuzzy) {
+        ++fuzzy;
+        continue;
+      }
+      if (entry.str.text.empty()) {
+        ++untranslated;
+        continue;
+      }
+      Take(entry, codes, why);
     }
-    first = false;
-    if (entry.fuzzy) {
-      ++result.fuzzy;
-      continue;
+    // Each line of a part but the file's last ends in a line end.
+    lines_in = reader.Lines();
+  }
+
+  struct LineError {
+    uint32_t line;  // in the part, from 1
+    std::string why;
+  };
+  std::vector<LineError> errors;
+  std::string lines;           // each ended by CR LF
+  std::vector<size_t> starts;  // of each line in `lines`
+  int64_t fuzzy = 0, untranslated = 0, unchanged = 0;
+  uint32_t lines_in = 0;  // line ends in the part
+
+ private:
+  void Error(uint32_t line, std::string why) { errors.push_back(LineError{line, std::move(why)}); }
+
+  void CheckHeader(const PoEntry& entry) {
+    const std::string type = PoHeaderField(entry.str.text, "Content-Type");
+    const size_t charset = type.find("charset=");
+    const std::string encoding = charset == std::string::npos ? "UTF-8" : type.substr(charset + 8);
+    if (encoding != "UTF-8" && encoding != "utf-8" && encoding != "CHARSET") {
+      Error(entry.line, "the file is in " + encoding + "; lingofix reads PO files in UTF-8 (msgconv --to-code=UTF-8 converts it)");
     }
-    if (entry.str.text.empty()) {
-      ++result.untranslated;
-      continue;
-    }
+  }
+
+  void Take(const PoEntry& entry, std::string& codes, std::string& why) {
     const std::string& context = entry.context.text;
     const size_t dot = context.find('.');
     if (!entry.context.given || dot == std::string::npos || dot == 0 || dot + 1 == context.size()) {
-      error(entry.line, "the entry has no msgctxt \"TABLE.KEY\" that names its text's place");
-      continue;
+      Error(entry.line, "the entry has no msgctxt \"TABLE.KEY\" that names its text's place");
+      return;
     }
     const std::string_view table = std::string_view(context).substr(0, dot);
     const std::string_view key = std::string_view(context).substr(dot + 1);
     CarriedFields fields;
-    fields.file = name;
+    fields.file = name_;
     fields.table = table;
     fields.key = key;
-    std::string field_problem = key.find_first_of("=\r\n") != std::string_view::npos ? "The key holds \"=\" or a line end."
-                                                                                   : EntryLineProblem(fields, is_vc, true);
+    const std::string field_problem = key.find_first_of("=\r\n") != std::string_view::npos
+                                          ? "The key holds \"=\" or a line end."
+                                          : EntryLineProblem(fields, is_vc_, true);
     if (!field_problem.empty()) {
-      error(entry.context.LineOf(0), Joined({"msgctxt \"", context, "\": ", field_problem}));
-      continue;
+      Error(entry.context.LineOf(0), Joined({"msgctxt \"", context, "\": ", field_problem}));
+      return;
     }
     const size_t wanted = Placeholders(entry.id.text), given = Placeholders(entry.str.text);
     if (given < wanted) {
-      error(entry.str.LineOf(0), Joined({"the translation has ", std::to_string(given), " of the source's ",
+      Error(entry.str.LineOf(0), Joined({"the translation has ", std::to_string(given), " of the source's ",
                                          std::to_string(wanted), " number placeholders ~1~: the game puts numbers into them in order"}));
-      continue;
+      return;
     }
     codes.clear();
     size_t where = 0;
-    if (!ToCodes(entry.str.text, glyphs, codes, why, where)) {
-      error(entry.str.LineOf(where), why);
-      continue;
+    if (!ToCodes(entry.str.text, glyphs_, codes, why, where)) {
+      Error(entry.str.LineOf(where), why);
+      return;
     }
-    if (game && GameHas(*game, table, key, codes)) {
-      ++result.unchanged;
-      continue;
+    if (game_ && GameHas(*game_, table, key, codes)) {
+      ++unchanged;
+      return;
     }
-    starts.push_back(result.lines.size());
-    result.lines += name;
-    result.lines += '.';
-    result.lines += context;
-    result.lines += '=';
-    result.lines += codes;
-    result.lines += "\r\n";
+    starts.push_back(lines.size());
+    lines += name_;
+    lines += '.';
+    lines += context;
+    lines += '=';
+    lines += codes;
+    lines += "\r\n";
   }
-  // The views once the text has its last size.
-  result.views.reserve(starts.size());
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t end = (i + 1 < starts.size() ? starts[i + 1] : result.lines.size()) - 2;
-    result.views.push_back(std::string_view(result.lines).substr(starts[i], end - starts[i]));
+
+  const SharedBytes& po_;
+  size_t from_, to_;
+  bool first_;
+  const std::string& name_;
+  bool is_vc_;
+  const GlyphTable& glyphs_;
+  const TableStore* game_;
+};
+
+// Below this, a file is read in one part.
+constexpr size_t kPartBytes = size_t{4} << 20;
+
+}  // namespace
+
+void ImportPo(const SharedBytes& po, const std::string& label, const std::string& name, bool is_vc,
+              const GlyphTable& glyphs, const TableStore* game, PoImport& result, SideWork* side) {
+  const std::string_view bytes(*po);
+  // Each part on a helper of its own, the parts split where an entry ends. The lookups in
+  // the game's file build each table's index: those are built here, before the helpers share it.
+  size_t parts = static_cast<size_t>(HelpersOf(side)) + 1;
+  if (bytes.size() < kPartBytes) parts = 1;
+  if (game && parts > 1) {
+    for (int t = 0; t < game->TableCount(); ++t) game->FindEntry(t, std::string_view());
+  }
+  std::vector<PartReader> readers;
+  size_t from = 0;
+  for (size_t i = 0; i < parts; ++i) {
+    const size_t to = i + 1 == parts ? bytes.size() : PoEntryBoundary(bytes, std::max(from, bytes.size() / parts * (i + 1)));
+    readers.emplace_back(po, from, to, i == 0, name, is_vc, glyphs, game);
+    from = to;
+  }
+  RunTogether(side, readers);
+  uint32_t first_line = 1;
+  size_t count = 0;
+  for (const PartReader& reader : readers) count += reader.starts.size();
+  result.lines.reserve(count);
+  result.parts.reserve(readers.size());
+  for (PartReader& reader : readers) {
+    for (const PartReader::LineError& error : reader.errors) {
+      result.errors.push_back(Joined({label, ":", std::to_string(first_line + error.line - 1), ": error: ", error.why}));
+    }
+    first_line += reader.lines_in;
+    result.fuzzy += reader.fuzzy;
+    result.untranslated += reader.untranslated;
+    result.unchanged += reader.unchanged;
+    result.parts.push_back(std::move(reader.lines));
+    const std::string& lines = result.parts.back();
+    for (size_t i = 0; i < reader.starts.size(); ++i) {
+      const size_t end = (i + 1 < reader.starts.size() ? reader.starts[i + 1] : lines.size()) - 2;
+      result.lines.push_back(std::string_view(lines).substr(reader.starts[i], end - reader.starts[i]));
+    }
   }
 }
 

@@ -5,16 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "shared_bytes.h"
 #include "store/table_store.h"
+#include "system/side_work.h"
 #include "text/glyph_table.h"
 
 namespace lfx {
 
 struct PoImport {
-  std::string language;             // the header's Language
   std::vector<std::string> errors;  // "IN.po:LINE: error: why"; with any, no list is made
-  std::string lines;                // the entry lines "NAME.TABLE.KEY=text", each ended by CR LF
-  std::vector<std::string_view> views;  // into `lines`, without their ends
+  // The entry lines "NAME.TABLE.KEY=text", in the file's order, and the bytes they lie in.
+  std::vector<std::string_view> lines;
+  std::vector<std::string> parts;
   int64_t fuzzy = 0, untranslated = 0, unchanged = 0;
 };
 
@@ -24,7 +26,9 @@ std::string PoLanguage(std::string_view po);
 // Reads the file `label` (its bytes `po`) for the GXT file `name` of a game (is_vc). With
 // `game` (that file as the game has it) only the entries whose text differs from the game's
 // are kept.
-void ImportPo(std::string_view po, const std::string& label, const std::string& name, bool is_vc,
-              const GlyphTable& glyphs, const TableStore* game, PoImport& result);
+// A large file is read in parts on the side work's helpers, where it has them, and the pages
+// of the bytes read go back as the reading passes them.
+void ImportPo(const SharedBytes& po, const std::string& label, const std::string& name, bool is_vc,
+              const GlyphTable& glyphs, const TableStore* game, PoImport& result, SideWork* side = nullptr);
 
 }  // namespace lfx

@@ -55,6 +55,13 @@ bool ReadQuoted(std::string_view rest, std::string& out, std::string& problem) {
     problem = "a string in double quotes was expected";
     return false;
   }
+  // Most strings hold no escape: between the quotes is then the text as it is.
+  const std::string_view inside = rest.substr(1, rest.size() - 2);
+  if (rest.back() == '"' && !std::memchr(inside.data(), '\\', inside.size()) &&
+      !std::memchr(inside.data(), '"', inside.size())) {
+    out.append(inside.data(), inside.size());
+    return true;
+  }
   size_t at = 1;
   while (at < rest.size()) {
     size_t plain = at;
@@ -111,6 +118,17 @@ void AppendPoLine(std::string& out, std::string_view keyword, std::string_view t
     at = plain + 1;
   }
   out += "\"\n";
+}
+
+size_t PoEntryBoundary(std::string_view bytes, size_t at) {
+  if (at == 0) return 0;
+  // A line begins behind a line end; the split is behind the next line that is blank.
+  for (size_t end = bytes.find('\n', at - 1); end != std::string_view::npos; end = bytes.find('\n', end + 1)) {
+    size_t next = end + 1;
+    if (next < bytes.size() && bytes[next] == '\r') ++next;
+    if (next < bytes.size() && bytes[next] == '\n') return next + 1;
+  }
+  return bytes.size();
 }
 
 uint32_t PoString::LineOf(size_t at) const {

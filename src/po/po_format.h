@@ -46,6 +46,10 @@ struct PoProblem {
   std::string message;
 };
 
+// Where a file may be split, to be read in parts that each read as the whole file would:
+// behind the first blank line at or after `at` (the file's end when there is none).
+size_t PoEntryBoundary(std::string_view bytes, size_t at);
+
 // Reads the file's entries one by one: comments, the fuzzy flag and the previous strings
 // (#|) are taken, obsolete entries (#~) skipped. A plural entry, a string that is no string,
 // a keyword out of place, a stray line are problems; the reader goes on at the next entry.
@@ -55,6 +59,10 @@ class PoReader {
   // False at the end of the file. With a problem the entry is none: `problem` says why and
   // the next call goes on behind it.
   bool Next(PoEntry& entry, PoProblem& problem);
+  // Where in the bytes the reader has come to.
+  const char* Position() const { return bytes_.data() + at_; }
+  // The lines read so far.
+  uint32_t Lines() const { return line_; }
 
  private:
   // The line at `at_` without its end, and the number of the next.
