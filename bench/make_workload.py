@@ -121,7 +121,10 @@ def translated(rng, tables):
     for name, entries in tables:
         rows = []
         for key, value in entries:
-            words = text(rng)[:max(len(value), 20)]
+            words = text(rng)
+            while len(words) < len(value):
+                words += " " + text(rng)
+            words = words[:len(value)]
             rows.append((key, "".join(ACCENTS.get(c, c) if rng.random() < 0.125 else c for c in words)))
         result.append((name, rows))
     return result

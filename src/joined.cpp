@@ -11,4 +11,14 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+void AppendNumber(std::string& out, uint64_t number) {
+  char digits[20];
+  int at = 20;
+  do {
+    digits[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  out.append(digits + at, static_cast<size_t>(20 - at));
+}
+
 }  // namespace lfx

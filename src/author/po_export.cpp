@@ -83,16 +83,6 @@ class PoText {
   Written small_[256];
 };
 
-void AppendNumber(std::string& out, size_t number) {
-  char digits[20];
-  int at = 20;
-  do {
-    digits[--at] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  out.append(digits + at, static_cast<size_t>(20 - at));
-}
-
 void AppendHeader(const PoHeader& header, std::string& out) {
   out += "# " + header.comment + "\n";
   out += "msgid \"\"\nmsgstr \"\"\n";
