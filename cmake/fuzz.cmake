@@ -2,7 +2,7 @@
 foreach(target gxt patch_list startup)
   string(REPLACE "_" "-" name ${target})
   add_executable(fuzz-${name} tests/fuzz/fuzz_main_${target}.cpp tests/fuzz/fuzz_targets.cpp
-                 src/platform/posix_memory_hint.cpp)
+                 src/platform/posix/posix_memory_hint.cpp)
   target_include_directories(fuzz-${name} PRIVATE tests)
   target_link_libraries(fuzz-${name} PRIVATE lingofix_scripted)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer)
@@ -15,5 +15,5 @@ set_property(SOURCE src/gxt/gxt_writer.cpp src/store/table_store.cpp TARGET_DIRE
 
 # A change to what coverage leaves out rebuilds everything it applies to.
 get_target_property(core_sources lingofix_core SOURCES)
-set_source_files_properties(${core_sources} tests/fuzz/fuzz_targets.cpp src/platform/scripted_platform.cpp TARGET_DIRECTORY lingofix_core
+set_source_files_properties(${core_sources} tests/fuzz/fuzz_targets.cpp tests/fakes/scripted_platform.cpp TARGET_DIRECTORY lingofix_core
                             PROPERTIES OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/fuzz-coverage-ignore.txt)

@@ -1,7 +1,7 @@
 #include "author/gxt_reading.h"
 
 #include "gxt/gxt_format.h"
-#include "joined.h"
+#include "base/joined.h"
 
 namespace lfx {
 namespace {

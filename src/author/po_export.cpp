@@ -3,7 +3,7 @@
 #include "author/text_tokens.h"
 #include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
-#include "joined.h"
+#include "base/joined.h"
 #include "po/po_format.h"
 #include "text/utf8.h"
 

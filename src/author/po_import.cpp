@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "joined.h"
-#include "patch/entry_line.h"
-#include "patch/list_check.h"
+#include "base/joined.h"
+#include "skr/entry_line.h"
+#include "run/list_check.h"
 #include "po/po_format.h"
 #include "text/utf8.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shared_bytes.h"
+#include "base/shared_bytes.h"
 #include "store/table_store.h"
 #include "system/side_work.h"
 #include "text/glyph_table.h"

@@ -4,9 +4,9 @@
 #include "author/text_tokens.h"
 #include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
-#include "gxt/gxt_file.h"
-#include "joined.h"
-#include "patch/counted.h"
+#include "run/gxt_file.h"
+#include "base/joined.h"
+#include "base/counted.h"
 
 namespace lfx {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app_state.h"
+#include "run/app_state.h"
 
 namespace lfx {
 

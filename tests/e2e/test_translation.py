@@ -77,7 +77,7 @@ def findings(stdout):
 
 class TranslationTest(TempFolderTest):
     def full(self, *args):
-        return self.run_program([program("lingofix-full"), *args])
+        return self.run_program([program("lingofix"), *args])
 
     def tool(self, *args):
         result = self.run_program(list(args))
@@ -284,12 +284,12 @@ class TranslationTest(TempFolderTest):
         # Rewrapped to short lines: the long strings go over several lines.
         self.tool("msgcat", "--width=20", "-o", "wrapped.po", "es.po")
         self.assertIn(b'msgstr ""\n"', self.read("wrapped.po"))
-        self.tool(program("lingofix-full"), "--from-po", "--vc", "wrapped.po", "wrapped.skr")
+        self.tool(program("lingofix"), "--from-po", "--vc", "wrapped.po", "wrapped.skr")
         self.assertEqual(self.read("wrapped.skr"), original)
         # One entry marked fuzzy: the list without it.
         self.tool("msggrep", "--msgctxt", "--regexp=^MAIN\\.A$", "-o", "one.po", "es.po")
         self.tool("msgattrib", "--set-fuzzy", "--only-file=one.po", "-o", "fuzzy.po", "es.po")
-        self.tool(program("lingofix-full"), "--from-po", "--vc", "fuzzy.po", "fuzzy.skr")
+        self.tool(program("lingofix"), "--from-po", "--vc", "fuzzy.po", "fuzzy.skr")
         self.assertEqual(self.read("fuzzy.skr"),
                          b"".join(line + b"\r\n" for line in original.split(b"\r\n")[:-1] if not line.startswith(b"spanish.MAIN.A=")))
 

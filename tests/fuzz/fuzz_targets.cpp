@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "gxt/game_limits.h"
-#include "gxt/gxt_file.h"
+#include "run/gxt_file.h"
 #include "gxt/gxt_format.h"
-#include "platform/scripted_platform.h"
-#include "startup/startup.h"
+#include "fakes/scripted_platform.h"
+#include "app/startup.h"
 #include "support/test_app.h"
-#include "ui/main_window_logic.h"
+#include "app/main_window_logic.h"
 
 namespace lfx {
 namespace {

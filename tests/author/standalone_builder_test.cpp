@@ -1,0 +1,122 @@
+#include "author/standalone_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "run/patch_run.h"
+#include "app/startup.h"
+#include "support/test_app.h"
+
+namespace lfx {
+namespace {
+
+const std::string kExe = "C:\\prog\\lingofix.exe";
+
+class StandaloneBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+    app.state.Patches.SetText("950\r\nVC\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
+  }
+  std::string Appended(const std::string& output) {
+    std::string data = app.File(output);
+    return data.size() >= static_cast<size_t>(kPlainExeSize) ? data.substr(static_cast<size_t>(kPlainExeSize))
+                                                             : "<short>";
+  }
+  TestApp app;
+};
+
+TEST_F(StandaloneBuilderTest, InitialValuesWriteIntoTheWorkingFolder) {
+  StandaloneOptions options;
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  std::string expected = "950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=0\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n";
+  EXPECT_EQ(Appended("C:\\work\\gxtpatch.exe"), expected);
+  EXPECT_EQ(app.File("C:\\work\\gxtpatch.exe").size(), static_cast<size_t>(kPlainExeSize) + expected.size());
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "Creation of\r\rC:\\work\\gxtpatch.exe\r\rsuccessful.");
+  EXPECT_EQ(app.ui.boxes[0].caption, "LFX Standalone");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kInformation);
+  EXPECT_EQ(app.ui.boxes[0].owner, Owner::kMainWindow);
+}
+
+TEST_F(StandaloneBuilderTest, EveryBuildCarriesExactlyThreeOptions) {
+  StandaloneOptions quiet;
+  quiet.SetQuiet(true);
+  quiet.path = "";
+  quiet.file_name = "C:\\out\\q.exe";
+  app.fs.PutFolder("C:\\out");
+  app.fs.PutFile("C:\\out\\q.exe", "an older file");
+  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
+  app.fs.PutFile("C:\\game\\gta-vc.exe", "x");
+  app.ui.AnswerFolder("C:\\game");
+  cmdPatchClick(app.context);  // a run in between changes nothing for the next build
+  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
+  EXPECT_EQ(Appended("C:\\out\\q.exe"), "950\r\nVC\r\nPATH=\r\nASK=0\r\nQUIET=1\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
+}
+
+TEST_F(StandaloneBuilderTest, ACopyStartsWithTheChosenOptions) {
+  StandaloneOptions options;
+  options.SetAsk(true);
+  options.path = "C:\\game";
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  TestApp copy;
+  copy.fs.PutFile("C:\\sa.exe", app.File("C:\\work\\gxtpatch.exe"));
+  StartupResult result = FormCreate(copy.context, {}, "C:\\sa.exe");
+  EXPECT_EQ(result.mode, Mode::kStandalone);
+  EXPECT_TRUE(result.run_in_window);
+  EXPECT_TRUE(copy.state.AskPath);
+  EXPECT_FALSE(copy.state.Quiet);
+  EXPECT_EQ(copy.state.GamePath, "C:\\game\\");
+  EXPECT_EQ(copy.state.Prepared.Lines(), (std::vector<std::string>{"a.MAIN.K=1", "b.MAIN.K=2"}));
+}
+
+TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
+  struct Case {
+    const char* name;
+    std::string output;
+    int fail_at;  // 0: none injected
+    const char* failed;
+  } cases[] = {
+      {"folder missing", "C:\\nowhere\\p.exe", 0, "Copying the program failed"},
+      {"copy fails", "C:\\work\\p.exe", 1, "Copying the program failed"},
+      {"write fails", "C:\\work\\p.exe", 3, "Writing the patch list failed"},
+      {"flush fails", "C:\\work\\p.exe", 4, "Writing the patch list failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp fresh;
+    fresh.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+    fresh.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
+    StandaloneOptions options;
+    options.file_name = c.output;
+    if (c.fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + c.fail_at);
+    EXPECT_FALSE(BuildStandalone(fresh.context, options, kExe, "list.skr"));
+    EXPECT_FALSE(fresh.fs.IsFile(c.output));
+    ASSERT_EQ(fresh.ui.boxes.size(), 1u);
+    EXPECT_EQ(fresh.ui.boxes[0].icon, Icon::kError);
+    EXPECT_NE(fresh.ui.boxes[0].text.find(fresh.fs.FullPath(c.output)), std::string::npos);
+    EXPECT_NE(fresh.ui.boxes[0].text.find(c.failed), std::string::npos) << fresh.ui.boxes[0].text;
+  }
+}
+
+TEST_F(StandaloneBuilderTest, EmptyOutputNameIsRefusedByName) {
+  StandaloneOptions options;
+  options.file_name.clear();
+  const auto before = app.fs.FilePaths();
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not create the standalone patcher:\r\rThe output file name is empty.");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_EQ(app.fs.FilePaths(), before);
+}
+
+TEST_F(StandaloneBuilderTest, ListWithoutHeaderIsRefused) {
+  app.state.Patches.SetText("950\r\n");
+  StandaloneOptions options;
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  EXPECT_FALSE(app.fs.IsFile("C:\\work\\gxtpatch.exe"));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
+}
+
+}  // namespace
+}  // namespace lfx
