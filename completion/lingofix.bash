@@ -20,7 +20,8 @@ _lingofix() {
   local mode="" word
   for word in "${words[@]:1:cword-1}"; do
     case $word in
-      --check | --restore | --build-standalone | --from-utf8 | --diff) mode=$word ;;
+      --check | --restore | --build-standalone | --from-utf8 | --diff | --check-translation | --to-po | --from-po)
+        mode=$word ;;
     esac
   done
 
@@ -48,8 +49,11 @@ _lingofix() {
     --build-standalone) options="--output= --path= --quiet --ask --base= --help" ;;
     --from-utf8) options="--vc --g3 --glyphs=" ;;
     --diff) options="-PATH= --name= --utf8 --glyphs=" ;;
+    --check-translation) options="-PATH= --quiet --help" ;;
+    --to-po) options="--language= --glyphs= --help" ;;
+    --from-po) options="--vc --g3 --name= -PATH= --glyphs= --help" ;;
     *) options="-FILE= -PATH= -QUIET=1 -ASK=1 --dry-run --utf8 --glyphs= --check --restore --build-standalone
-                --from-utf8 --diff --help -h --version" ;;
+                --from-utf8 --diff --check-translation --to-po --from-po --help -h --version" ;;
   esac
 
   if [[ $cur == -* ]]; then
@@ -62,7 +66,8 @@ _lingofix() {
   compopt -o filenames 2>/dev/null
   case $mode in
     --check | --build-standalone) COMPREPLY=($(compgen -f -X '!*.[sS][kK][rR]' -- "$cur") $(compgen -d -- "$cur")) ;;
-    --diff) COMPREPLY=($(compgen -f -X '!*.[gG][xX][tT]' -- "$cur") $(compgen -d -- "$cur")) ;;
+    --diff | --check-translation | --to-po) COMPREPLY=($(compgen -f -X '!*.[gG][xX][tT]' -- "$cur") $(compgen -d -- "$cur")) ;;
+    --from-po) COMPREPLY=($(compgen -f -X '!*.[pP][oO]' -- "$cur") $(compgen -d -- "$cur")) ;;
     --restore) COMPREPLY=($(compgen -W "american french german italian spanish" -- "$cur")) ;;
     *) COMPREPLY=($(compgen -f -- "$cur")) ;;
   esac

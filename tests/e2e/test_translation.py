@@ -273,7 +273,7 @@ class TranslationTest(TempFolderTest):
                 result = self.full("--from-po", "--vc", "merged.po", "merged.skr")
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(self.read("merged.skr").split(b"\r\n")[2:-1], kept)
-                self.assertIn(b"%d fuzzy, %d untranslated" % (fuzzy, untranslated), result.stderr)
+                self.assertIn(b"left out: %d fuzzy, %d untranslated" % (fuzzy, untranslated), result.stderr)
 
     def test_files_edited_by_msgcat_and_msgattrib_import_as_the_same_list(self):
         self.write("american.gxt", SOURCE_VC)

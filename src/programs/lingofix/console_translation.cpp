@@ -299,7 +299,7 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
   const bool written = output.empty() ? list.Make(gathered, error) && WriteToStandardOutput(gathered.bytes)
                                       : WriteReplacing(fs, output, list, error);
   if (!written) return Refuse("the list could not be written: " + (output.empty() ? std::string("standard output is closed or full") : error));
-  std::fprintf(stderr, "lingofix: %s entries for %s.gxt%s; %s fuzzy, %s untranslated%s left out.\n",
+  std::fprintf(stderr, "lingofix: %s entries for %s.gxt%s; left out: %s fuzzy, %s untranslated%s.\n",
                WithThousands(static_cast<int64_t>(result.lines.size())).c_str(), name.c_str(),
                output.empty() ? "" : (" to " + output).c_str(), WithThousands(result.fuzzy).c_str(),
                WithThousands(result.untranslated).c_str(),
