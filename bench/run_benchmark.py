@@ -1,7 +1,7 @@
 """Whole-process benchmark of the console program against the I/O floor.
 
   python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2short-vc,w2-g3] [--out FILE]
-                                 [--before PROGRAM] [--tools-only]
+                                 [--before PROGRAM] [--tools-only] [--translation-only]
 
 For every workload, alternating in one run and on a fresh copy of the game folder each
 time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
@@ -18,7 +18,10 @@ store's former index against as many ordinary keys on W1, taking turns too; and 
 mod author's tools against the quiet run, all taking turns in every round on a fresh copy:
 --check without and with -PATH=, --dry-run (its printout to /dev/null), and gxt-dump of the
 GXT file into a file then gxt-make of it (the times added, the larger peak, the file made
-compared with the one dumped), times and peak memory. Workloads are generated once from a fixed seed under build/bench/.
+compared with the one dumped), times and peak memory. Then the translators' modes on a W2
+pair (W2's file and a translation of it as large, text/spanish.gxt) against the quiet run,
+taking turns in every round: --check-translation, --to-po of the pair, and --from-po of that
+PO file. Workloads are generated once from a fixed seed under build/bench/.
 """
 import argparse
 import filecmp
@@ -34,12 +37,12 @@ BUILD = os.path.join(ROOT, "build", "native")
 WORK = os.path.join(ROOT, "build", "bench")
 
 
-def workload(name):
-    folder = os.path.join(WORK, name)
+def workload(name, translation=False):
+    folder = os.path.join(WORK, name + ("-pair" if translation else ""))
     if not os.path.exists(os.path.join(folder, "list.skr")):
         print(f"generating {name} ...", flush=True)
-        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1"],
-                       check=True)
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1"] +
+                       (["--translation"] if translation else []), check=True)
     return folder
 
 
@@ -240,6 +243,54 @@ def tools_table(runs):
     return out
 
 
+def translation(runs):
+    """The quiet run of W2 and the translators' modes on the W2 pair, taking turns in every round."""
+    source = workload("w2-vc", translation=True)
+    list_path = os.path.join(source, "list.skr")
+    target = os.path.join(WORK, "run")
+    lingofix = os.path.join(BUILD, "lingofix")
+    american, spanish = (os.path.join(source, "text", name + ".gxt") for name in ("american", "spanish"))
+    po, made = os.path.join(WORK, "w2-pair.po"), os.path.join(WORK, "w2-pair.skr")
+    commands = {
+        "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
+        "--check-translation": [lingofix, "--check-translation", american, spanish],
+        "--to-po": [lingofix, "--to-po", american, spanish, po],
+        "--from-po": [lingofix, "--from-po", "--vc", po, made],
+    }
+    # The PO file --from-po reads is the one --to-po writes.
+    timed_process(commands["--to-po"])
+    times = {name: [] for name in commands}
+    peaks = {name: 0 for name in commands}
+    for round_number in range(runs):
+        names = list(commands)
+        names = names[round_number % len(names):] + names[:round_number % len(names)]
+        for name in names:
+            fresh_copy(source, target)
+            elapsed, rss = timed_process(commands[name])
+            times[name].append(elapsed)
+            peaks[name] = max(peaks[name], rss)
+    # Every translated entry comes back: a line for each key of the pair.
+    with open(made, "rb") as f:
+        lines = sum(1 for _ in f) - 2
+    if lines != 128 * 12000:
+        raise RuntimeError(f"--from-po of the pair's PO file made {lines} lines")
+    return {name: (statistics.median(times[name]), peaks[name]) for name in commands}
+
+
+def translation_table(runs):
+    results = translation(runs)
+    run_time, run_peak = results["quiet run"]
+    limits = {"--check-translation": 2.0, "--to-po": 2.0, "--from-po": 1.5}
+    out = ["| W2 pair (w2-vc and its translation), one run | time (median) | against the quiet run | limit | "
+           "peak memory | against the quiet run |",
+           "|---|---|---|---|---|---|"]
+    for name, (elapsed, peak) in results.items():
+        limit = f"{limits[name]:.1f} x" if name in limits else ""
+        out.append(f"| {name} | {elapsed:.3f} s | {elapsed / run_time:.2f} x | {limit} | {peak / 2**20:.0f} MiB | "
+                   f"{peak / run_peak:.2f} x |")
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
@@ -247,14 +298,15 @@ def main():
     parser.add_argument("--before", help="an earlier build of the console program, run side by side")
     parser.add_argument("--out", default=os.path.join(WORK, "results.md"))
     parser.add_argument("--tools-only", action="store_true", help="only the table of --check, --dry-run and the round trip")
+    parser.add_argument("--translation-only", action="store_true", help="only the table of the translators' modes")
     args = parser.parse_args()
     os.makedirs(WORK, exist_ok=True)
     subprocess.run(["cmake", "--build", "--preset", "native", "--target", "lingofix", "bench-phases",
                     "bench-colliding-keys", "gxt-dump", "gxt-make"], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
 
-    if args.tools_only:
-        out = tools_table(args.runs)
+    if args.tools_only or args.translation_only:
+        out = tools_table(args.runs) if args.tools_only else translation_table(args.runs)
         print("\n".join(out))
         with open(args.out, "w") as f:
             f.write("\n".join(out) + "\n")
@@ -301,6 +353,8 @@ def main():
             f"{timings['reference'] / timings['patch']:.0f} x |"]
     print(out[-1])
     out += [""] + tools_table(args.runs)
+    print("\n".join(out[-6:]), flush=True)
+    out += [""] + translation_table(args.runs)
     print("\n".join(out[-6:]), flush=True)
     with open(args.out, "w") as f:
         f.write("\n".join(out) + "\n")

@@ -1,6 +1,7 @@
 #include "author/po_export.h"
 
 #include "author/text_tokens.h"
+#include "base/simd.h"
 #include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
 #include "base/joined.h"
@@ -8,6 +9,9 @@
 #include "text/utf8.h"
 
 #include <algorithm>
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +51,7 @@ class PoText {
       bytes.copy(small_[code].bytes, bytes.size());
     }
   }
+  const GlyphTable& glyphs() const { return glyphs_; }
   // Appends the text, escaped; false with the first unit no glyph draws in `unit` and `at`
   // (what was appended is then the caller's to take back).
   bool Append(const TextSpan& text, std::string& out, char16_t& unit, uint32_t& at) const {
@@ -55,6 +60,22 @@ class PoText {
     out.resize(old + size_t{text.size()} * 4);
     char* to = &out[old];
     for (uint32_t i = 0; i < text.size(); ++i) {
+#if LFX_SSE2
+      // Most of a text is ASCII that stands as it is: eight units at a time.
+      if (text.wide() && i + 8 <= text.size()) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.bytes() + size_t{i} * 2));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                                _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
+        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                             _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+        if (_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)) == 0xFFFF) {
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
+          to += 8;
+          i += 7;
+          continue;
+        }
+      }
+#endif
       const char16_t code = text[i];
       if (code < 256 && small_[code].size != 0) {
         const Written& written = small_[code];
@@ -117,6 +138,16 @@ void AppendKeep(const TextSpan& source, bool is_vc, TextTokens& tokens, std::str
   out += ".\n";
 }
 
+// Whether a table's name or a key stands in a context as it is, and reads back the same:
+// printable ASCII, without the quote and the backslash that a string escapes, and without
+// the dot that parts the table from the key (a key may hold one: it is behind the first).
+bool FitsContext(std::string_view name) {
+  for (char c : name) {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+  }
+  return !name.empty();
+}
+
 // One table's entries, made on a helper: its bytes, or the keys whose units have no glyph.
 class TableEntries : public SideTask {
  public:
@@ -135,6 +166,11 @@ class TableEntries : public SideTask {
       const TData& entry = table.Entries[j];
       if (source_.FindEntry(t_, entry.Key()) != j) continue;
       const int tj = tt_ < 0 ? 0 : translation_->FindEntry(tt_, entry.Key());
+      if (!FitsContext(table.Name) || table.Name.find('.') != std::string::npos || !FitsContext(entry.Key())) {
+        errors.push_back(Joined({table.Name, ".", entry.Key(), ": the name holds a character that no msgctxt \"TABLE.KEY\" ",
+                                 "carries (a dot in the table's name, a quote, a backslash, a control or a byte beyond ASCII)"}));
+        continue;
+      }
       const size_t mark = bytes.size();
       AppendKeep(entry.Value(), is_vc_, tokens_, bytes);
       bytes += "msgctxt \"";
@@ -155,7 +191,8 @@ class TableEntries : public SideTask {
       if (!made) {
         bytes.resize(mark);
         errors.push_back(Joined({table.Name, ".", entry.Key(), ": the ", whose, "'s unit ", CodeName(unit),
-                                 " at character ", std::to_string(size_t{at} + 1)}));
+                                 " at character ", std::to_string(size_t{at} + 1), " has no glyph in ",
+                                 text_.glyphs().name(), " (give a font's table with --glyphs=)"}));
         continue;
       }
       ++entries;
@@ -182,40 +219,64 @@ class TableEntries : public SideTask {
 int64_t WritePo(const TableStore& source, const TableStore* translation, bool is_vc, const GlyphTable& glyphs,
                 const PoHeader& header, ByteSink& sink, std::vector<std::string>& errors, SideWork* side) {
   const PoText text(glyphs);
+  // The tables as the games find them, the first of a name, each with its translation; and
+  // as many bytes as the file takes at least (the comment, the keywords, a byte a unit), for
+  // the sink to make room and write beside the making.
+  std::vector<std::pair<int, int>> tables;
+  int64_t least = 0;
+  for (int t = 0; t < source.TableCount(); ++t) {
+    const TTable& table = source.Table(t);
+    if (source.FindTable(table.Name) != t) continue;
+    tables.emplace_back(t, translation ? translation->FindTable(table.Name) : -1);
+    for (int j = 1; j <= table.Count; ++j) least += 75 + int64_t{table.Entries[j].Value().size()} * 2;
+  }
   std::string head;
   AppendHeader(header, head);
+  sink.Expect(least);
   sink.Put(head.data(), head.size());
-  // The tables as the games find them, the first of a name, each with its translation.
-  std::vector<std::pair<int, int>> tables;
-  for (int t = 0; t < source.TableCount(); ++t) {
-    if (source.FindTable(source.Table(t).Name) != t) continue;
-    tables.emplace_back(t, translation ? translation->FindTable(source.Table(t).Name) : -1);
-  }
-  // A round of tables at a time, one on each helper, put in order: only as many tables'
-  // bytes are held at once.
-  std::vector<TableEntries> tasks(static_cast<size_t>(HelpersOf(side)) + 1,
-                                  TableEntries(source, translation, is_vc, text));
   constexpr size_t kMostErrors = 20;
   size_t refused = 0;
   int64_t entries = 0;
-  for (size_t first = 0; first < tables.size(); first += tasks.size()) {
-    const size_t count = std::min(tasks.size(), tables.size() - first);
-    for (size_t i = 0; i < count; ++i) tasks[i].Take(tables[first + i].first, tables[first + i].second);
-    for (size_t i = 1; i < count; ++i) side != nullptr ? side->Start(tasks[i]) : tasks[i].Run();
-    tasks[0].Run();
-    for (size_t i = 1; i < count && side != nullptr; ++i) side->Wait(tasks[i]);
-    for (size_t i = 0; i < count; ++i) {
-      TableEntries& done = tasks[i];
-      for (const std::string& error : done.errors) {
-        if (refused++ < kMostErrors) {
-          errors.push_back(Joined({error, " has no glyph in ", glyphs.name(), " (give a font's table with --glyphs=)"}));
-        }
+  auto put = [&](TableEntries& done) {
+    for (const std::string& error : done.errors) {
+      if (refused++ < kMostErrors) errors.push_back(error);
+    }
+    if (refused == 0) sink.Put(done.bytes.data(), done.bytes.size());
+    entries += done.entries;
+  };
+  const size_t helpers = static_cast<size_t>(HelpersOf(side));
+  if (helpers == 0) {
+    TableEntries task(source, translation, is_vc, text);
+    for (const auto& table : tables) {
+      task.Take(table.first, table.second);
+      task.Run();
+      put(task);
+    }
+  } else {
+    // Two groups of a table for each helper: one group is made on the helpers while the
+    // tables of the other are put in order. Only those tables' bytes are held at once.
+    std::vector<TableEntries> tasks(2 * helpers, TableEntries(source, translation, is_vc, text));
+    size_t next = 0;
+    auto start = [&](size_t group) {
+      size_t count = 0;
+      for (; count < helpers && next < tables.size(); ++count, ++next) {
+        TableEntries& task = tasks[group * helpers + count];
+        task.Take(tables[next].first, tables[next].second);
+        side->Start(task);
       }
-      if (refused == 0) sink.Put(done.bytes.data(), done.bytes.size());
-      entries += done.entries;
+      return count;
+    };
+    size_t group = 0;
+    size_t count = start(group);
+    while (count > 0) {
+      for (size_t i = 0; i < count; ++i) side->Wait(tasks[group * helpers + i]);
+      const size_t done = group, done_count = count;
+      group ^= 1;
+      count = start(group);
+      for (size_t i = 0; i < done_count; ++i) put(tasks[done * helpers + i]);
     }
   }
-  if (refused > kMostErrors) errors.push_back("and " + std::to_string(refused - kMostErrors) + " more such units");
+  if (refused > kMostErrors) errors.push_back("and " + std::to_string(refused - kMostErrors) + " more such entries");
   return refused == 0 ? entries : -1;
 }
 

@@ -21,7 +21,39 @@ bool IsHeader(const PoEntry& entry) { return !entry.context.given && entry.id.te
 
 // The translation in the games' codes, appended to `out`; false with `problem` and the
 // byte where it lies.
-bool ToCodes(const std::string& utf8, const GlyphTable& glyphs, std::string& out, std::string& problem, size_t& where) {
+std::string Shown(char32_t character) {
+  std::string shown = "\"";
+  AppendUtf8(character, shown);
+  return shown + "\" (" + CodePointName(character) + ")";
+}
+
+// The font's codes of the characters up to U+00FF, where the accented letters of the
+// European languages are, looked up once; 0 for none.
+class LatinCodes {
+ public:
+  explicit LatinCodes(const GlyphTable& glyphs) : glyphs_(glyphs) {
+    for (char32_t character = 0x80; character < 0x100; ++character) {
+      char16_t code = 0;
+      if (glyphs.CodeOf(character, code)) codes_[character - 0x80] = code;
+    }
+  }
+  bool CodeOf(char32_t character, char16_t& code) const {
+    if (character >= 0x80 && character < 0x100) {
+      code = codes_[character - 0x80];
+      return code != 0;
+    }
+    return glyphs_.CodeOf(character, code);
+  }
+  const GlyphTable& glyphs() const { return glyphs_; }
+
+ private:
+  const GlyphTable& glyphs_;
+  char16_t codes_[0x80] = {};
+};
+
+// The translation in the games' codes, appended to `out`; false with `problem` and the
+// byte where it lies.
+bool ToCodes(const std::string& utf8, const LatinCodes& codes, std::string& out, std::string& problem, size_t& where) {
   for (size_t at = 0; at < utf8.size();) {
     // ASCII that a list carries as it is, taken a stretch at a time.
     size_t plain = at;
@@ -42,15 +74,13 @@ bool ToCodes(const std::string& utf8, const GlyphTable& glyphs, std::string& out
       problem = "the text is not UTF-8 here (the byte " + CodeName(byte) + ")";
       return false;
     }
-    std::string shown = "\"";
-    AppendUtf8(character, shown);
-    shown += "\" (" + CodePointName(character) + ")";
-    if (!glyphs.CodeOf(character, code)) {
-      problem = shown + " has no glyph in " + glyphs.name() + " (give a font's table with --glyphs=)";
+    if (!codes.CodeOf(character, code)) {
+      problem = Shown(character) + " has no glyph in " + codes.glyphs().name() + " (give a font's table with --glyphs=)";
       return false;
     }
     if (code > 0xFF) {
-      problem = shown + " has the code " + CodeName(code) + " in " + glyphs.name() + ", but a list holds codes of one byte";
+      problem = Shown(character) + " has the code " + CodeName(code) + " in " + codes.glyphs().name() +
+                ", but a list holds codes of one byte";
       return false;
     }
     out += static_cast<char>(code);
@@ -87,7 +117,7 @@ class PartReader : public SideTask {
  public:
   PartReader(const SharedBytes& po, size_t from, size_t to, bool first, const std::string& name, bool is_vc,
              const GlyphTable& glyphs, const TableStore* game)
-      : po_(po), from_(from), to_(to), first_(first), name_(name), is_vc_(is_vc), glyphs_(glyphs), game_(game) {}
+      : po_(po), from_(from), to_(to), first_(first), name_(name), is_vc_(is_vc), codes_(glyphs), game_(game) {}
 
   void Run() override {
     const std::string_view bytes = std::string_view(*po_).substr(from_, to_ - from_);
@@ -97,6 +127,9 @@ class PartReader : public SideTask {
     PoProblem problem;
     std::string codes, why;
     bool first = first_;
+    // The lines are shorter than the entries they come from: room enough for all at once,
+    // of which only the pages written are taken.
+    lines.reserve(bytes.size());
     while (reader.Next(entry, problem)) {
       behind.Passed(reader.Position());
       if (!problem.message.empty()) {
@@ -173,7 +206,7 @@ class PartReader : public SideTask {
     }
     codes.clear();
     size_t where = 0;
-    if (!ToCodes(entry.str.text, glyphs_, codes, why, where)) {
+    if (!ToCodes(entry.str.text, codes_, codes, why, where)) {
       Error(entry.str.LineOf(where), why);
       return;
     }
@@ -195,7 +228,7 @@ class PartReader : public SideTask {
   bool first_;
   const std::string& name_;
   bool is_vc_;
-  const GlyphTable& glyphs_;
+  LatinCodes codes_;
   const TableStore* game_;
 };
 

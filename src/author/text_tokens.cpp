@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/simd.h"
 #include "gxt/dump_text.h"
+
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace lfx {
 namespace {
@@ -33,6 +38,22 @@ std::vector<std::u16string> Sorted(std::vector<std::u16string> tokens) {
   return tokens;
 }
 
+// The first "~" from `at` on, or the text's size: most texts have none.
+uint32_t NextTilde(const TextSpan& text, uint32_t at) {
+  const uint32_t size = text.size();
+#if LFX_SSE2
+  if (text.wide()) {
+    for (; at + 8 <= size; at += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.bytes() + size_t{at} * 2));
+      const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16('~')));
+      if (found != 0) return at + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(found))) / 2;
+    }
+  }
+#endif
+  while (at < size && text[at] != u'~') ++at;
+  return at;
+}
+
 }  // namespace
 
 void ScanTokens(const TextSpan& text, bool is_vc, const TextTokens* known, TextTokens& tokens) {
@@ -41,8 +62,7 @@ void ScanTokens(const TextSpan& text, bool is_vc, const TextTokens* known, TextT
   tokens.problem.clear();
   const char* letters = is_vc ? kViceCityLetters : kGta3Letters;
   const uint32_t size = text.size();
-  for (uint32_t at = 0; at < size; ++at) {
-    if (text[at] != u'~') continue;
+  for (uint32_t at = NextTilde(text, 0); at < size; at = NextTilde(text, at + 1)) {
     uint32_t close = at + 1;
     while (close < size && text[close] != u'~') ++close;
     if (close >= size) {

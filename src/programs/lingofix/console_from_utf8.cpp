@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "author/replacing_write.h"
 #include "skr/patch_list.h"
 
 namespace lfx {
@@ -47,19 +48,9 @@ void WarnOfOtherGame(const std::string& in, const std::string& list, bool is_vc,
 }
 
 bool WriteList(Context& context, const std::string& out, const std::string& list) {
-  FileSystem& fs = context.fs();
-  std::string error, temporary;
+  std::string error;
   // The list replaces OUT only when it is written whole.
-  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(out, temporary, error);
-  if (file) {
-    file->Put(list.data(), list.size());
-    if (file->Commit(error)) {
-      file.reset();
-      if (fs.Replace(temporary, out, error)) return true;
-    }
-    file.reset();
-    fs.RemoveFile(temporary);
-  }
+  if (WriteReplacing(context.fs(), out, list, error)) return true;
   std::fprintf(stderr, "%s: the list could not be written: %s\n", out.c_str(), error.c_str());
   return false;
 }

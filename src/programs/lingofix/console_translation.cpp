@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/ascii_case.h"
@@ -16,6 +17,7 @@
 #include "lfx_version.h"
 #include "skr/line_order.h"
 #include "author/list_diff.h"
+#include "run/list_check.h"
 #include "skr/patch_list.h"
 #include "app/command_line.h"
 
@@ -110,7 +112,16 @@ struct ListMaker : BytesMaker {
   ListMaker(const PoImport& i, bool vc) : import(i), is_vc(vc) {}
   bool Make(ByteSink& sink, std::string&) override {
     std::string piece = is_vc ? "950\r\nVC\r\n" : "950\r\nG3\r\n";
-    for (uint32_t i : OrdinalOrder(import.lines.data(), import.lines.size())) {
+    int64_t size = static_cast<int64_t>(piece.size());
+    for (std::string_view line : import.lines) size += static_cast<int64_t>(line.size()) + 2;
+    sink.Expect(size);
+    // A PO file the program wrote has its entries in the order of the GXT file, whose keys
+    // are sorted, and mostly its tables too.
+    const bool sorted = std::is_sorted(import.lines.begin(), import.lines.end());
+    std::vector<uint32_t> order;
+    if (!sorted) order = OrdinalOrder(import.lines.data(), import.lines.size());
+    for (size_t at = 0; at < import.lines.size(); ++at) {
+      const uint32_t i = sorted ? static_cast<uint32_t>(at) : order[at];
       piece += import.lines[i];
       piece += "\r\n";
       if (piece.size() >= (size_t{1} << 20)) {
@@ -277,6 +288,10 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
   std::string error;
   if (!fs.ReadSharedUpTo(in, kMaxFileBytes, po, error)) return Refuse(in + ": the PO file cannot be read: " + error);
   if (name.empty()) name = FileOfLanguage(PoLanguage(*po));
+  // A run ends the file's name at its first "."; "PATH=x" would make a line an option line.
+  if (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos) {
+    return UsageError("\"" + name + "\" cannot name a GXT file in a list line", "--from-po --help");
+  }
   TableStore store;
   if (game) {
     if (game_path.empty() || game_path.back() != '\\') game_path += '\\';
