@@ -211,22 +211,29 @@ def tools(runs):
         "gxt-dump + gxt-make": [[os.path.join(BUILD, "gxt-dump"), gxt],
                                 [os.path.join(BUILD, "gxt-make"), "--vc", dump, made]],
     }
+    def round_trip(steps):
+        dumped, dump_rss = timed_process(steps[0], stdout=dump)
+        elapsed, rss = timed_process(steps[1])
+        if not filecmp.cmp(made, gxt, shallow=False):
+            raise RuntimeError("gxt-make of the dump differs from the file dumped")
+        return dumped + elapsed, max(dump_rss, rss)
+
+    return taking_turns(commands, runs, source, target, {"gxt-dump + gxt-make": round_trip})
+
+
+def taking_turns(commands, runs, source, target, special=None):
+    """Each command once a round on a fresh copy of the game folder, each round starting with
+    another of them so that none always follows the same one: the median times and the peaks.
+    `special` runs the commands it names its own way."""
+    special = special or {}
     times = {name: [] for name in commands}
     peaks = {name: 0 for name in commands}
     for round_number in range(runs):
-        # Each round starts with another of them, so none always follows the same one.
         names = list(commands)
         names = names[round_number % len(names):] + names[:round_number % len(names)]
         for name in names:
             fresh_copy(source, target)
-            if name == "gxt-dump + gxt-make":
-                dumped, dump_rss = timed_process(commands[name][0], stdout=dump)
-                elapsed, rss = timed_process(commands[name][1])
-                elapsed, rss = dumped + elapsed, max(dump_rss, rss)
-                if not filecmp.cmp(made, gxt, shallow=False):
-                    raise RuntimeError("gxt-make of the dump differs from the file dumped")
-            else:
-                elapsed, rss = timed_process(commands[name])
+            elapsed, rss = special.get(name, timed_process)(commands[name])
             times[name].append(elapsed)
             peaks[name] = max(peaks[name], rss)
     return {name: (statistics.median(times[name]), peaks[name]) for name in commands}
@@ -259,22 +266,13 @@ def translation(runs):
     }
     # The PO file --from-po reads is the one --to-po writes.
     timed_process(commands["--to-po"])
-    times = {name: [] for name in commands}
-    peaks = {name: 0 for name in commands}
-    for round_number in range(runs):
-        names = list(commands)
-        names = names[round_number % len(names):] + names[:round_number % len(names)]
-        for name in names:
-            fresh_copy(source, target)
-            elapsed, rss = timed_process(commands[name])
-            times[name].append(elapsed)
-            peaks[name] = max(peaks[name], rss)
+    results = taking_turns(commands, runs, source, target)
     # Every translated entry comes back: a line for each key of the pair.
     with open(made, "rb") as f:
         lines = sum(1 for _ in f) - 2
     if lines != 128 * 12000:
         raise RuntimeError(f"--from-po of the pair's PO file made {lines} lines")
-    return {name: (statistics.median(times[name]), peaks[name]) for name in commands}
+    return results
 
 
 def translation_table(runs):
