@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/helpers_in_line.h"
+
 #include "gxt/gxt_format.h"
 #include "support/gxt_bytes.h"
 
 namespace lfx {
 namespace {
-
-// Says it has helpers and runs each task where it is started, in the order of the starts.
-class HelpersInLine : public SideWork {
- public:
-  bool Alongside() const override { return true; }
-  int Helpers() const override { return 2; }
-};
 
 class Gathered : public ByteSink {
  public:
@@ -47,7 +42,7 @@ TEST(PoExportTest, TablesMadeOnHelpersComeInOrder) {
   Gathered alone, together;
   std::vector<std::string> errors;
   EXPECT_EQ(WritePo(source, &translation, true, glyphs, header, alone, errors), 350);
-  HelpersInLine side;
+  HelpersInLine side(2);
   EXPECT_EQ(WritePo(source, &translation, true, glyphs, header, together, errors, &side), 350);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(together.bytes, alone.bytes);

@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/helpers_in_line.h"
+
 
 namespace lfx {
 namespace {
-
-// Says it has helpers and runs each task where it is started: the parts are then read one
-// after the other, in the order a run on threads has them.
-class HelpersInLine : public SideWork {
- public:
-  bool Alongside() const override { return true; }
-  int Helpers() const override { return 3; }
-};
 
 // A file of a few megabytes, with faults in several of its parts: read in parts it gives the
 // lines and the errors, at their lines, that it gives read whole.
@@ -35,7 +29,7 @@ TEST(PoImportTest, ReadInPartsAsReadWhole) {
   const GlyphTable glyphs = GlyphTable::European(true);
   PoImport whole, parts;
   ImportPo(bytes, "in.po", "spanish", true, glyphs, nullptr, whole);
-  HelpersInLine side;
+  HelpersInLine side(3);
   ImportPo(bytes, "in.po", "spanish", true, glyphs, nullptr, parts, &side);
   EXPECT_EQ(parts.parts.size(), 4u);
   ASSERT_EQ(whole.errors.size(), faulty_lines.size());
