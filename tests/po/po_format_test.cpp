@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lfx {
 namespace {
 
@@ -134,6 +136,45 @@ TEST(PoFormatTest, ProblemsNameTheirLineAndTheReaderGoesOn) {
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[0].context.text, "T.A");
     EXPECT_EQ(read.entries[1].context.text, "T.Z");
+  }
+}
+
+// Damaged files of every kind: the reader ends, each entry and problem names a line of the
+// file, in order, and the reader never takes more steps than the file has lines.
+TEST(PoFormatTest, DamagedFilesEndWithEveryLineNamedInOrder) {
+  const std::string sample =
+      "msgid \"\"\nmsgstr \"\"\n\"Language: es\\n\"\n\n#, fuzzy\n#| msgid \"old\"\nmsgctxt \"MAIN.A\"\n"
+      "msgid \"\"\n\"first \\\"x\\\" \"\nmsgstr \"\\101\\x42\\t\"\n\n#~ msgid \"gone\"\n#~ msgstr \"ido\"\n\n"
+      "msgctxt \"MAIN.B\"\nmsgid \"b\"\nmsgid_plural \"bs\"\nmsgstr[0] \"\"\n\nmsgctxt \"MAIN.C\"\nmsgid \"c\"\nmsgstr \"C\"\n";
+  const char pieces[] = "\"\\\n\r#~,x ";
+  uint64_t state = 12345;
+  auto next = [&state](uint64_t below) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % below;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string file = sample;
+    for (uint64_t edits = 1 + next(4); edits > 0; --edits) {
+      const size_t at = next(file.size() + 1);
+      switch (next(3)) {
+        case 0: file.insert(at, 1, pieces[next(sizeof pieces - 1)]); break;
+        case 1: if (at < file.size()) file.erase(at, 1 + next(8)); break;
+        default: file = file.substr(0, at); break;
+      }
+    }
+    const uint32_t lines = 1 + static_cast<uint32_t>(std::count(file.begin(), file.end(), '\n'));
+    PoReader reader(file);
+    PoEntry entry;
+    PoProblem problem;
+    uint32_t steps = 0, last = 0;
+    while (reader.Next(entry, problem)) {
+      ASSERT_LE(++steps, lines) << file;
+      const uint32_t line = problem.message.empty() ? entry.line : problem.line;
+      ASSERT_GE(line, 1u) << file;
+      ASSERT_LE(line, lines) << file;
+      ASSERT_GT(line, last) << file;
+      last = line;
+    }
   }
 }
 
