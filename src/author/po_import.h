@@ -14,7 +14,8 @@ namespace lfx {
 
 struct PoImport {
   std::vector<std::string> errors;  // "IN.po:LINE: error: why"; with any, no list is made
-  // The entry lines "NAME.TABLE.KEY=text", in the file's order, and the bytes they lie in.
+  // The entry lines "NAME.TABLE.KEY=text", in the file's order, and the bytes they lie in:
+  // the parts' lines one after the other, each ended by CR LF.
   std::vector<std::string_view> lines;
   std::vector<std::string> parts;
   int64_t fuzzy = 0, untranslated = 0, unchanged = 0;

@@ -286,6 +286,13 @@ class TranslationTest(TempFolderTest):
         self.assertIn(b'msgstr ""\n"', self.read("wrapped.po"))
         self.tool(program("lingofix"), "--from-po", "--vc", "wrapped.po", "wrapped.skr")
         self.assertEqual(self.read("wrapped.skr"), original)
+        # Sorted by the source's texts: the list is sorted as a run sorts it all the same.
+        self.tool("msgcat", "--sort-output", "-o", "sorted.po", "es.po")
+        for po, order in (("es.po", 1), ("sorted.po", -1)):
+            text = self.read(po)
+            self.assertEqual(order * (text.index(b'"MIS4.Z"') - text.index(b'"MAIN.B"')) > 0, True, po)
+        self.tool(program("lingofix"), "--from-po", "--vc", "sorted.po", "sorted.skr")
+        self.assertEqual(self.read("sorted.skr"), original)
         # One entry marked fuzzy: the list without it.
         self.tool("msggrep", "--msgctxt", "--regexp=^MAIN\\.A$", "-o", "one.po", "es.po")
         self.tool("msgattrib", "--set-fuzzy", "--only-file=one.po", "-o", "fuzzy.po", "es.po")

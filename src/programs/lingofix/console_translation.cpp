@@ -117,11 +117,15 @@ struct ListMaker : BytesMaker {
     sink.Expect(size);
     // A PO file the program wrote has its entries in the order of the GXT file, whose keys
     // are sorted, and mostly its tables too.
-    const bool sorted = std::is_sorted(import.lines.begin(), import.lines.end());
-    std::vector<uint32_t> order;
-    if (!sorted) order = OrdinalOrder(import.lines.data(), import.lines.size());
+    // The parts' lines are then the list as they lie, each ended by CR LF.
+    if (std::is_sorted(import.lines.begin(), import.lines.end())) {
+      sink.Put(piece.data(), piece.size());
+      for (const std::string& part : import.parts) sink.Put(part.data(), part.size());
+      return true;
+    }
+    const std::vector<uint32_t> order = OrdinalOrder(import.lines.data(), import.lines.size());
     for (size_t at = 0; at < import.lines.size(); ++at) {
-      const uint32_t i = sorted ? static_cast<uint32_t>(at) : order[at];
+      const uint32_t i = order[at];
       piece += import.lines[i];
       piece += "\r\n";
       if (piece.size() >= (size_t{1} << 20)) {
