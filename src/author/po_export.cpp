@@ -149,18 +149,42 @@ bool FitsContext(std::string_view name) {
 }
 
 // One table's entries, made on a helper: its bytes, or the keys whose units have no glyph.
+// They are gathered whole, or only counted, or put at their place in the file a piece at a
+// time.
 class TableEntries : public SideTask {
  public:
+  enum class Mode { kGather, kCount, kPlace };
   TableEntries(const TableStore& source, const TableStore* translation, bool is_vc, const PoText& text)
       : source_(source), translation_(translation), is_vc_(is_vc), text_(text) {}
-  void Take(int t, int tt) {
+  void Take(int t, int tt, Mode mode = Mode::kGather, ByteSink* sink = nullptr, int64_t offset = 0) {
     t_ = t;
     tt_ = tt;
+    mode_ = mode;
+    sink_ = sink;
+    offset_ = offset;
     bytes.clear();
     errors.clear();
     entries = 0;
+    size = 0;
   }
   void Run() override {
+    RunTable();
+    Flush(0);
+  }
+  // The bytes made beyond `keep` go on where they do not wait for the others'.
+  void Flush(size_t keep) {
+    if (mode_ == Mode::kGather || bytes.size() < keep) return;
+    if (mode_ == Mode::kPlace) sink_->PutAt(offset_ + size, bytes.data(), bytes.size());
+    size += static_cast<int64_t>(bytes.size());
+    bytes.clear();
+  }
+  std::string bytes;
+  std::vector<std::string> errors;
+  int64_t entries = 0;
+  int64_t size = 0;  // kCount, kPlace: the bytes counted or put so far
+
+ private:
+  void RunTable() {
     const TTable& table = source_.Table(t_);
     for (int j = 1; j <= table.Count; ++j) {
       const TData& entry = table.Entries[j];
@@ -196,23 +220,90 @@ class TableEntries : public SideTask {
         continue;
       }
       ++entries;
+      Flush(kPiece);
     }
     // Done with the table's texts in both files: their pages go back.
     source_.UnloadTable(t_);
     if (tt_ >= 0) translation_->UnloadTable(tt_);
   }
-  std::string bytes;
-  std::vector<std::string> errors;
-  int64_t entries = 0;
 
- private:
+  static constexpr size_t kPiece = size_t{1} << 20;
   const TableStore& source_;
   const TableStore* translation_;
   bool is_vc_;
   const PoText& text_;
   TextTokens tokens_;
   int t_ = 0, tt_ = -1;
+  Mode mode_ = Mode::kGather;
+  ByteSink* sink_ = nullptr;
+  int64_t offset_ = 0;
 };
+
+// A share of the tables for one task: each counted, or put at its place.
+class TablesShare : public SideTask {
+ public:
+  TablesShare(const TableStore& source, const TableStore* translation, bool is_vc, const PoText& text)
+      : table(source, translation, is_vc, text) {}
+  void Run() override {
+    for (size_t i = first; i < last; ++i) {
+      table.Take((*tables)[i].first, (*tables)[i].second, mode, sink, mode == TableEntries::Mode::kPlace ? (*offsets)[i] : 0);
+      table.Run();
+      sizes.push_back(table.size);
+      errors.insert(errors.end(), table.errors.begin(), table.errors.end());
+      entries += table.entries;
+    }
+  }
+  TableEntries table;
+  const std::vector<std::pair<int, int>>* tables = nullptr;
+  const std::vector<int64_t>* offsets = nullptr;
+  size_t first = 0, last = 0;
+  TableEntries::Mode mode = TableEntries::Mode::kCount;
+  ByteSink* sink = nullptr;
+  std::vector<int64_t> sizes;
+  std::vector<std::string> errors;
+  int64_t entries = 0;
+};
+
+// With helpers and a sink that takes bytes by place: the tables counted on the helpers, then
+// made again and each put at its place by a few writers at once, which a file system takes
+// faster than one writer. False when the sink does not take bytes so; -1 in `entries` on errors.
+bool PutTablesAt(const std::vector<std::pair<int, int>>& tables, const std::string& head, const TableStore& source,
+                 const TableStore* translation, bool is_vc, const PoText& text, ByteSink& sink, SideWork* side,
+                 std::vector<std::string>& errors, int64_t& entries) {
+  if (!sink.TakesBytesAt()) return false;
+  // A file takes one write at a time: beyond a few writers, another only waits.
+  constexpr size_t kMostWriters = 4;
+  auto shares = [&](size_t count, TableEntries::Mode mode, const std::vector<int64_t>* offsets) {
+    std::vector<TablesShare> tasks(std::min(count, tables.size()), TablesShare(source, translation, is_vc, text));
+    for (size_t p = 0; p < tasks.size(); ++p) {
+      tasks[p].tables = &tables;
+      tasks[p].offsets = offsets;
+      tasks[p].first = tables.size() * p / tasks.size();
+      tasks[p].last = tables.size() * (p + 1) / tasks.size();
+      tasks[p].mode = mode;
+      tasks[p].sink = &sink;
+    }
+    RunTogether(side, tasks);
+    return tasks;
+  };
+  std::vector<int64_t> offsets;
+  int64_t at = static_cast<int64_t>(head.size());
+  for (const TablesShare& share : shares(static_cast<size_t>(HelpersOf(side)) + 1, TableEntries::Mode::kCount, nullptr)) {
+    errors.insert(errors.end(), share.errors.begin(), share.errors.end());
+    for (int64_t size : share.sizes) {
+      offsets.push_back(at);
+      at += size;
+    }
+  }
+  entries = -1;
+  if (!errors.empty()) return true;
+  sink.Expect(at);
+  sink.PutAt(0, head.data(), head.size());
+  entries = 0;
+  const size_t writers = std::min(kMostWriters, static_cast<size_t>(HelpersOf(side)) + 1);
+  for (const TablesShare& share : shares(writers, TableEntries::Mode::kPlace, &offsets)) entries += share.entries;
+  return true;
+}
 
 }  // namespace
 
@@ -233,10 +324,20 @@ int64_t WritePo(const TableStore& source, const TableStore* translation, bool is
   std::string head;
   AppendHeader(header, head);
   sink.Expect(least);
-  sink.Put(head.data(), head.size());
   constexpr size_t kMostErrors = 20;
   size_t refused = 0;
   int64_t entries = 0;
+  const size_t helpers = static_cast<size_t>(HelpersOf(side));
+  if (helpers > 0 && least >= side->BytesWorthATask() &&
+      PutTablesAt(tables, head, source, translation, is_vc, text, sink, side, errors, entries)) {
+    if (errors.size() > kMostErrors) {
+      const size_t more = errors.size() - kMostErrors;
+      errors.resize(kMostErrors);
+      errors.push_back("and " + std::to_string(more) + " more such entries");
+    }
+    return entries;
+  }
+  sink.Put(head.data(), head.size());
   auto put = [&](TableEntries& done) {
     for (const std::string& error : done.errors) {
       if (refused++ < kMostErrors) errors.push_back(error);
@@ -244,7 +345,6 @@ int64_t WritePo(const TableStore& source, const TableStore* translation, bool is
     if (refused == 0) sink.Put(done.bytes.data(), done.bytes.size());
     entries += done.entries;
   };
-  const size_t helpers = static_cast<size_t>(HelpersOf(side));
   if (helpers == 0) {
     TableEntries task(source, translation, is_vc, text);
     for (const auto& table : tables) {

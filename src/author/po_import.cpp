@@ -232,9 +232,6 @@ class PartReader : public SideTask {
   const TableStore* game_;
 };
 
-// Below this, a file is read in one part.
-constexpr size_t kPartBytes = size_t{4} << 20;
-
 }  // namespace
 
 void ImportPo(const SharedBytes& po, const std::string& label, const std::string& name, bool is_vc,
@@ -243,7 +240,7 @@ void ImportPo(const SharedBytes& po, const std::string& label, const std::string
   // Each part on a helper of its own, the parts split where an entry ends. The lookups in
   // the game's file build each table's index: those are built here, before the helpers share it.
   size_t parts = static_cast<size_t>(HelpersOf(side)) + 1;
-  if (bytes.size() < kPartBytes) parts = 1;
+  if (parts > 1 && static_cast<int64_t>(bytes.size()) < side->BytesWorthATask()) parts = 1;
   if (game && parts > 1) {
     for (int t = 0; t < game->TableCount(); ++t) game->FindEntry(t, std::string_view());
   }

@@ -16,6 +16,22 @@ class Gathered : public ByteSink {
   std::string bytes;
 };
 
+// Takes its bytes by place, as a large file on the console's machine does; counts the pieces.
+class Placed : public ByteSink {
+ public:
+  void Expect(int64_t size) override { expected = size; }
+  bool TakesBytesAt() const override { return true; }
+  void Put(const char*, size_t) override { ++put; }
+  void PutAt(int64_t offset, const char* data, size_t size) override {
+    if (bytes.size() < static_cast<size_t>(offset) + size) bytes.resize(static_cast<size_t>(offset) + size, '?');
+    bytes.replace(static_cast<size_t>(offset), size, data, size);
+    ++pieces;
+  }
+  std::string bytes;
+  int64_t expected = -1;
+  int put = 0, pieces = 0;
+};
+
 // Tables made on helpers two groups at a time come out in the file's order, byte for byte as
 // made in one thread; a unit without a glyph fails the whole file (its caller keeps nothing
 // of it), and each such entry is named.
@@ -46,6 +62,13 @@ TEST(PoExportTest, TablesMadeOnHelpersComeInOrder) {
   EXPECT_EQ(WritePo(source, &translation, true, glyphs, header, together, errors, &side), 350);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(together.bytes, alone.bytes);
+  // Counted first, then each table at its place: the same bytes, the file's size announced.
+  Placed placed;
+  EXPECT_EQ(WritePo(source, &translation, true, glyphs, header, placed, errors, &side), 350);
+  EXPECT_EQ(placed.bytes, alone.bytes);
+  EXPECT_EQ(placed.expected, static_cast<int64_t>(alone.bytes.size()));
+  EXPECT_EQ(placed.put, 0);
+  EXPECT_EQ(placed.pieces, 8);  // the header and the seven tables
   EXPECT_NE(alone.bytes.find("msgctxt \"T6.K49\"\nmsgid \"Text ~1~ of table 6, \\\"key\\\" 49\"\nmsgstr \"Texto ~1~ de la "
                              "tabla \xC3\xA1 6\"\n"),
             std::string::npos);
@@ -58,11 +81,19 @@ TEST(PoExportTest, TablesMadeOnHelpersComeInOrder) {
   translated_tables[6].second[0].text = "\xE9";
   TableStore faulty;
   ASSERT_EQ(ReadGxt(testing_bytes::MultiFile(translated_tables), faulty).error, GxtError::kNone);
-  Gathered refused;
-  EXPECT_EQ(WritePo(source, &faulty, true, glyphs, header, refused, errors, &side), -1);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0].rfind("T3.K5: the translation's unit 0xE9 at character 4 has no glyph", 0), 0u) << errors[0];
-  EXPECT_EQ(errors[1].rfind("T6.K0: the translation's unit 0xE9 at character 1", 0), 0u) << errors[1];
+  for (bool by_place : {false, true}) {
+    Gathered gathered;
+    Placed placed_faulty;
+    errors.clear();
+    EXPECT_EQ(WritePo(source, &faulty, true, glyphs, header, by_place ? static_cast<ByteSink&>(placed_faulty) : gathered,
+                      errors, &side),
+              -1);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("T3.K5: the translation's unit 0xE9 at character 4 has no glyph", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("T6.K0: the translation's unit 0xE9 at character 1", 0), 0u) << errors[1];
+    // Counted, a file with errors gets none of its bytes.
+    if (by_place) EXPECT_EQ(placed_faulty.pieces, 0);
+  }
 }
 
 TEST(PoExportTest, DatesAreTheCivilDatesOfTheirTimes) {

@@ -300,6 +300,30 @@ class TranslationTest(TempFolderTest):
         self.assertEqual(self.read("fuzzy.skr"),
                          b"".join(line + b"\r\n" for line in original.split(b"\r\n")[:-1] if not line.startswith(b"spanish.MAIN.A=")))
 
+    def test_large_files_made_and_read_on_the_helpers(self):
+        # A few megabytes each way: the PO file is made table by table and written by place,
+        # read in parts, and the list written by place, as on W2.
+        def table(name, word, accent):
+            return (name, [(b"K%05d" % i, "%s %d of table %s, with a few more words%s" % (word, i, name.decode(), accent))
+                           for i in range(12000)])
+        names = [b"MAIN", b"T01", b"T02", b"T03", b"T04"]
+        self.write("american.gxt", multi_file([table(name, "text", "") for name in names]))
+        self.write("spanish.gxt", multi_file([table(name, "texto", " m\u0098s") for name in names]))
+        self.export("american.gxt", "spanish.gxt", "es.po")
+        po = self.read("es.po")
+        self.assertGreater(len(po), 8 << 20)
+        self.assert_msgfmt_accepts("es.po")
+        expected = sorted(b"spanish.%s.K%05d=texto %d of table %s, with a few more words m\x98s" % (name, i, i, name)
+                          for name in names for i in range(12000))
+        self.full("--from-po", "--vc", "es.po", "es.skr")
+        self.assertGreater(len(self.read("es.skr")), 4 << 20)
+        self.assertEqual(self.read("es.skr"), b"950\r\nVC\r\n" + b"".join(line + b"\r\n" for line in expected))
+        # The entries the other way round: the list is sorted all the same.
+        header, _, entries = po.partition(b"\n\n")
+        self.write("reversed.po", header + b"\n\n" + b"\n\n".join(reversed(entries.rstrip(b"\n").split(b"\n\n"))) + b"\n")
+        self.full("--from-po", "--vc", "reversed.po", "reversed.skr")
+        self.assertEqual(self.read("reversed.skr"), self.read("es.skr"))
+
     def test_import_errors_name_the_line_and_write_nothing(self):
         self.write("american.gxt", SOURCE_VC)
         self.write("spanish.gxt", SPANISH_VC)

@@ -10,6 +10,9 @@ class HelpersInLine : public SideWork {
   explicit HelpersInLine(int helpers) : helpers_(helpers) {}
   bool Alongside() const override { return true; }
   int Helpers() const override { return helpers_; }
+  // Every size is worth a task, so that small inputs take the ways for helpers too.
+  int LinesWorthATask() const override { return 0; }
+  int64_t BytesWorthATask() const override { return 0; }
 
  private:
   int helpers_;
