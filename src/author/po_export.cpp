@@ -127,15 +127,13 @@ void AppendKeep(const TextSpan& source, bool is_vc, TextTokens& tokens, std::str
            " number placeholders ~1~ (the game puts numbers into them in order). ";
   }
   if (!tokens.formatting.empty()) out += "Keep the tokens " + FormattingList(tokens) + ". ";
-  // As long as the check lets a translation grow.
+  // As long as the check lets a translation grow; the msgid shows the source's length.
   const size_t size = source.size();
   size_t most = size * 2 > size + 19 ? size * 2 : size + 19;
   if (most > kMaxShownText) most = kMaxShownText;
   out += "At most ";
   AppendNumber(out, most);
-  out += " characters; the source has ";
-  AppendNumber(out, size);
-  out += ".\n";
+  out += " characters.\n";
 }
 
 // Whether a table's name or a key stands in a context as it is, and reads back the same:
@@ -149,39 +147,21 @@ bool FitsContext(std::string_view name) {
 }
 
 // One table's entries, made on a helper: its bytes, or the keys whose units have no glyph.
-// They are gathered whole, or only counted, or put at their place in the file a piece at a
-// time.
 class TableEntries : public SideTask {
  public:
-  enum class Mode { kGather, kCount, kPlace };
   TableEntries(const TableStore& source, const TableStore* translation, bool is_vc, const PoText& text)
       : source_(source), translation_(translation), is_vc_(is_vc), text_(text) {}
-  void Take(int t, int tt, Mode mode = Mode::kGather, ByteSink* sink = nullptr, int64_t offset = 0) {
+  void Take(int t, int tt) {
     t_ = t;
     tt_ = tt;
-    mode_ = mode;
-    sink_ = sink;
-    offset_ = offset;
     bytes.clear();
     errors.clear();
     entries = 0;
-    size = 0;
   }
-  void Run() override {
-    RunTable();
-    Flush(0);
-  }
-  // The bytes made beyond `keep` go on where they do not wait for the others'.
-  void Flush(size_t keep) {
-    if (mode_ == Mode::kGather || bytes.size() < keep) return;
-    if (mode_ == Mode::kPlace) sink_->PutAt(offset_ + size, bytes.data(), bytes.size());
-    size += static_cast<int64_t>(bytes.size());
-    bytes.clear();
-  }
+  void Run() override { RunTable(); }
   std::string bytes;
   std::vector<std::string> errors;
   int64_t entries = 0;
-  int64_t size = 0;  // kCount, kPlace: the bytes counted or put so far
 
  private:
   void RunTable() {
@@ -220,88 +200,71 @@ class TableEntries : public SideTask {
         continue;
       }
       ++entries;
-      Flush(kPiece);
     }
     // Done with the table's texts in both files: their pages go back.
     source_.UnloadTable(t_);
     if (tt_ >= 0) translation_->UnloadTable(tt_);
   }
 
-  static constexpr size_t kPiece = size_t{1} << 20;
   const TableStore& source_;
   const TableStore* translation_;
   bool is_vc_;
   const PoText& text_;
   TextTokens tokens_;
   int t_ = 0, tt_ = -1;
-  Mode mode_ = Mode::kGather;
-  ByteSink* sink_ = nullptr;
-  int64_t offset_ = 0;
 };
 
-// A share of the tables for one task: each counted, or put at its place.
-class TablesShare : public SideTask {
+// A table made on a helper in one round and put at its place in the next, once the sizes of
+// the tables in front of it are known: the writes go on beside the making, several at once.
+class TableAtPlace : public SideTask {
  public:
-  TablesShare(const TableStore& source, const TableStore* translation, bool is_vc, const PoText& text)
+  TableAtPlace(const TableStore& source, const TableStore* translation, bool is_vc, const PoText& text)
       : table(source, translation, is_vc, text) {}
   void Run() override {
-    for (size_t i = first; i < last; ++i) {
-      table.Take((*tables)[i].first, (*tables)[i].second, mode, sink, mode == TableEntries::Mode::kPlace ? (*offsets)[i] : 0);
-      table.Run();
-      sizes.push_back(table.size);
-      errors.insert(errors.end(), table.errors.begin(), table.errors.end());
-      entries += table.entries;
-    }
+    if (offset >= 0 && sink != nullptr) sink->PutAt(offset, table.bytes.data(), table.bytes.size());
+    offset = -1;
+    if (next < 0) return;
+    table.Take(tables[next].first, tables[next].second);
+    table.Run();
   }
   TableEntries table;
-  const std::vector<std::pair<int, int>>* tables = nullptr;
-  const std::vector<int64_t>* offsets = nullptr;
-  size_t first = 0, last = 0;
-  TableEntries::Mode mode = TableEntries::Mode::kCount;
-  ByteSink* sink = nullptr;
-  std::vector<int64_t> sizes;
-  std::vector<std::string> errors;
-  int64_t entries = 0;
+  std::pair<int, int>* tables = nullptr;
+  int next = -1;        // the table to make, or none
+  int64_t offset = -1;  // where the table made last goes, once known
+  ByteSink* sink = nullptr;  // null once an error means nothing more is kept
 };
 
-// With helpers and a sink that takes bytes by place: the tables counted on the helpers, then
-// made again and each put at its place by a few writers at once, which a file system takes
-// faster than one writer. False when the sink does not take bytes so; -1 in `entries` on errors.
-bool PutTablesAt(const std::vector<std::pair<int, int>>& tables, const std::string& head, const TableStore& source,
+// With helpers and a sink that takes bytes by place: each round the helpers put the tables
+// made in the round before and make the next ones. False when the sink does not take bytes
+// so; -1 in `entries` on errors.
+bool PutTablesAt(std::vector<std::pair<int, int>>& tables, const std::string& head, const TableStore& source,
                  const TableStore* translation, bool is_vc, const PoText& text, ByteSink& sink, SideWork* side,
                  std::vector<std::string>& errors, int64_t& entries) {
   if (!sink.TakesBytesAt()) return false;
-  // A file takes one write at a time: beyond a few writers, another only waits.
-  constexpr size_t kMostWriters = 4;
-  auto shares = [&](size_t count, TableEntries::Mode mode, const std::vector<int64_t>* offsets) {
-    std::vector<TablesShare> tasks(std::min(count, tables.size()), TablesShare(source, translation, is_vc, text));
-    for (size_t p = 0; p < tasks.size(); ++p) {
-      tasks[p].tables = &tables;
-      tasks[p].offsets = offsets;
-      tasks[p].first = tables.size() * p / tasks.size();
-      tasks[p].last = tables.size() * (p + 1) / tasks.size();
-      tasks[p].mode = mode;
-      tasks[p].sink = &sink;
-    }
-    RunTogether(side, tasks);
-    return tasks;
-  };
-  std::vector<int64_t> offsets;
+  sink.PutAt(0, head.data(), head.size());
+  std::vector<TableAtPlace> tasks(static_cast<size_t>(HelpersOf(side)) + 1, TableAtPlace(source, translation, is_vc, text));
   int64_t at = static_cast<int64_t>(head.size());
-  for (const TablesShare& share : shares(static_cast<size_t>(HelpersOf(side)) + 1, TableEntries::Mode::kCount, nullptr)) {
-    errors.insert(errors.end(), share.errors.begin(), share.errors.end());
-    for (int64_t size : share.sizes) {
-      offsets.push_back(at);
-      at += size;
+  entries = 0;
+  size_t next = 0;
+  for (bool work = true; work;) {
+    work = false;
+    for (TableAtPlace& task : tasks) {
+      task.tables = tables.data();
+      task.next = next < tables.size() ? static_cast<int>(next++) : -1;
+      work = work || task.next >= 0 || task.offset >= 0;
+    }
+    if (!work) break;
+    RunTogether(side, tasks);
+    for (TableAtPlace& task : tasks) {
+      if (task.next < 0) continue;
+      errors.insert(errors.end(), task.table.errors.begin(), task.table.errors.end());
+      entries += task.table.entries;
+      task.sink = errors.empty() ? &sink : nullptr;
+      task.offset = at;
+      at += static_cast<int64_t>(task.table.bytes.size());
     }
   }
-  entries = -1;
-  if (!errors.empty()) return true;
-  sink.Expect(at);
-  sink.PutAt(0, head.data(), head.size());
-  entries = 0;
-  const size_t writers = std::min(kMostWriters, static_cast<size_t>(HelpersOf(side)) + 1);
-  for (const TablesShare& share : shares(writers, TableEntries::Mode::kPlace, &offsets)) entries += share.entries;
+  if (!errors.empty()) entries = -1;
   return true;
 }
 

@@ -62,11 +62,13 @@ TEST(PoExportTest, TablesMadeOnHelpersComeInOrder) {
   EXPECT_EQ(WritePo(source, &translation, true, glyphs, header, together, errors, &side), 350);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(together.bytes, alone.bytes);
-  // Counted first, then each table at its place: the same bytes, the file's size announced.
+  // Each table at its place once those in front of it are made: the same bytes, as many as
+  // announced at least.
   Placed placed;
   EXPECT_EQ(WritePo(source, &translation, true, glyphs, header, placed, errors, &side), 350);
   EXPECT_EQ(placed.bytes, alone.bytes);
-  EXPECT_EQ(placed.expected, static_cast<int64_t>(alone.bytes.size()));
+  EXPECT_GT(placed.expected, 0);
+  EXPECT_LE(placed.expected, static_cast<int64_t>(alone.bytes.size()));
   EXPECT_EQ(placed.put, 0);
   EXPECT_EQ(placed.pieces, 8);  // the header and the seven tables
   EXPECT_NE(alone.bytes.find("msgctxt \"T6.K49\"\nmsgid \"Text ~1~ of table 6, \\\"key\\\" 49\"\nmsgstr \"Texto ~1~ de la "
@@ -91,8 +93,6 @@ TEST(PoExportTest, TablesMadeOnHelpersComeInOrder) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].rfind("T3.K5: the translation's unit 0xE9 at character 4 has no glyph", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1].rfind("T6.K0: the translation's unit 0xE9 at character 1", 0), 0u) << errors[1];
-    // Counted, a file with errors gets none of its bytes.
-    if (by_place) EXPECT_EQ(placed_faulty.pieces, 0);
   }
 }
 

@@ -167,8 +167,8 @@ class TranslationTest(TempFolderTest):
         self.export("american.gxt", "spanish.gxt", "es.po")
         po = self.read("es.po").decode()
         for text in ('"Language: es\\n"', '"Content-Type: text/plain; charset=UTF-8\\n"', '"X-Generator: lingofix ',
-                     '#. Keep the number placeholder ~1~ (the game puts a number into it). At most 36 characters; '
-                     'the source has 17.\nmsgctxt "MAIN.A"\nmsgid "Hello ~1~ friends"\nmsgstr "Hola ~1~ amigos"\n',
+                     '#. Keep the number placeholder ~1~ (the game puts a number into it). At most 36 characters.\n'
+                     'msgctxt "MAIN.A"\nmsgid "Hello ~1~ friends"\nmsgstr "Hola ~1~ amigos"\n',
                      'msgctxt "MIS2.X"\nmsgid "only source"\nmsgstr "sólo fuente"\n',
                      '#. Keep the tokens ~r~ ~w~.'):
             self.assertIn(text, po)
