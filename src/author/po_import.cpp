@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "base/simd.h"
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
+
 #include "base/joined.h"
 #include "skr/entry_line.h"
 #include "run/list_check.h"
@@ -19,8 +24,6 @@ size_t Placeholders(std::string_view text) {
 
 bool IsHeader(const PoEntry& entry) { return !entry.context.given && entry.id.text.empty(); }
 
-// The translation in the games' codes, appended to `out`; false with `problem` and the
-// byte where it lies.
 std::string Shown(char32_t character) {
   std::string shown = "\"";
   AppendUtf8(character, shown);
@@ -51,13 +54,29 @@ class LatinCodes {
   char16_t codes_[0x80] = {};
 };
 
+// The end of the stretch from `at` on of printable ASCII (0x20 to 0x7E), which a list
+// carries as it is: sixteen bytes at a time where it can.
+size_t PlainRun(std::string_view bytes, size_t at) {
+#if LFX_SSE2
+  for (; at + 16 <= bytes.size(); at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    // Signed bytes: 0x20 to 0x7E are those above 0x1F that are not 0x7F; 0x80 and up are below.
+    const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x7F)),
+                                           _mm_cmpgt_epi8(chunk, _mm_set1_epi8(0x1F)));
+    const int mask = _mm_movemask_epi8(plain);
+    if (mask != 0xFFFF) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(~mask)));
+  }
+#endif
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) - 0x20u < 0x5Fu) ++at;
+  return at;
+}
+
 // The translation in the games' codes, appended to `out`; false with `problem` and the
 // byte where it lies.
 bool ToCodes(const std::string& utf8, const LatinCodes& codes, std::string& out, std::string& problem, size_t& where) {
   for (size_t at = 0; at < utf8.size();) {
     // ASCII that a list carries as it is, taken a stretch at a time.
-    size_t plain = at;
-    while (plain < utf8.size() && static_cast<unsigned char>(utf8[plain]) - 0x20u < 0x5Fu) ++plain;
+    const size_t plain = PlainRun(utf8, at);
     out.append(utf8, at, plain - at);
     at = plain;
     if (at == utf8.size()) break;

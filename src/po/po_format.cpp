@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "base/simd.h"
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
+
 namespace lfx {
 namespace {
 
@@ -48,6 +53,21 @@ bool Unescape(std::string_view quoted, size_t& at, std::string& out) {
   return false;
 }
 
+// Where the first quote or backslash stands, or the size: sixteen bytes at a time where it can.
+size_t QuoteOrBackslash(std::string_view text) {
+  size_t at = 0;
+#if LFX_SSE2
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))));
+    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
+  return at;
+}
+
 // Appends the string that `rest` holds ("...", blanks around it); false with `problem`.
 bool ReadQuoted(std::string_view rest, std::string& out, std::string& problem) {
   rest = Trimmed(rest);
@@ -57,8 +77,7 @@ bool ReadQuoted(std::string_view rest, std::string& out, std::string& problem) {
   }
   // Most strings hold no escape: between the quotes is then the text as it is.
   const std::string_view inside = rest.substr(1, rest.size() - 2);
-  if (rest.back() == '"' && !std::memchr(inside.data(), '\\', inside.size()) &&
-      !std::memchr(inside.data(), '"', inside.size())) {
+  if (rest.back() == '"' && QuoteOrBackslash(inside) == inside.size()) {
     out.append(inside.data(), inside.size());
     return true;
   }
