@@ -21,7 +21,10 @@ class Placed : public ByteSink {
  public:
   void Expect(int64_t size) override { expected = size; }
   bool TakesBytesAt() const override { return true; }
-  void Put(const char*, size_t) override { ++put; }
+  void Put(const char* data, size_t size) override {
+    bytes.append(data, size);
+    ++put;
+  }
   void PutAt(int64_t offset, const char* data, size_t size) override {
     if (bytes.size() < static_cast<size_t>(offset) + size) bytes.resize(static_cast<size_t>(offset) + size, '?');
     bytes.replace(static_cast<size_t>(offset), size, data, size);
@@ -69,8 +72,9 @@ TEST(PoExportTest, TablesMadeOnHelpersComeInOrder) {
   EXPECT_EQ(placed.bytes, alone.bytes);
   EXPECT_GT(placed.expected, 0);
   EXPECT_LE(placed.expected, static_cast<int64_t>(alone.bytes.size()));
-  EXPECT_EQ(placed.put, 0);
-  EXPECT_EQ(placed.pieces, 8);  // the header and the seven tables
+  // A build in one thread has no helpers and puts its bytes in order.
+  EXPECT_EQ(placed.put, HelpersOf(&side) > 0 ? 0 : 8);
+  EXPECT_EQ(placed.pieces, HelpersOf(&side) > 0 ? 8 : 0);  // the header and the seven tables
   EXPECT_NE(alone.bytes.find("msgctxt \"T6.K49\"\nmsgid \"Text ~1~ of table 6, \\\"key\\\" 49\"\nmsgstr \"Texto ~1~ de la "
                              "tabla \xC3\xA1 6\"\n"),
             std::string::npos);

@@ -31,7 +31,8 @@ TEST(PoImportTest, ReadInPartsAsReadWhole) {
   ImportPo(bytes, "in.po", "spanish", true, glyphs, nullptr, whole);
   HelpersInLine side(3);
   ImportPo(bytes, "in.po", "spanish", true, glyphs, nullptr, parts, &side);
-  EXPECT_EQ(parts.parts.size(), 4u);
+  // A build in one thread has no helpers and reads the file in one part.
+  EXPECT_EQ(parts.parts.size(), HelpersOf(&side) > 0 ? 4u : 1u);
   ASSERT_EQ(whole.errors.size(), faulty_lines.size());
   for (size_t i = 0; i < faulty_lines.size(); ++i) {
     EXPECT_EQ(whole.errors[i].rfind("in.po:" + std::to_string(faulty_lines[i]) + ": error: the translation has 0", 0), 0u)
