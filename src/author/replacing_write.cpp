@@ -3,6 +3,13 @@
 namespace lfx {
 
 bool WriteReplacing(FileSystem& fs, const std::string& path, BytesMaker& maker, std::string& error) {
+  // The temporary would be put in the place of a device, a pipe or a folder: the name would
+  // then be a plain file, and whatever read or wrote through it before would not any more.
+  FileStamp stamp;
+  if (fs.StampOf(path, stamp) && !fs.IsFile(path)) {
+    error = "it is not a plain file (a device, a pipe or a folder); the file is written to a plain file only";
+    return false;
+  }
   std::string temporary;
   std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
   if (!file) return false;

@@ -15,7 +15,9 @@ class BytesMaker {
   virtual bool Make(ByteSink& sink, std::string& error) = 0;
 };
 
-// False with `error` when the file could not be written or the maker failed.
+// False with `error` when the file could not be written or the maker failed, and before
+// anything is made when `path` is something other than a plain file (a device, a pipe, a
+// folder), whose place a file must not take.
 bool WriteReplacing(FileSystem& fs, const std::string& path, BytesMaker& maker, std::string& error);
 bool WriteReplacing(FileSystem& fs, const std::string& path, const std::string& bytes, std::string& error);
 

@@ -2,6 +2,7 @@
 through gettext PO files and the tools translators use (gettext's own, from scripts/setup.sh)."""
 import os
 import re
+import stat
 import subprocess
 import unittest
 
@@ -299,6 +300,24 @@ class TranslationTest(TempFolderTest):
         self.tool(program("lingofix"), "--from-po", "--vc", "fuzzy.po", "fuzzy.skr")
         self.assertEqual(self.read("fuzzy.skr"),
                          b"".join(line + b"\r\n" for line in original.split(b"\r\n")[:-1] if not line.startswith(b"spanish.MAIN.A=")))
+
+    def test_no_file_takes_the_place_of_a_device_or_a_folder(self):
+        self.write("american.gxt", SOURCE_VC)
+        self.write("spanish.gxt", SPANISH_VC)
+        self.export("american.gxt", "spanish.gxt", "es.po")
+        # A pipe stands for the devices: a test must not risk the machine's own.
+        os.mkdir(self.path("folder.po"))
+        os.mkfifo(self.path("pipe.skr"))
+        for args in (["--to-po", "american.gxt", "spanish.gxt", "folder.po"], ["--from-po", "--vc", "es.po", "pipe.skr"],
+                     ["--from-po", "--vc", "es.po", "folder.po"]):
+            with self.subTest(args):
+                result = self.full(*args)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(b"could not be written to " + args[-1].encode() + b": it is not a plain file", result.stderr)
+                self.assertTrue(os.path.isdir(self.path("folder.po")))
+                self.assertTrue(stat.S_ISFIFO(os.stat(self.path("pipe.skr")).st_mode))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["american.gxt", "es.po", "folder.po", "pipe.skr", "spanish.gxt"])
+        self.assertEqual(os.listdir(self.path("folder.po")), [])
 
     def test_large_files_made_and_read_on_the_helpers(self):
         # A few megabytes each way: the PO file is made table by table and written by place,

@@ -293,7 +293,10 @@ int ToPoFromCommandLine(Context& context, const std::vector<std::string>& argume
   }
   for (const std::string& problem : maker.errors) std::fprintf(stderr, "%s: error: %s\n", source_path.c_str(), problem.c_str());
   if (!written) {
-    if (maker.errors.empty()) std::fprintf(stderr, "lingofix: the PO file could not be written: %s\n", error.c_str());
+    if (maker.errors.empty()) {
+      std::fprintf(stderr, "lingofix: the PO file could not be written%s%s: %s\n", output.empty() ? "" : " to ",
+                   output.c_str(), error.c_str());
+    }
     std::fprintf(stderr, "lingofix: no PO file was written.\n");
     return 1;
   }
@@ -362,7 +365,10 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
   StringSink gathered;
   const bool written = output.empty() ? list.Make(gathered, error) && WriteToStandardOutput(gathered.bytes)
                                       : WriteReplacing(fs, output, list, error);
-  if (!written) return Refuse("the list could not be written: " + (output.empty() ? std::string("standard output is closed or full") : error));
+  if (!written) {
+    return Refuse(output.empty() ? std::string("the list could not be written: standard output is closed or full")
+                                 : "the list could not be written to " + output + ": " + error);
+  }
   std::fprintf(stderr, "lingofix: %s entries for %s.gxt%s; left out: %s fuzzy, %s untranslated%s.\n",
                WithThousands(static_cast<int64_t>(result.lines.size())).c_str(), name.c_str(),
                output.empty() ? "" : (" to " + output).c_str(), WithThousands(result.fuzzy).c_str(),
