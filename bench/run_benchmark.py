@@ -7,15 +7,17 @@ For every workload, alternating in one run and on a fresh copy of the game folde
 time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
 the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST > /dev/null` (the
 backup, the save and the list), and the save floor without the backup's copy (`cp GXT b &&
-cat LIST > /dev/null`), since on Linux the program's backup is a second name of the file. Reports the medians, their ratio, and the peak resident
+cat LIST > /dev/null`). (The program now also copies the original at a file's first backup,
+and flushes every copy: docs/performance.md, "Backups of their own".) Reports the medians, their ratio, and the peak resident
 memory against the size of the GXT file plus the list. With --before, an earlier build of the console program takes its
 turn in every round too, on the same files, and the file it writes must be the one this
 program writes (a run of each on a fresh copy, compared byte for byte). Then, on the W2 GXT file, whole quiet
 runs of lists of 1, 100,000 and 1,000,000 lines, taking turns in every round, with twice
 the runs (the time per line of the whole process); crafted keys that collided in the
 store's former index against as many ordinary keys on W1, taking turns too; and on W1 the patch step against a reference implementation of the naive algorithm
-(linear scans and the exchange sort), timed in one process by bench-phases. Last, on W2, the
-mod author's tools against the quiet run, all taking turns in every round on a fresh copy:
+(linear scans and the exchange sort), timed in one process by bench-phases. Last, on W2 of
+90 tables (the most gta vice city reads, and gxt-make writes), the mod author's tools against
+the quiet run, all taking turns in every round on a fresh copy:
 --check without and with -PATH=, --dry-run (its printout to /dev/null), and gxt-dump of the
 GXT file into a file then gxt-make of it (the times added, the larger peak, the file made
 compared with the one dumped), times and peak memory. Then the translators' modes on a W2
@@ -37,12 +39,13 @@ BUILD = os.path.join(ROOT, "build", "native")
 WORK = os.path.join(ROOT, "build", "bench")
 
 
-def workload(name, translation=False):
-    folder = os.path.join(WORK, name + ("-pair" if translation else ""))
+def workload(name, tables=None, translation=False):
+    folder = os.path.join(WORK, (name if tables is None else f"{name}-{tables}") + ("-pair" if translation else ""))
     if not os.path.exists(os.path.join(folder, "list.skr")):
-        print(f"generating {name} ...", flush=True)
-        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1"] +
-                       (["--translation"] if translation else []), check=True)
+        print(f"generating {os.path.basename(folder)} ...", flush=True)
+        options = ([] if tables is None else ["--tables", str(tables)]) + (["--translation"] if translation else [])
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1",
+                        *options], check=True)
     return folder
 
 
@@ -194,13 +197,20 @@ def scaling(runs, before=None):
 
 
 def tools(runs):
-    """The quiet run of W2 and the tools on the same list and folder, taking turns in every round."""
-    source = workload("w2-vc")
+    """The quiet run of W2 and the tools on the same list and folder, taking turns in every round.
+    W2 of 90 tables: gxt-make refuses a file of more, which gta vice city cannot read."""
+    source = workload("w2-vc", tables=90)
     list_path = os.path.join(source, "list.skr")
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
-    gxt = os.path.join(source, "text", "american.gxt")
     dump, made = os.path.join(WORK, "w2-dump.txt"), os.path.join(WORK, "w2-made.gxt")
+    # The round trip gives the file's bytes for a file laid out as the games' makers did
+    # (blocks aligned): W2 made so once, from its dump.
+    gxt = os.path.join(WORK, "w2-games-layout.gxt")
+    with open(dump, "wb") as out:
+        subprocess.run([os.path.join(BUILD, "gxt-dump"), os.path.join(source, "text", "american.gxt")], stdout=out,
+                       check=True)
+    subprocess.run([os.path.join(BUILD, "gxt-make"), "--vc", dump, gxt], check=True)
     commands = {
         "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
         "--check": [lingofix, "--check", list_path],
@@ -242,7 +252,8 @@ def taking_turns(commands, runs, source, target, special=None):
 def tools_table(runs):
     results = tools(runs)
     run_time, run_peak = results["quiet run"]
-    out = ["| W2 (w2-vc), one run | time (median) | against the quiet run | peak memory | against the quiet run |",
+    out = ["| W2 of 90 tables (w2-vc --tables 90), one run | time (median) | against the quiet run | peak memory | "
+           "against the quiet run |",
            "|---|---|---|---|---|"]
     for name, (elapsed, peak) in results.items():
         out.append(f"| {name} | {elapsed:.3f} s | {elapsed / run_time:.2f} x | {peak / 2**20:.0f} MiB | "

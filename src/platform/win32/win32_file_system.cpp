@@ -184,26 +184,37 @@ std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& pa
   return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
-bool Win32FileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return Fail(error);
-  return true;
+// The move returns once it is on the disk (MOVEFILE_WRITE_THROUGH): it is flushed or not made.
+Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail(error);
+    return Replaced::kNo;
+  }
+  return Replaced::kYes;
+}
+
+bool Win32FileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
+                                 std::string& error) {
+  temporary = UniqueName(beside, ".lfx-keep-");
+  if (!CopyFileA(from.c_str(), temporary.c_str(), TRUE)) return Fail(error);
+  SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // The copy's bytes on the disk before its name replaces another.
+  Handle copy(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (copy.valid() && FlushFileBuffers(copy.get()) && copy.Close()) return true;
+  Fail(error);
+  DeleteFileA(temporary.c_str());
+  return false;
 }
 
 bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
-  // Copy beside the target under a new name, then move it into place, so the target is never
+  // Copied beside the target under a new name, then moved into place, so the target is never
   // a partial copy.
-  std::string partial = UniqueName(to, ".lfx-copy-");
-  if (!CopyFileA(from.c_str(), partial.c_str(), TRUE)) return Fail(error);
-  SetFileAttributesA(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
-  // The copy's bytes on the disk before its name replaces the target's.
-  Handle copy(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!copy.valid() || !FlushFileBuffers(copy.get()) || !copy.Close() ||
-      !MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Fail(error);
-    DeleteFileA(partial.c_str());
-    return false;
-  }
-  return true;
+  std::string partial;
+  if (!CopyBeside(from, to, partial, error)) return false;
+  if (MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  Fail(error);
+  DeleteFileA(partial.c_str());
+  return false;
 }
 
 bool Win32FileSystem::StampOf(const std::string& path, FileStamp& stamp) {
