@@ -20,7 +20,8 @@ target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 # console program and the tests; the Windows program goes without. Built for speed: these
 # passes go over whole files of a few hundred megabytes.
 add_library(lingofix_translation STATIC src/po/po_format.cpp src/author/text_tokens.cpp src/author/translation_check.cpp
-            src/author/po_export.cpp src/author/po_import.cpp src/author/replacing_write.cpp)
+            src/author/po_export.cpp src/author/po_import.cpp src/author/imported_list.cpp
+            src/author/replacing_write.cpp)
 target_link_libraries(lingofix_translation PUBLIC lingofix_text)
 target_compile_options(lingofix_translation PRIVATE ${LFX_CORE_FLAGS} -O2)
 

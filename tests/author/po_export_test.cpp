@@ -3,37 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/helpers_in_line.h"
+#include "support/test_sinks.h"
 
 #include "gxt/gxt_format.h"
 #include "support/gxt_bytes.h"
 
 namespace lfx {
 namespace {
-
-class Gathered : public ByteSink {
- public:
-  void Put(const char* data, size_t size) override { bytes.append(data, size); }
-  std::string bytes;
-};
-
-// Takes its bytes by place, as a large file on the console's machine does; counts the pieces.
-class Placed : public ByteSink {
- public:
-  void Expect(int64_t size) override { expected = size; }
-  bool TakesBytesAt() const override { return true; }
-  void Put(const char* data, size_t size) override {
-    bytes.append(data, size);
-    ++put;
-  }
-  void PutAt(int64_t offset, const char* data, size_t size) override {
-    if (bytes.size() < static_cast<size_t>(offset) + size) bytes.resize(static_cast<size_t>(offset) + size, '?');
-    bytes.replace(static_cast<size_t>(offset), size, data, size);
-    ++pieces;
-  }
-  std::string bytes;
-  int64_t expected = -1;
-  int put = 0, pieces = 0;
-};
 
 // Tables made on helpers two groups at a time come out in the file's order, byte for byte as
 // made in one thread; a unit without a glyph fails the whole file (its caller keeps nothing

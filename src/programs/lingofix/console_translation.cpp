@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/ascii_case.h"
 #include "author/gxt_reading.h"
 #include "author/po_export.h"
+#include "author/imported_list.h"
 #include "author/po_import.h"
 #include "author/replacing_write.h"
 #include "author/translation_check.h"
@@ -15,7 +15,6 @@
 #include "run/gxt_file.h"
 #include "base/joined.h"
 #include "lfx_version.h"
-#include "skr/line_order.h"
 #include "author/list_diff.h"
 #include "run/list_check.h"
 #include "skr/patch_list.h"
@@ -102,84 +101,6 @@ struct PoMaker : BytesMaker {
     entries = WritePo(source, translation, is_vc, glyphs, header, sink, errors, side);
     error = "a text has a unit without a glyph";
     return entries >= 0;
-  }
-};
-
-// A stretch of the list's lines, in the order of a run, put at its place in the file.
-struct LinesAt : SideTask {
-  const PoImport* import = nullptr;
-  const std::vector<uint32_t>* order = nullptr;  // null: the lines as they lie
-  size_t first = 0, last = 0;
-  int64_t offset = 0;
-  ByteSink* sink = nullptr;
-  void Run() override {
-    std::string piece;
-    for (size_t at = first; at < last; ++at) {
-      piece += import->lines[order ? (*order)[at] : at];
-      piece += "\r\n";
-      if (piece.size() >= (size_t{1} << 20) || at + 1 == last) {
-        sink->PutAt(offset, piece.data(), piece.size());
-        offset += static_cast<int64_t>(piece.size());
-        piece.clear();
-      }
-    }
-  }
-};
-
-// The list of the entry lines, sorted as a run sorts them, written a piece at a time, by a
-// few writers at their places where the file takes bytes so.
-struct ListMaker : BytesMaker {
-  const PoImport& import;
-  bool is_vc;
-  SideWork* side;
-  ListMaker(const PoImport& i, bool vc, SideWork* s) : import(i), is_vc(vc), side(s) {}
-  bool Make(ByteSink& sink, std::string&) override {
-    const std::string head = is_vc ? "950\r\nVC\r\n" : "950\r\nG3\r\n";
-    int64_t size = static_cast<int64_t>(head.size());
-    for (std::string_view line : import.lines) size += static_cast<int64_t>(line.size()) + 2;
-    sink.Expect(size);
-    // A PO file the program wrote has its entries in the order of the GXT file, whose keys
-    // are sorted, and mostly its tables too: the parts' lines are then the list as they lie.
-    const bool sorted = std::is_sorted(import.lines.begin(), import.lines.end());
-    std::vector<uint32_t> order;
-    if (!sorted) order = OrdinalOrder(import.lines.data(), import.lines.size());
-    const std::vector<uint32_t>* in_order = sorted ? nullptr : &order;
-    if (HelpersOf(side) > 0 && size >= side->BytesWorthATask() && sink.TakesBytesAt()) {
-      sink.PutAt(0, head.data(), head.size());
-      // A file takes one write at a time: beyond a few writers, another only waits.
-      std::vector<LinesAt> tasks(std::min<size_t>(4, static_cast<size_t>(HelpersOf(side)) + 1));
-      int64_t offset = static_cast<int64_t>(head.size());
-      for (size_t p = 0; p < tasks.size(); ++p) {
-        LinesAt& task = tasks[p];
-        task.import = &import;
-        task.order = in_order;
-        task.first = import.lines.size() * p / tasks.size();
-        task.last = import.lines.size() * (p + 1) / tasks.size();
-        task.offset = offset;
-        task.sink = &sink;
-        for (size_t at = task.first; at < task.last; ++at) {
-          offset += static_cast<int64_t>(import.lines[in_order ? order[at] : at].size()) + 2;
-        }
-      }
-      RunTogether(side, tasks);
-      return true;
-    }
-    sink.Put(head.data(), head.size());
-    if (sorted) {
-      for (const std::string& part : import.parts) sink.Put(part.data(), part.size());
-      return true;
-    }
-    std::string piece;
-    for (uint32_t i : order) {
-      piece += import.lines[i];
-      piece += "\r\n";
-      if (piece.size() >= (size_t{1} << 20)) {
-        sink.Put(piece.data(), piece.size());
-        piece.clear();
-      }
-    }
-    sink.Put(piece.data(), piece.size());
-    return true;
   }
 };
 
@@ -361,7 +282,7 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
            context.services.side_work);
   for (const std::string& problem : result.errors) std::fprintf(stderr, "%s\n", problem.c_str());
   if (!result.errors.empty()) return Refuse("no list was written.");
-  ListMaker list(result, is_vc, context.services.side_work);
+  ImportedList list(result, is_vc, context.services.side_work);
   StringSink gathered;
   const bool written = output.empty() ? list.Make(gathered, error) && WriteToStandardOutput(gathered.bytes)
                                       : WriteReplacing(fs, output, list, error);
