@@ -106,7 +106,8 @@ void CheckText(Pair& pair, const std::string& table, std::string_view key, const
   }
   if (!source) return;
   const TextTokens& theirs = pair.source_tokens;
-  if (mine.placeholders != theirs.placeholders) {
+  // A text the scan stopped in has its placeholders counted only up to there.
+  if (mine.problem.empty() && theirs.problem.empty() && mine.placeholders != theirs.placeholders) {
     pair.findings.Error(table, key, Joined({"the text has ", Counted(mine.placeholders, "number placeholder", "number placeholders"),
                                             " (~1~), the source ", std::to_string(theirs.placeholders),
                                             ": the game puts the script's numbers into them in order, so ",
