@@ -140,8 +140,16 @@ class TranslationTest(TempFolderTest):
                 result = self.full("--check-translation", *args)
                 self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
                 self.assertIn(args[1].encode(), result.stderr)
-        usage = self.full("--check-translation", "american.gxt")
-        self.assertEqual(usage.returncode, 2)
+        # Usage errors of the three modes say where their help is, and the help is there.
+        for mode, args in (("--check-translation", ["american.gxt"]), ("--to-po", []), ("--from-po", ["x.po"]),
+                           ("--from-po", ["--vc", "--name=a.b", "x.po"]), ("--to-po", ["--utf9", "a.gxt"])):
+            with self.subTest(mode=mode, args=args):
+                usage = self.full(mode, *args)
+                self.assertEqual(usage.returncode, 2, usage.stderr)
+                self.assertTrue(usage.stderr.endswith(b"Try 'lingofix %s --help'.\n" % mode.encode()), usage.stderr)
+                helped = self.full(mode, "--help")
+                self.assertEqual(helped.returncode, 0)
+                self.assertTrue(helped.stdout.startswith(b"usage: lingofix " + mode.encode()), helped.stdout)
 
     def export(self, *args):
         result = self.full("--to-po", *args)

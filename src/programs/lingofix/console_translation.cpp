@@ -130,18 +130,18 @@ int CheckTranslationFromCommandLine(Context& context, const std::vector<std::str
       game_path = argument.size() > 6 ? argument.substr(6) : ".";
       game = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
-      return UsageError("unknown option " + argument, "--check-translation --help");
+      return UsageError("unknown option " + argument, "--check-translation");
     } else {
       files.push_back(argument);
     }
   }
   if (game) {
-    if (files.size() != 1) return UsageError("-PATH= takes one LANGUAGE, the name of text/LANGUAGE.gxt", "--check-translation --help");
+    if (files.size() != 1) return UsageError("-PATH= takes one LANGUAGE, the name of text/LANGUAGE.gxt", "--check-translation");
     std::string language = files[0];
     if (EndsWith(AsciiLowerCase(language), ".gxt")) language.resize(language.size() - 4);
     return CheckTranslationInGame(context, game_path, language, quiet);
   }
-  if (files.size() != 2) return UsageError("--check-translation takes SOURCE.gxt and TRANSLATION.gxt", "--check-translation --help");
+  if (files.size() != 2) return UsageError("--check-translation takes SOURCE.gxt and TRANSLATION.gxt", "--check-translation");
   return CheckTranslation(context, files[0], files[1], quiet);
 }
 
@@ -156,16 +156,16 @@ int ToPoFromCommandLine(Context& context, const std::vector<std::string>& argume
     if (argument.compare(0, 11, "--language=") == 0) {
       language = argument.substr(11);
     } else if (argument.size() > 1 && argument[0] == '-') {
-      return UsageError("unknown option " + argument, "--to-po --help");
+      return UsageError("unknown option " + argument, "--to-po");
     } else if (EndsWith(AsciiLowerCase(argument), ".po") || EndsWith(AsciiLowerCase(argument), ".pot")) {
-      if (!output.empty()) return UsageError("--to-po writes one PO file", "--to-po --help");
+      if (!output.empty()) return UsageError("--to-po writes one PO file", "--to-po");
       output = argument;
     } else {
       files.push_back(argument);
     }
   }
   if (files.empty() || files.size() > 2) {
-    return UsageError("--to-po takes SOURCE.gxt, if you like TRANSLATION.gxt, and OUT.po", "--to-po --help");
+    return UsageError("--to-po takes SOURCE.gxt, if you like TRANSLATION.gxt, and OUT.po", "--to-po");
   }
   const std::string& source_path = files[0];
   const std::string translation_path = files.size() == 2 ? files[1] : std::string();
@@ -246,13 +246,18 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
       game_path = argument.size() > 6 ? argument.substr(6) : ".";
       game = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
-      return UsageError("unknown option " + argument, "--from-po --help");
+      return UsageError("unknown option " + argument, "--from-po");
     } else {
       files.push_back(argument);
     }
   }
-  if (games != 1) return UsageError("--from-po takes --vc or --g3, the game the list is for", "--from-po --help");
-  if (files.empty() || files.size() > 2) return UsageError("--from-po takes IN.po and, if you like, OUT.skr", "--from-po --help");
+  if (games != 1) return UsageError("--from-po takes --vc or --g3, the game the list is for", "--from-po");
+  if (files.empty() || files.size() > 2) return UsageError("--from-po takes IN.po and, if you like, OUT.skr", "--from-po");
+  // A run ends the file's name at its first "."; "PATH=x" would make a line an option line.
+  // (The names of the releases' files, which the PO's Language gives, are plain.)
+  if (!name.empty() && (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos)) {
+    return UsageError("\"" + name + "\" cannot name a GXT file in a list line", "--from-po");
+  }
   const std::string& in = files[0];
   const std::string output = files.size() == 2 ? files[1] : std::string();
   FileSystem& fs = context.fs();
@@ -261,10 +266,6 @@ int FromPoFromCommandLine(Context& context, const std::vector<std::string>& argu
   std::string error;
   if (!fs.ReadSharedUpTo(in, kMaxFileBytes, po, error)) return Refuse(in + ": the PO file cannot be read: " + error);
   if (name.empty()) name = FileOfLanguage(PoLanguage(*po));
-  // A run ends the file's name at its first "."; "PATH=x" would make a line an option line.
-  if (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos) {
-    return UsageError("\"" + name + "\" cannot name a GXT file in a list line", "--from-po --help");
-  }
   TableStore store;
   if (game) {
     if (game_path.empty() || game_path.back() != '\\') game_path += '\\';
