@@ -17,6 +17,8 @@ NAME: w1-vc, w2-vc, w2short-vc, listheavy-vc (vice city layout), w1-g3, w2-g3 (g
 --tables makes a w2 or w2short workload of that many tables (in the vice city layout), its
 list scaled down alike: 7,812 lines a table.
 --lines cuts the list to its first N entry lines (after shuffling), for scaling runs.
+--translation also writes text/spanish.gxt: the same tables and keys, every text another one
+of about its length with some of the games' accented letters, for the translators' modes.
 """
 import argparse
 import os
@@ -120,6 +122,25 @@ def listheavy(rng, vc):
     return tables, lines
 
 
+# Letters and the codes of their accented forms in the games' European font.
+ACCENTS = {"a": "\u0098", "e": "\u009e", "i": "\u00a2", "o": "\u00a6", "u": "\u00aa", "n": "\u00ae"}
+
+
+def translated(rng, tables):
+    """Each text another of about its length, one letter in eight accented."""
+    result = []
+    for name, entries in tables:
+        rows = []
+        for key, value in entries:
+            words = text(rng)
+            while len(words) < len(value):
+                words += " " + text(rng)
+            words = words[:len(value)]
+            rows.append((key, "".join(ACCENTS.get(c, c) if rng.random() < 0.125 else c for c in words)))
+        result.append((name, rows))
+    return result
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("name", choices=["w1-vc", "w2-vc", "w2short-vc", "listheavy-vc", "w1-g3", "w2-g3"])
@@ -127,6 +148,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--lines", type=int, default=0)
     parser.add_argument("--tables", type=int, default=128)
+    parser.add_argument("--translation", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     vc = args.name.endswith("vc")
@@ -141,6 +163,9 @@ def main():
         f.write(b"workload")
     with open(os.path.join(args.output, "text", "american.gxt"), "wb") as f:
         f.write(gxt(tables, vc))
+    if args.translation:
+        with open(os.path.join(args.output, "text", "spanish.gxt"), "wb") as f:
+            f.write(gxt(translated(rng, tables), vc))
     with open(os.path.join(args.output, "list.skr"), "w", newline="") as f:
         f.write("950\r\n" + ("VC" if vc else "G3") + "\r\n")
         for line in lines:

@@ -2,6 +2,7 @@
 
   python3 bench/run_benchmark.py [--runs 5] [--workloads w1-vc,w1-g3,w2-vc,w2short-vc,listheavy-vc,w2-g3]
                                  [--out FILE] [--before PROGRAM] [--programs FOLDER] [--modes-only | --processors-only]
+                                 [--translation-only]
 
 Every measured command and floor runs pinned (`taskset -c`) to five of the processors the
 benchmark may use, unless a table says otherwise, so that a shared machine's other work
@@ -29,6 +30,9 @@ and the earlier one's taking turns in every round on a fresh copy: --check witho
 --diff of the GXT file and the file a run makes of it, and gxt-dump into gxt-make through a
 file and through a pipe (of W2 of 90 tables, the most gxt-make writes); each writing mode's
 file compared between the two programs.
+Then the translators' modes on a W2 pair (W2's file and a translation of it as large,
+text/spanish.gxt) against the quiet run, taking turns in every round: --check-translation,
+--to-po of the pair, and --from-po of that PO file.
 Workloads are generated once from a fixed seed under build/bench/.
 """
 import argparse
@@ -53,11 +57,11 @@ BUILD = os.path.join(ROOT, "build", "native")
 WORK = os.path.join(ROOT, "build", "bench")
 
 
-def workload(name, tables=None):
-    folder = os.path.join(WORK, name if tables is None else f"{name}-{tables}")
+def workload(name, tables=None, translation=False):
+    folder = os.path.join(WORK, (name if tables is None else f"{name}-{tables}") + ("-pair" if translation else ""))
     if not os.path.exists(os.path.join(folder, "list.skr")):
         print(f"generating {os.path.basename(folder)} ...", flush=True)
-        options = [] if tables is None else ["--tables", str(tables)]
+        options = ([] if tables is None else ["--tables", str(tables)]) + (["--translation"] if translation else [])
         subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1",
                         *options], check=True)
     return folder
@@ -399,6 +403,24 @@ def modes_table(workload_names, runs, before=None):
     return out
 
 
+def taking_turns(commands, runs, source, target, special=None):
+    """Each command once a round on a fresh copy of the game folder, each round starting with
+    another of them so that none always follows the same one: the median times and the peaks.
+    `special` runs the commands it names its own way."""
+    special = special or {}
+    times = {name: [] for name in commands}
+    peaks = {name: 0 for name in commands}
+    for round_number in range(runs):
+        names = list(commands)
+        names = names[round_number % len(names):] + names[:round_number % len(names)]
+        for name in names:
+            fresh_copy(source, target)
+            elapsed, rss = special.get(name, timed_process)(commands[name])
+            times[name].append(elapsed)
+            peaks[name] = max(peaks[name], rss)
+    return {name: (statistics.median(times[name]), peaks[name]) for name in commands}
+
+
 def processors_table(runs, before=None):
     """W2 and its short texts on 5, 2 and 1 processors, against the save floor and the
     physical floor pinned alike."""
@@ -421,6 +443,45 @@ def processors_table(runs, before=None):
     return out
 
 
+def translation(runs):
+    """The quiet run of W2 and the translators' modes on the W2 pair, taking turns in every round."""
+    source = workload("w2-vc", translation=True)
+    list_path = os.path.join(source, "list.skr")
+    target = os.path.join(WORK, "run")
+    lingofix = os.path.join(BUILD, "lingofix")
+    american, spanish = (os.path.join(source, "text", name + ".gxt") for name in ("american", "spanish"))
+    po, made = os.path.join(WORK, "w2-pair.po"), os.path.join(WORK, "w2-pair.skr")
+    commands = {
+        "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
+        "--check-translation": [lingofix, "--check-translation", american, spanish],
+        "--to-po": [lingofix, "--to-po", american, spanish, po],
+        "--from-po": [lingofix, "--from-po", "--vc", po, made],
+    }
+    # The PO file --from-po reads is the one --to-po writes.
+    timed_process(commands["--to-po"])
+    results = taking_turns(commands, runs, source, target)
+    # Every translated entry comes back: a line for each key of the pair.
+    with open(made, "rb") as f:
+        lines = sum(1 for _ in f) - 2
+    if lines != 128 * 12000:
+        raise RuntimeError(f"--from-po of the pair's PO file made {lines} lines")
+    return results
+
+
+def translation_table(runs):
+    results = translation(runs)
+    run_time, run_peak = results["quiet run"]
+    limits = {"--check-translation": 2.0, "--to-po": 2.0, "--from-po": 1.5}
+    out = ["| W2 pair (w2-vc and its translation), one run | time (median) | against the quiet run | limit | "
+           "peak memory | against the quiet run |",
+           "|---|---|---|---|---|---|"]
+    for name, (elapsed, peak) in results.items():
+        limit = f"{limits[name]:.1f} x" if name in limits else ""
+        out.append(f"| {name} | {elapsed:.3f} s | {elapsed / run_time:.2f} x | {limit} | {peak / 2**20:.0f} MiB | "
+                   f"{peak / run_peak:.2f} x |")
+    return out
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
@@ -430,6 +491,7 @@ def main():
     parser.add_argument("--modes-only", action="store_true", help="only the tables of the processors and the modes")
     parser.add_argument("--processors-only", action="store_true", help="only the table of the processors")
     parser.add_argument("--programs", help="a folder of built programs to measure instead of build/native, as they are")
+    parser.add_argument("--translation-only", action="store_true", help="only the table of the translators' modes")
     args = parser.parse_args()
     global PIN, BUILD
     # The machine may be shared: every measured command runs on the same five processors.
@@ -442,6 +504,12 @@ def main():
                         "bench-colliding-keys", "bench-physical-floor", "gxt-dump", "gxt-make"], cwd=ROOT,
                        check=True, stdout=subprocess.DEVNULL)
 
+    if args.translation_only:
+        out = translation_table(args.runs)
+        print("\n".join(out))
+        with open(args.out, "w") as f:
+            f.write("\n".join(out) + "\n")
+        return
     if args.modes_only or args.processors_only:
         out = processors_table(args.runs, args.before)
         if args.modes_only:
@@ -493,6 +561,8 @@ def main():
     print(out[-1])
     out += [""] + processors_table(args.runs, args.before)
     out += [""] + modes_table(("w2-vc", "listheavy-vc"), args.runs, args.before)
+    out += [""] + translation_table(args.runs)
+    print("\n".join(out[-6:]), flush=True)
     with open(args.out, "w") as f:
         f.write("\n".join(out) + "\n")
     print("written to", args.out)

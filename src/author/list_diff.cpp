@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "author/gxt_reading.h"
 #include "base/ascii_case.h"
 #include "run/gxt_file.h"
 #include "gxt/gxt_format.h"
@@ -42,38 +43,12 @@ bool HoldsEntry(const TableStore& store, const std::string& table, std::string_v
   return false;
 }
 
-const char* LayoutName(bool is_vc) { return is_vc ? "gta vice city (tables)" : "gta 3 (one key block)"; }
-
-// A reader's message, which breaks its lines with "\r", on one line.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '\r') {
-      out += c;
-    } else if (!out.empty() && out.back() != ' ') {
-      out += ' ';
-    }
-  }
-  return out;
-}
-
 bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, bool& is_vc, ListDiff& diff,
                  SideWork* side) {
-  SharedBytes bytes;
   std::string error;
-  if (!fs.ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
-    Note(diff.errors, {path, ": the file cannot be read: ", error});
-    return false;
-  }
-  const GxtReadResult read = ReadGxt(bytes, store, side);
-  if (read.error != GxtError::kNone) {
-    const std::string reason = GxtErrorText(read, path);
-    Note(diff.errors,
-         {path, ": the file does not load: ", reason.empty() ? "a table without entries" : OneLine(reason)});
-    return false;
-  }
-  is_vc = read.is_vc;
-  return true;
+  if (ReadGxtFile(fs, path, store, is_vc, error, side)) return true;
+  diff.errors.push_back(std::move(error));
+  return false;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "author/replacing_write.h"
 #include "skr/patch_list.h"
 
 namespace lfx {
@@ -72,27 +73,27 @@ class StandardOutput : public ByteSink {
 };
 
 // Converts and writes the list to OUT, which it replaces only when it is converted and
-// written whole; 0, or 1 after saying why not.
+// written whole, and never when it is no plain file; 0, or 1 after saying why not.
 int WriteList(Context& context, const std::string& in, const SharedBytes& utf8, const GlyphTable& table,
               const std::string& out, bool warn, bool is_vc) {
-  FileSystem& fs = context.fs();
-  std::string error, temporary;
-  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(out, temporary, error);
-  if (file) {
-    const Utf8Result converted = PutUtf8ListAsGlyphs(utf8, table, file.get());
-    if (!converted.ok) {
-      file.reset();
-      fs.RemoveFile(temporary);
-      ShowFailure(in, converted);
-      return 1;
+  struct Converter : BytesMaker {
+    Converter(const SharedBytes& u, const GlyphTable& t) : utf8(u), table(t) {}
+    bool Make(ByteSink& sink, std::string&) override {
+      converted = PutUtf8ListAsGlyphs(utf8, table, &sink);
+      return converted.ok;
     }
+    const SharedBytes& utf8;
+    const GlyphTable& table;
+    Utf8Result converted;
+  } converter(utf8, table);
+  std::string error;
+  if (WriteReplacing(context.fs(), out, converter, error)) {
     if (warn) WarnOfOtherGame(in, ConvertedHead(*utf8, table), is_vc, table);
-    if (file->Commit(error)) {
-      file.reset();
-      if (fs.Replace(temporary, out, error)) return 0;
-    }
-    file.reset();
-    fs.RemoveFile(temporary);
+    return 0;
+  }
+  if (!converter.converted.ok) {
+    ShowFailure(in, converter.converted);
+    return 1;
   }
   std::fprintf(stderr, "%s: the list could not be written: %s\n", out.c_str(), error.c_str());
   return 1;

@@ -19,6 +19,7 @@
 #include "programs/lingofix/console_from_utf8.h"
 #include "programs/lingofix/console_hints.h"
 #include "programs/lingofix/console_list_file.h"
+#include "programs/lingofix/console_translation.h"
 #include "lfx_version.h"
 #include "author/linux_program.h"
 #include "author/list_report.h"
@@ -137,6 +138,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
   services.texts = glyphs.get();
+  const std::string translation_mode = lfx::TranslationMode(arguments);
+  if (!translation_mode.empty()) {
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (translation_mode == "--check-translation") {
+      control.Doing("check the translation");
+      return lfx::CheckTranslationFromCommandLine(context, rest);
+    }
+    control.Doing(translation_mode == "--to-po" ? "write the PO file" : "make the list");
+    return translation_mode == "--to-po" ? lfx::ToPoFromCommandLine(context, rest, glyphs.get())
+                                         : lfx::FromPoFromCommandLine(context, rest, glyphs.get());
+  }
   if (!arguments.empty() && arguments[0] == "--diff") {
     control.Doing("make the list");
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
