@@ -8,6 +8,7 @@ target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD)
 add_executable(lingofix WIN32
   src/programs/lingofix-windows/main_win32.cpp
   src/platform/win32/win32_file_system.cpp
+  src/platform/win32/win32_text.cpp
   src/platform/win32/win32_forms.cpp
   src/platform/win32/win32_main_window.cpp
   src/platform/win32/win32_standalone_dialog.cpp

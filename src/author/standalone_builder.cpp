@@ -21,8 +21,21 @@ std::string OutputNameRefusal(const std::string& file_name) {
   return file_name.empty() ? "Could not create the standalone patcher:\r\rThe output file name is empty." : "";
 }
 
+namespace {
+
+// Whether the two names lead to one file: the same full name, or another name of it (a
+// link, or a short name that Windows gives it).
+bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
+  if (fs.FileKey(a) == fs.FileKey(b)) return true;
+  FileStamp first, second;
+  return fs.StampOf(a, first) && fs.StampOf(b, second) && first.file != 0 && first.device == second.device &&
+         first.file == second.file;
+}
+
+}  // namespace
+
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name) {
+                     const std::string& list_name, ExistingOutput existing) {
   FileSystem& fs = context.fs();
   std::string text;
   Status status = StandaloneText(context.state.Patches, options, text);
@@ -46,7 +59,23 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   const std::string full_path = fs.FullPath(output);
-  if (fs.IsFile(output)) fs.RemoveFile(output);
+  if (fs.IsFile(output)) {
+    const char* own = SameFile(fs, output, list_name) ? "the patch list that is loaded"
+                      : SameFile(fs, output, exe_path) ? "the program the patcher is copied from"
+                                                       : nullptr;
+    if (own || existing == ExistingOutput::kRefuse) {
+      const std::string why = own ? std::string("That file is ") + own + "; give the patcher a name of its own."
+                                  : "The file exists already; --force replaces it.";
+      context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, "Could not create\r\r" + full_path + "\r\r" + why,
+                           Icon::kError);
+      return false;
+    }
+    if (existing == ExistingOutput::kAsk &&
+        !context.ui().AskYesNo(kStandaloneCaption, full_path + "\r\rexists already. Replace it?")) {
+      return false;
+    }
+    fs.RemoveFile(output);
+  }
 
   std::string error;
   std::string failed;

@@ -19,10 +19,15 @@ constexpr const char kStandaloneCaption[] = "LFX Standalone";
 // dialog asks before it closes, the build again.
 std::string OutputNameRefusal(const std::string& file_name);
 
+// What the builder does with an output file that exists already: the window asks, the
+// command line refuses unless told to replace it (--force).
+enum class ExistingOutput { kAsk, kRefuse, kReplace };
+
 // Copies `exe_path` to the output name and appends the text. Works on a copy of the loaded
-// list, `list_name`, and refuses one that every run would refuse. A failure leaves no output
-// file behind and is shown to the user. Returns success.
+// list, `list_name`, and refuses one that every run would refuse. Never writes over the list
+// or the program it copies; an output file that exists already is replaced as `existing`
+// says. A failure leaves no output file behind and is shown to the user. Returns success.
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name);
+                     const std::string& list_name, ExistingOutput existing = ExistingOutput::kAsk);
 
 }  // namespace lfx

@@ -56,6 +56,16 @@ struct AppState {
   } Preview;
 };
 
+struct AppState;
+struct Context;
+
+// A dry run's save and its closing line (run/preview.h). Only a program that offers a dry run
+// names them, so the Windows program, which has none, is built without them.
+struct DryRunParts {
+  bool (*save)(Context& context, const std::string& name);
+  std::string (*summary)(const AppState& state);
+};
+
 struct Services {
   FileSystem& fs;
   Ui& ui;
@@ -65,6 +75,8 @@ struct Services {
   const TextPrinter* texts = nullptr;
   // Where work may run alongside; null: nothing does.
   SideWork* side_work = nullptr;
+  // What a dry run does instead of saving; null: the program has no dry run.
+  const DryRunParts* dry_run = nullptr;
 };
 
 struct Context {

@@ -1,4 +1,4 @@
-// Files on Windows, through the ANSI file API.
+// Files on Windows, named in UTF-8 and reached through the wide file API.
 #pragma once
 #include "system/system.h"
 

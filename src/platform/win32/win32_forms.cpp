@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/win32_text.h"
+
 namespace lfx {
 namespace win32 {
 namespace {
 
-const char kFormClass[] = "TLingofixForm";
+const wchar_t kFormClass[] = L"TLingofixForm";
 
 struct Hook {
   MessageHook function = nullptr;
@@ -23,15 +25,15 @@ Hook& TheHook() {
 bool RegisterFormClass() {
   static bool registered = false;
   if (registered) return true;
-  WNDCLASSEXA window_class = {};
+  WNDCLASSEXW window_class = {};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = DefWindowProcA;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.hIcon = LoadIconA(window_class.hInstance, MAKEINTRESOURCEA(1));
-  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(1));
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kFormClass;
-  registered = RegisterClassExA(&window_class) != 0;
+  registered = RegisterClassExW(&window_class) != 0;
   return registered;
 }
 
@@ -50,28 +52,29 @@ int ScreenDpi() {
 int Scaled(int designed) { return MulDiv(designed, ScreenDpi(), 96); }
 
 HFONT DesignFont() {
-  static HFONT font = CreateFontA(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  // Any character set: paths show in the letters they are named in.
+  static HFONT font = CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  L"Tahoma");
   return font;
 }
 
 std::string WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int got = GetWindowTextA(window, &text[0], length + 1);
-  text.resize(static_cast<size_t>(got > 0 ? got : 0));
-  return text;
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int got = GetWindowTextW(window, &text[0], length + 1);
+  return Narrow(text.data(), got > 0 ? got : 0);
 }
 
 SIZE TextExtent(HWND control, int wrap_width) {
   SIZE size = {0, 0};
-  const std::string text = WindowText(control);
+  const std::wstring text = Wide(WindowText(control));
   if (text.empty()) return size;
   HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
   RECT rect = {0, 0, wrap_width > 0 ? wrap_width : 0, 0};
   UINT format = DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE);
-  DrawTextA(dc, text.c_str(), -1, &rect, format);
+  DrawTextW(dc, text.c_str(), -1, &rect, format);
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   size.cx = rect.right - rect.left;
@@ -95,15 +98,15 @@ BOOL CALLBACK CollectChild(HWND control, LPARAM data) {
   RECT rect;
   GetWindowRect(control, &rect);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  char name[16] = "";
-  GetClassNameA(control, name, sizeof name);
-  const LONG style = GetWindowLongA(control, GWL_STYLE);
+  wchar_t name[16] = L"";
+  GetClassNameW(control, name, 16);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
   Kind kind = Kind::kOther;
-  if (lstrcmpiA(name, "Static") == 0) {
+  if (lstrcmpiW(name, L"Static") == 0) {
     const LONG type = style & SS_TYPEMASK;
     if (type == SS_LEFTNOWORDWRAP) kind = Kind::kLabel;
     else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) kind = Kind::kWrappedLabel;
-  } else if (lstrcmpiA(name, "Button") == 0) {
+  } else if (lstrcmpiW(name, L"Button") == 0) {
     const LONG type = style & BS_TYPEMASK;
     if (type == BS_GROUPBOX) kind = Kind::kGroup;
     else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) kind = style & BS_MULTILINE ? Kind::kWrappedCheck : Kind::kCheck;
@@ -149,7 +152,7 @@ void Form::FitTexts() {
       grow_right = TextExtent(item.control, 0).cx + check_box - width;
       grow_down = TextExtent(item.control, 0).cy - height;
     } else if (item.kind == Kind::kButton) {
-      const bool glyph = SendMessageA(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
+      const bool glyph = SendMessageW(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
       grow_right = TextExtent(item.control, 0).cx + Scaled(glyph ? 26 : 6) - width;
     }
     if (grow_down > 0) {
@@ -197,7 +200,7 @@ void Form::FitTexts() {
   }
   client.right = right;
   RECT frame = client;
-  AdjustWindowRectEx(&frame, GetWindowLongA(hwnd_, GWL_STYLE), FALSE, GetWindowLongA(hwnd_, GWL_EXSTYLE));
+  AdjustWindowRectEx(&frame, GetWindowLongW(hwnd_, GWL_STYLE), FALSE, GetWindowLongW(hwnd_, GWL_EXSTYLE));
   RECT now;
   GetWindowRect(hwnd_, &now);
   SetWindowPos(hwnd_, nullptr, now.left, now.top, frame.right - frame.left, frame.bottom - frame.top,
@@ -217,12 +220,12 @@ bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int clie
     left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  hwnd_ = CreateWindowExA(ex_style, kFormClass, caption, style, left, top, width, height, owner, nullptr,
-                          GetModuleHandleA(nullptr), nullptr);
+  hwnd_ = CreateWindowExW(ex_style, kFormClass, Wide(caption).c_str(), style, left, top, width, height, owner, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) return false;
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::WindowProc));
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::WindowProc));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
   return true;
 }
 
@@ -230,15 +233,15 @@ HWND Form::Control(const char* window_class, const char* text, DWORD style, int 
                    int height, int id, DWORD ex_style) {
   // Edges rather than sizes are scaled, so that neighbours that touch by design still touch.
   const int x = Scaled(left), y = Scaled(top);
-  HWND control = CreateWindowExA(ex_style, window_class, text, WS_CHILD | style, x, y, Scaled(left + width) - x,
+  HWND control = CreateWindowExW(ex_style, Wide(window_class).c_str(), Wide(text).c_str(), WS_CHILD | style, x, y, Scaled(left + width) - x,
                                  Scaled(top + height) - y, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
   return control;
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  Form* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  Form* form = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   LRESULT result = 0;
   // As a form does: the control that had the focus gets it back when the window is active
   // again, after a dialog or a message box.
@@ -253,7 +256,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     }
   }
   if (form && form->Handle(message, wparam, lparam, result)) return result;
-  return DefWindowProcA(hwnd, message, wparam, lparam);
+  return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 void SetMessageHook(MessageHook hook, void* data) {
@@ -263,7 +266,7 @@ void SetMessageHook(MessageHook hook, void* data) {
 
 bool PumpMessage(int& quit_code) {
   MSG message;
-  BOOL got = GetMessageA(&message, nullptr, 0, 0);
+  BOOL got = GetMessageW(&message, nullptr, 0, 0);
   if (got == 0 || got == -1) {
     quit_code = static_cast<int>(message.wParam);
     return false;
@@ -271,12 +274,12 @@ bool PumpMessage(int& quit_code) {
   const Hook& hook = TheHook();
   if (hook.function && hook.function(message, hook.data)) return true;
   HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  char class_name[32] = "";
-  if (root) GetClassNameA(root, class_name, sizeof class_name);
+  wchar_t class_name[32] = L"";
+  if (root) GetClassNameW(root, class_name, 32);
   // Tab, Enter and Escape move between and press the controls of our own forms.
-  if (root && lstrcmpA(class_name, kFormClass) == 0 && IsDialogMessageA(root, &message)) return true;
+  if (root && lstrcmpW(class_name, kFormClass) == 0 && IsDialogMessageW(root, &message)) return true;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
   return true;
 }
 

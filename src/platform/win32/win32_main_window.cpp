@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "lfx_version.h"
+#include "platform/win32/win32_text.h"
 #include "run/patch_run.h"
 #include "author/standalone_builder.h"
 #include "app/main_window_logic.h"
@@ -12,6 +13,9 @@
 namespace lfx {
 namespace win32 {
 namespace {
+
+using lfx::win32::Narrow;
+using lfx::win32::Wide;
 
 enum : int { kSelect = 201, kPatch = 202, kStandalone = 203, kSkr = 204, kLog = 205 };
 constexpr UINT_PTR kTimerId = 1;
@@ -26,14 +30,15 @@ void AppendCommands(HMENU menu) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, kAboutCommand, "&About...");
   AppendMenuA(menu, MF_STRING, kHomepageCommand, "&Homepage...");
-  AppendMenuA(menu, MF_STRING, kRestoreBackupCommand, "Restore last backup...");
-  AppendMenuA(menu, MF_STRING, kRestoreOriginalCommand, "Restore original text...");
+  AppendMenuA(menu, MF_STRING, kRestoreBackupCommand, "Restore &last backup...");
+  AppendMenuA(menu, MF_STRING, kRestoreOriginalCommand, "Restore &original text...");
 }
 
 char DecimalSeparator() {
-  char separator[8] = ".";
-  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-  return separator[0] ? separator[0] : '.';
+  wchar_t separator[8] = L".";
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  // The label is UTF-8: a separator beyond ASCII would be half a character.
+  return separator[0] > 0 && separator[0] < 0x80 ? static_cast<char>(separator[0]) : '.';
 }
 
 }  // namespace
@@ -113,12 +118,12 @@ bool MainWindow::RunSystemCommand(WPARAM command) {
   const std::string homepage = context_.services.homepage;
   if (command == kAboutCommand) {
     std::string text = std::string("GTA Lingofix\rVersion " LFX_VERSION "\r\rMade ") + kCredit + "\r\r" + homepage;
-    MessageBoxA(hwnd_, text.c_str(), "About GTA LFX", MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(hwnd_, Wide(text).c_str(), L"About GTA LFX", MB_OK | MB_ICONINFORMATION);
     return true;
   }
   if (command == kHomepageCommand) {
     std::string address = homepage + "/?c=lfx";
-    ShellExecuteA(hwnd_, "open", address.c_str(), "", "", SW_SHOWNORMAL);
+    ShellExecuteW(hwnd_, L"open", Wide(address).c_str(), L"", L"", SW_SHOWNORMAL);
     return true;
   }
   if (command == kRestoreBackupCommand || command == kRestoreOriginalCommand) {
@@ -135,26 +140,26 @@ bool MainWindow::AppMessage(const MSG& message, void* self) {
 }
 
 void MainWindow::cmdSelectClick() {
-  char file[MAX_PATH * 4] = "";
-  lstrcpynA(file, last_file_.c_str(), sizeof file);
-  OPENFILENAMEA open = {};
+  wchar_t file[MAX_PATH * 4] = L"";
+  lstrcpynW(file, Wide(last_file_).c_str(), MAX_PATH * 4);
+  OPENFILENAMEW open = {};
   open.lStructSize = sizeof open;
   open.hwndOwner = hwnd_;
-  open.lpstrFilter = "gta Skrivo log file (*.skr)\0*.skr\0";
+  open.lpstrFilter = L"gta Skrivo log file (*.skr)\0*.skr\0";
   open.lpstrFile = file;
-  open.nMaxFile = sizeof file;
-  open.lpstrTitle = "Open gta Skrivo log file";
-  open.lpstrDefExt = "skr";
+  open.nMaxFile = MAX_PATH * 4;
+  open.lpstrTitle = L"Open gta Skrivo log file";
+  open.lpstrDefExt = L"skr";
   open.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_EXPLORER;
-  if (!GetOpenFileNameA(&open)) return;
-  last_file_ = file;
-  SelectFile(context_, context_.fs().FullPath(file), DecimalSeparator(), view_);
-  SetWindowTextA(txt_skr_, view_.path.c_str());
+  if (!GetOpenFileNameW(&open)) return;
+  last_file_ = Narrow(file);
+  SelectFile(context_, context_.fs().FullPath(last_file_), DecimalSeparator(), view_);
+  SetWindowTextW(txt_skr_, Wide(view_.path).c_str());
   // A path too long for the field shows its end, the file name.
-  const WPARAM end = view_.path.size();
-  SendMessageA(txt_skr_, EM_SETSEL, end, static_cast<LPARAM>(end));
-  SendMessageA(txt_skr_, EM_SCROLLCARET, 0, 0);
-  SetWindowTextA(lbl_info_, view_.info.c_str());
+  const WPARAM end = GetWindowTextLengthW(txt_skr_);
+  SendMessageW(txt_skr_, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageW(txt_skr_, EM_SCROLLCARET, 0, 0);
+  SetWindowTextW(lbl_info_, Wide(view_.info).c_str());
   EnableWindow(cmd_patch_, view_.buttons_enabled);
   EnableWindow(cmd_standalone_, view_.buttons_enabled);
 }

@@ -1,11 +1,14 @@
 #include "platform/win32/win32_standalone_dialog.h"
 
 #include "platform/win32/win32_resources.h"
+#include "platform/win32/win32_text.h"
 #include "author/standalone_builder.h"
 
 namespace lfx {
 namespace win32 {
 namespace {
+
+using lfx::win32::Wide;
 
 enum : int { kQuiet = 101, kPath = 102, kAsk = 103, kFilename = 104, kBevel = 110 };
 
@@ -15,8 +18,8 @@ const char kPathText[] =
     "\"..\\..\\\"as main folder for gta.";
 
 void SetGlyph(HWND button, int icon_id) {
-  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, Scaled(16), Scaled(16), 0);
-  if (icon) SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon_id), IMAGE_ICON, Scaled(16), Scaled(16), 0);
+  if (icon) SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
 }
 
 }  // namespace
@@ -64,8 +67,8 @@ int StandaloneDialog::ShowModalOver(HWND owner) {
 }
 
 void StandaloneDialog::ShowOptions() {
-  SendMessageA(chk_quiet_, BM_SETCHECK, options_.quiet ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageA(chk_ask_, BM_SETCHECK, options_.ask ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(chk_quiet_, BM_SETCHECK, options_.quiet ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(chk_ask_, BM_SETCHECK, options_.ask ? BST_CHECKED : BST_UNCHECKED, 0);
   EnableWindow(chk_ask_, options_.ask_enabled);
   EnableWindow(txt_path_, options_.path_enabled);
 }
@@ -94,14 +97,14 @@ bool StandaloneDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
           modal_result_ = id;
         } else {
           // Refused before closing, so the player corrects the name where it is typed.
-          MessageBoxA(hwnd_, refusal.c_str(), kStandaloneCaption, MB_OK | MB_ICONERROR);
+          MessageBoxW(hwnd_, Wide(refusal).c_str(), Wide(kStandaloneCaption).c_str(), MB_OK | MB_ICONERROR);
           SetFocus(txt_filename_);
         }
       } else if (id == kQuiet && HIWORD(wparam) == BN_CLICKED) {
-        options_.SetQuiet(SendMessageA(chk_quiet_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        options_.SetQuiet(SendMessageW(chk_quiet_, BM_GETCHECK, 0, 0) == BST_CHECKED);
         ShowOptions();
       } else if (id == kAsk && HIWORD(wparam) == BN_CLICKED) {
-        options_.SetAsk(SendMessageA(chk_ask_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        options_.SetAsk(SendMessageW(chk_ask_, BM_GETCHECK, 0, 0) == BST_CHECKED);
         ShowOptions();
       } else {
         return false;

@@ -34,13 +34,15 @@ void PrintListErrors(Context& context, const std::string& list_path) {
 
 const char kBuildStandaloneUsage[] =
     "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path='..\\'] [--quiet] [--ask]\n"
-    "                [--base=lingofix.exe]\n"
+    "                [--base=lingofix.exe] [--force]\n"
     "\n"
     "Writes a standalone patcher: the plain program (by default the Windows program\n"
     "lingofix.exe beside this one) with the list and its options appended, byte for byte\n"
     "what the Windows program's \"Create LFX standalone\" button writes.\n"
     "--path is the game folder as the patcher sees it from where it runs; quote it for the\n"
-    "shell, which reads a backslash as an escape: --path='..\\'.\n";
+    "shell, which reads a backslash as an escape: --path='..\\'.\n"
+    "--force replaces an output file that exists already; without it the build refuses.\n"
+    "The output is never the list itself nor the program it copies.\n";
 
 namespace {
 
@@ -77,10 +79,12 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   std::string base = default_base;
   bool quiet = false;
   bool ask = false;
+  bool force = false;
   for (const std::string& argument : arguments) {
     std::string value;
     if (argument == "--quiet") quiet = true;
     else if (argument == "--ask") ask = true;
+    else if (argument == "--force") force = true;
     else if (TakeValue(argument, "--path", value)) options.path = value;
     else if (TakeValue(argument, "--output", value)) options.file_name = value;
     else if (TakeValue(argument, "--base", value)) base = value;
@@ -120,7 +124,9 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
                                " bytes long, not " + std::to_string(kPlainExeSize) + ".");
   }
   PrintListErrors(context, list_path);
-  return BuildStandalone(context, options, base, list_path) ? 0 : 1;
+  return BuildStandalone(context, options, base, list_path, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse)
+             ? 0
+             : 1;
 }
 
 }  // namespace lfx

@@ -23,6 +23,7 @@
 #include "programs/lingofix/console_list_file.h"
 #include "lfx_version.h"
 #include "author/list_report.h"
+#include "run/preview.h"
 #include "run/restore.h"
 #include "platform/posix/console_ui.h"
 #include "platform/posix/posix_file_system.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   lfx::ConsoleUi ui;
   fs.ReportLeftoversTo(ui);
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
+  services.dry_run = &lfx::kPreviewParts;
   // The first GXT file is read while the list is sorted.
   lfx::PosixSideWork side_work;
   services.side_work = &side_work;
