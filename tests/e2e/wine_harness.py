@@ -128,7 +128,7 @@ class Wine:
             result = subprocess.run(["wine", DRIVER, *args], env=self.env, stdout=out_file,
                                     stderr=subprocess.DEVNULL, timeout=timeout)
             out_file.seek(0)
-            out = out_file.read().decode("latin-1").replace("\r\n", "\n")
+            out = out_file.read().decode("utf-8", "replace").replace("\r\n", "\n")
         if check and result.returncode != 0:
             raise AssertionError(f"driver {args} failed: {out}")
         return result.returncode, out

@@ -58,6 +58,11 @@ bool StandaloneDialog::Create(HWND owner) {
 }
 
 int StandaloneDialog::ShowModalOver(HWND owner) {
+  // Each showing starts as the first: the keys on the first control and "Create standalone"
+  // the default, however the last one was closed. The dialog keys move the default frame to
+  // the button they focus, and only they would move it back.
+  SendMessageW(GetDlgItem(hwnd_, IDCANCEL), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  SendMessageW(GetDlgItem(hwnd_, IDOK), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   SetFocus(chk_quiet_);
   int result = ShowModal(*this, owner, modal_result_);
   // The values are read after closing, whatever their enabled state.
