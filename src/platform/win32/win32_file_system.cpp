@@ -266,7 +266,9 @@ std::unique_ptr<FileLock> Win32FileSystem::LockExclusive(const std::string& path
   return lock;
 }
 
-std::string Win32FileSystem::FullPath(const std::string& path) {
+std::string Win32FileSystem::FullPath(const std::string& path) { return FullPathOf(path); }
+
+std::string FullPathOf(const std::string& path) {
   const std::wstring wide = Wide(path);
   std::wstring full(MAX_PATH, L'\0');
   for (int tries = 0; tries < 2; ++tries) {

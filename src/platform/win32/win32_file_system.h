@@ -26,6 +26,9 @@ class Win32FileSystem : public FileSystem {
   std::string FileKey(const std::string& path) override;
 };
 
+// The full path of `path` from the current folder; `path` itself when it has none.
+std::string FullPathOf(const std::string& path);
+
 // The system's text for the calling thread's last error.
 std::string LastErrorText();
 

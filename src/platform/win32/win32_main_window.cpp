@@ -66,7 +66,7 @@ void MainWindow::CreateControls() {
   grp_main_ = Control("BUTTON", " SKR File ", shown | BS_GROUPBOX, 8, 8, 273, 169, -1);
   txt_skr_ = Control("EDIT", "", tab | ES_READONLY | ES_AUTOHSCROLL, 16, 24, 225, 21, kSkr, WS_EX_CLIENTEDGE);
   HWND select = Control("BUTTON", "...", tab | BS_PUSHBUTTON, 248, 24, 25, 21, kSelect);
-  lbl_info_ = Control("STATIC", "", shown | SS_LEFTNOWORDWRAP, 24, 48, 241, 33, -1);
+  lbl_info_ = Control("STATIC", kNoListLoaded, shown | SS_LEFTNOWORDWRAP, 24, 48, 241, 33, -1);
   cmd_patch_ = Control("BUTTON", "Patch now!", tab | BS_PUSHBUTTON | WS_DISABLED, 16, 88, 121, 25, kPatch);
   cmd_standalone_ =
       Control("BUTTON", "Create LFX standalone", tab | BS_PUSHBUTTON | WS_DISABLED, 152, 88, 121, 25, kStandalone);
@@ -112,6 +112,12 @@ void MainWindow::tmrMainTimer() {
   if (startup_.face != Face::kProgress || !startup_.run_in_window) return;
   RunEnd end = RunFromTimer(context_);
   exit_code_ = end == RunEnd::kCompleted ? 0 : 1;
+  if (end != RunEnd::kFailed) return;  // the window closes itself
+  // The boxes have said why; the face says that it is over and lets itself be closed.
+  failed_ = true;
+  SetWindowTextW(grp_patch_, L" Patch failed ");
+  ui_.LogLine("");
+  ui_.LogLine("The patch failed. Enter, Escape or the close box closes this window.");
 }
 
 bool MainWindow::RunSystemCommand(WPARAM command) {
@@ -134,9 +140,15 @@ bool MainWindow::RunSystemCommand(WPARAM command) {
 }
 
 bool MainWindow::AppMessage(const MSG& message, void* self) {
+  MainWindow& window = *static_cast<MainWindow*>(self);
+  if (window.failed_ && message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) &&
+      message.hwnd && GetAncestor(message.hwnd, GA_ROOT) == window.hwnd_) {
+    PostMessageW(window.hwnd_, WM_CLOSE, 0, 0);
+    return true;
+  }
   // The target window is not looked at: every menu carrying the commands acts alike.
   if (message.message != WM_SYSCOMMAND) return false;
-  return static_cast<MainWindow*>(self)->RunSystemCommand(message.wParam);
+  return window.RunSystemCommand(message.wParam);
 }
 
 void MainWindow::cmdSelectClick() {
@@ -153,15 +165,23 @@ void MainWindow::cmdSelectClick() {
   open.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_EXPLORER;
   if (!GetOpenFileNameW(&open)) return;
   last_file_ = Narrow(file);
+  // The list shown so far is gone from the first step of the load: a refusal's box stands
+  // over a window that no longer offers it.
+  ShowView(FileSelectionView());
   SelectFile(context_, context_.fs().FullPath(last_file_), DecimalSeparator(), view_);
-  SetWindowTextW(txt_skr_, Wide(view_.path).c_str());
+  ShowView(view_);
+}
+
+void MainWindow::ShowView(const FileSelectionView& view) {
+  SetWindowTextW(txt_skr_, Wide(view.path).c_str());
   // A path too long for the field shows its end, the file name.
   const WPARAM end = GetWindowTextLengthW(txt_skr_);
   SendMessageW(txt_skr_, EM_SETSEL, end, static_cast<LPARAM>(end));
   SendMessageW(txt_skr_, EM_SCROLLCARET, 0, 0);
-  SetWindowTextW(lbl_info_, Wide(view_.info).c_str());
-  EnableWindow(cmd_patch_, view_.buttons_enabled);
-  EnableWindow(cmd_standalone_, view_.buttons_enabled);
+  SetWindowTextW(lbl_info_, Wide(view.info).c_str());
+  EnableWindow(cmd_patch_, view.buttons_enabled);
+  EnableWindow(cmd_standalone_, view.buttons_enabled);
+  UpdateWindow(hwnd_);
 }
 
 void MainWindow::cmdStandaloneClick() {

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_text.h"
 
 namespace lfx {
@@ -15,6 +16,8 @@ void Win32Ui::ShowBox(Owner owner, const std::string& caption, const std::string
   HWND owner_window = owner == Owner::kMainWindow && !terminated_ ? main_window_ : nullptr;
   MessageBoxW(owner_window, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), flags);
 }
+
+std::string Win32Ui::ShownPath(const std::string& path) { return FullPathOf(path); }
 
 void Win32Ui::LogLine(const std::string& text) {
   if (!log_pane_) return;

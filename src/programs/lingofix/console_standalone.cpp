@@ -105,7 +105,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   FileSelectionView view;
   SelectFile(context, context.fs().FullPath(list_path), '.', view);
   if (!view.buttons_enabled) {
-    if (!view.info.empty()) {
+    if (!view.refused) {
       return Refuse(context, list_path + ":\r" + view.info + "\r\rOnly lists of type VC or G3 and version 0.92 to 0.95 "
                                                              "can become standalone patchers.");
     }
