@@ -16,22 +16,18 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
-set(LFX_CONSOLE_SOURCES src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp src/programs/lingofix/console_hints.cpp
-    src/programs/lingofix/console_list_file.cpp)
-# The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
-add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/programs/lingofix/console_full.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_posix)
-# Every mode, without the fixed size.
-add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp src/programs/lingofix/console_standalone.cpp)
-target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
-target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
-foreach(program lingofix lingofix-full)
-  target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
-  if(NOT LFX_SANITIZE)
-    target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
-  endif()
-endforeach()
-lfx_pad_executable(lingofix)
+# The console program: every mode, one program.
+add_executable(lingofix src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp
+               src/programs/lingofix/console_hints.cpp src/programs/lingofix/console_list_file.cpp
+               src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp
+               src/programs/lingofix/console_standalone.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
+target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
+target_compile_definitions(lingofix PRIVATE $<$<BOOL:${LFX_TEST_HOOKS}>:LFX_TEST_HOOKS>)
+if(NOT LFX_SANITIZE)
+  target_link_options(lingofix PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
+endif()
+lfx_check_plain_size(lingofix OFF)
 
 add_executable(gxt-dump src/programs/gxt-dump/gxt_dump.cpp)
 target_link_libraries(gxt-dump PRIVATE lingofix_posix lingofix_text)
@@ -84,7 +80,7 @@ set(LFX_WINDOWS_PROGRAM "${CMAKE_SOURCE_DIR}/build/win32/lingofix.exe" CACHE FIL
     "The Windows program installed as share/lingofix/lingofix.exe")
 configure_file(${CMAKE_SOURCE_DIR}/docs/lingofix.1 ${CMAKE_BINARY_DIR}/lingofix.1 @ONLY)
 include(GNUInstallDirs)
-install(TARGETS lingofix lingofix-full gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lingofix gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${LFX_WINDOWS_PROGRAM}" DESTINATION ${CMAKE_INSTALL_DATADIR}/lingofix OPTIONAL)
 install(FILES ${CMAKE_BINARY_DIR}/lingofix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md

@@ -3,7 +3,7 @@
 # the library's lock would bring the exception runtime and the unwinder along.
 set(LFX_WIN32_FLAGS ${LFX_CORE_FLAGS} -Os -fno-threadsafe-statics)
 target_compile_options(lingofix_core PRIVATE -Os -fno-threadsafe-statics)
-target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD)
+target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD LFX_EXACT_PLAIN_SIZE)
 
 add_executable(lingofix WIN32
   src/programs/lingofix-windows/main_win32.cpp
@@ -26,7 +26,7 @@ target_compile_options(lingofix PRIVATE ${LFX_WIN32_FLAGS})
 target_compile_definitions(lingofix PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(lingofix PRIVATE lingofix_core comctl32 comdlg32 shell32 ole32 gdi32 user32)
 target_link_options(lingofix PRIVATE -static -s -Wl,--gc-sections)
-lfx_pad_executable(lingofix)
+lfx_check_plain_size(lingofix ON)
 
 # The end-to-end tests drive the program's real windows under Wine with this helper.
 add_executable(lfx-driver tests/e2e/win32_driver.cpp)

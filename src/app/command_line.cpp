@@ -1,14 +1,14 @@
 #include "app/command_line.h"
 
+#include "base/ascii_case.h"
+
 namespace lfx {
 
 // Only the letters a to z count as their capitals.
 bool HasOptionPrefix(std::string_view argument, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i) {
     if (i >= argument.size()) return false;
-    char c = argument[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
+    if (AsciiUpper(argument[i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -38,14 +38,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return parsed;
 }
 
-Mode ChooseMode(bool has_file, int64_t exe_length) {
-  if (has_file) return Mode::kListFile;
-  if (exe_length == kPlainExeSize) return Mode::kPlain;
-  return exe_length > kPlainExeSize ? Mode::kStandalone : Mode::kRefused;
+namespace {
+
+bool IsPlain(int64_t exe_length, PlainProgram plain) {
+  return plain.exact ? exe_length == plain.size : exe_length <= plain.size;
 }
 
-Face ChooseFace(bool has_file, int64_t exe_length) {
-  return exe_length == kPlainExeSize && !has_file ? Face::kFileSelection : Face::kProgress;
+}  // namespace
+
+Mode ChooseMode(bool has_file, int64_t exe_length, PlainProgram plain) {
+  if (has_file) return Mode::kListFile;
+  if (IsPlain(exe_length, plain)) return Mode::kPlain;
+  return exe_length > plain.size ? Mode::kStandalone : Mode::kRefused;
+}
+
+Face ChooseFace(bool has_file, int64_t exe_length, PlainProgram plain) {
+  return IsPlain(exe_length, plain) && !has_file ? Face::kFileSelection : Face::kProgress;
 }
 
 }  // namespace lfx

@@ -23,7 +23,8 @@ StartupResult FailWithErrorBox(Context& context, StartupResult result, const std
 
 }  // namespace
 
-StartupResult FormCreate(Context& context, const std::vector<std::string>& arguments, const std::string& exe_path) {
+StartupResult FormCreate(Context& context, const std::vector<std::string>& arguments, const std::string& exe_path,
+                         PlainProgram plain) {
   AppState& state = context.state;
   FileSystem& fs = context.fs();
   StartupResult result;
@@ -32,12 +33,12 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   state.UsingFileParam = command_line.has_file;
   std::string exe;
   std::string error;
-  if (!fs.ReadWholeUpTo(exe_path, kPlainExeSize + kMaxListBytes, exe, error)) {
+  if (!fs.ReadWholeUpTo(exe_path, plain.size + kMaxListBytes, exe, error)) {
     return FailWithErrorBox(context, result, "Could not read the program file " + exe_path + ":\r" + error);
   }
   const int64_t exe_length = static_cast<int64_t>(exe.size());
-  result.face = ChooseFace(command_line.has_file, exe_length);
-  result.mode = ChooseMode(command_line.has_file, exe_length);
+  result.face = ChooseFace(command_line.has_file, exe_length, plain);
+  result.mode = ChooseMode(command_line.has_file, exe_length, plain);
 
   const std::string invalid = "Invalid checksum!";
   switch (result.mode) {
@@ -47,7 +48,7 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
       return Refuse(context, result, invalid);
     case Mode::kStandalone:
       // In place: the list behind the program is not copied.
-      exe.erase(0, static_cast<size_t>(kPlainExeSize));
+      exe.erase(0, static_cast<size_t>(plain.size));
       state.Patches.SetText(std::move(exe));
       break;
     case Mode::kListFile: {

@@ -22,6 +22,9 @@ struct StartupResult {
 };
 
 // The decision of the main window's creation handler.
-StartupResult FormCreate(Context& context, const std::vector<std::string>& arguments, const std::string& exe_path);
+// `plain`: how long the plain program is; the Linux program names its own (a build with its
+// debug information is longer than the plain size and carries no list).
+StartupResult FormCreate(Context& context, const std::vector<std::string>& arguments, const std::string& exe_path,
+                         PlainProgram plain = kThisPlainProgram);
 
 }  // namespace lfx

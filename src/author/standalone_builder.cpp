@@ -35,10 +35,12 @@ bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
 }  // namespace
 
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name, ExistingOutput existing) {
+                     const std::string& list_name, ExistingOutput existing, int64_t padding) {
   FileSystem& fs = context.fs();
-  std::string text;
-  Status status = StandaloneText(context.state.Patches, options, text);
+  std::string text(static_cast<size_t>(padding > 0 ? padding : 0), '\0');
+  std::string list_text;
+  Status status = StandaloneText(context.state.Patches, options, list_text);
+  text += list_text;
   if (!status.ok()) {
     ShowErrorBox(context.ui(), status.message());
     return false;

@@ -1,6 +1,7 @@
 // Writes a standalone patcher: the plain executable followed by the list with its three
 // option lines.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "run/app_state.h"
@@ -23,11 +24,13 @@ std::string OutputNameRefusal(const std::string& file_name);
 // command line refuses unless told to replace it (--force).
 enum class ExistingOutput { kAsk, kRefuse, kReplace };
 
-// Copies `exe_path` to the output name and appends the text. Works on a copy of the loaded
-// list, `list_name`, and refuses one that every run would refuse. Never writes over the list
-// or the program it copies; an output file that exists already is replaced as `existing`
-// says. A failure leaves no output file behind and is shown to the user. Returns success.
+// Copies `exe_path` to the output name and appends `padding` zero bytes (a Linux program is
+// padded to its plain length) and the text. Works on a copy of the loaded list, `list_name`,
+// and refuses one that every run would refuse. Never writes over the list or the program it
+// copies; an output file that exists already is replaced as `existing` says. A failure
+// leaves no output file behind and is shown to the user. Returns success.
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name, ExistingOutput existing = ExistingOutput::kAsk);
+                     const std::string& list_name, ExistingOutput existing = ExistingOutput::kAsk,
+                     int64_t padding = 0);
 
 }  // namespace lfx

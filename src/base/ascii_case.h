@@ -8,8 +8,15 @@ namespace lfx {
 
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 inline std::string AsciiLowerCase(std::string text) {
   for (char& c : text) c = AsciiLower(c);
+  return text;
+}
+
+inline std::string AsciiUpperCase(std::string text) {
+  for (char& c : text) c = AsciiUpper(c);
   return text;
 }
 

@@ -17,10 +17,6 @@ std::string GxtPath(const std::string& game_path, const std::string& name) {
 
 std::string BackupFolder(const std::string& game_path) { return game_path + "text\\gta Lingofix Backup"; }
 
-std::string BackupPath(const std::string& game_path, const std::string& name) {
-  return BackupFolder(game_path) + "\\" + name + ".gxt";
-}
-
 std::string OriginalFolder(const std::string& game_path) { return BackupFolder(game_path) + "\\Original"; }
 
 std::string OriginalPath(const std::string& game_path, const std::string& name) {

@@ -8,7 +8,6 @@ namespace lfx {
 
 std::string GxtPath(const std::string& game_path, const std::string& name);
 std::string BackupFolder(const std::string& game_path);
-std::string BackupPath(const std::string& game_path, const std::string& name);
 // The game's own text of a file, as it was at its first backup; never replaced.
 std::string OriginalFolder(const std::string& game_path);
 std::string OriginalPath(const std::string& game_path, const std::string& name);

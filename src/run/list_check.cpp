@@ -2,23 +2,16 @@
 
 #include "gxt/game_limits.h"
 #include "skr/entry_line.h"
+#include "base/ascii_case.h"
 #include "system/side_work.h"
 #include "store/byte_order.h"
 
 namespace lfx {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 bool IsDeviceName(std::string_view name) {
   static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  std::string upper = Upper(name);
+  std::string upper = AsciiUpperCase(std::string(name));
   while (!upper.empty() && (upper.back() == ' ')) upper.pop_back();
   for (const char* device : kDevices) {
     if (upper == device) return true;

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#include "base/simd.h"
+#if LFX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -13,7 +14,7 @@ namespace {
 // The three places of a whole entry line in one look at its first 32 bytes, where its file,
 // table and key mostly fit; false when one of them lies further on (or not at all).
 bool FindPlacesAtOnce(std::string_view line, size_t& first_dot, size_t& second_dot, size_t& equals) {
-#if defined(__SSE2__)
+#if LFX_SSE2
   if (line.size() < 32) return false;
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + 16));

@@ -8,7 +8,8 @@
 #include "skr/table_groups.h"
 #include "system/memory_hint.h"
 
-#if defined(__SSE2__)
+#include "base/simd.h"
+#if LFX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -35,7 +36,7 @@ template <typename Take>
 bool SplitLines(std::string_view all, size_t start, size_t end, Take& take) {
   while (start < end) {
     size_t stop = start;
-#if defined(__SSE2__)
+#if LFX_SSE2
     // Sixteen bytes at a time up to the ones that hold the line's end, then right onto it.
     for (; stop + 16 <= end; stop += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + stop));

@@ -54,24 +54,34 @@ TEST(CommandLine, VersionLineProblems) {
 }
 
 TEST(CommandLine, ModeAndFace) {
+  // The Windows program is exactly its plain size; a Linux one may be shorter (stripped).
+  constexpr PlainProgram kWindows{kWindowsPlainExeSize, true};
+  constexpr PlainProgram kLinux{kLinuxPlainExeSize, false};
   struct Case {
+    PlainProgram plain;
     bool has_file;
     int64_t length;
     Mode mode;
     Face face;
   } cases[] = {
-      {false, kPlainExeSize, Mode::kPlain, Face::kFileSelection},
-      {false, kPlainExeSize + 1, Mode::kStandalone, Face::kProgress},
-      {false, kPlainExeSize - 1, Mode::kRefused, Face::kProgress},
-      {false, 0, Mode::kRefused, Face::kProgress},
-      {true, kPlainExeSize, Mode::kListFile, Face::kProgress},
-      {true, kPlainExeSize - 1, Mode::kListFile, Face::kProgress},
-      {true, kPlainExeSize + 500, Mode::kListFile, Face::kProgress},
+      {kWindows, false, kWindowsPlainExeSize, Mode::kPlain, Face::kFileSelection},
+      {kWindows, false, kWindowsPlainExeSize + 1, Mode::kStandalone, Face::kProgress},
+      {kWindows, false, kWindowsPlainExeSize - 1, Mode::kRefused, Face::kProgress},
+      {kWindows, false, 0, Mode::kRefused, Face::kProgress},
+      {kWindows, true, kWindowsPlainExeSize, Mode::kListFile, Face::kProgress},
+      {kWindows, true, kWindowsPlainExeSize - 1, Mode::kListFile, Face::kProgress},
+      {kWindows, true, kWindowsPlainExeSize + 500, Mode::kListFile, Face::kProgress},
+      {kLinux, false, kLinuxPlainExeSize, Mode::kPlain, Face::kFileSelection},
+      {kLinux, false, 300000, Mode::kPlain, Face::kFileSelection},
+      // A Windows patcher's length is no Linux patcher's: the list would be read from the middle.
+      {kLinux, false, kWindowsPlainExeSize + 500, Mode::kPlain, Face::kFileSelection},
+      {kLinux, false, kLinuxPlainExeSize + 1, Mode::kStandalone, Face::kProgress},
+      {kLinux, true, 300000, Mode::kListFile, Face::kProgress},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.has_file) + " " + std::to_string(c.length));
-    EXPECT_EQ(ChooseMode(c.has_file, c.length), c.mode);
-    EXPECT_EQ(ChooseFace(c.has_file, c.length), c.face);
+    SCOPED_TRACE(std::to_string(c.plain.size) + " " + std::to_string(c.has_file) + " " + std::to_string(c.length));
+    EXPECT_EQ(ChooseMode(c.has_file, c.length, c.plain), c.mode);
+    EXPECT_EQ(ChooseFace(c.has_file, c.length, c.plain), c.face);
   }
 }
 

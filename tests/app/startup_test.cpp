@@ -49,9 +49,15 @@ TEST_F(StartupTest, PlainToolShowsTheFileSelection) {
   EXPECT_FALSE(app.state.UsingFileParam);
 }
 
-TEST_F(StartupTest, ShortExecutableIsRefused) {
+TEST_F(StartupTest, ShortExecutable) {
   app.fs.PutFile(kExe, Plain().substr(1));
   StartupResult result = Start({});
+  if (!kThisPlainProgram.exact) {
+    // A stripped Linux program is shorter than its plain size and carries no list.
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.mode, Mode::kPlain);
+    return;
+  }
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.invalid_list);  // there is no list to explain
   ExpectOneErrorBox("Invalid checksum!");

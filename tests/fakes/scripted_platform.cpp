@@ -1,5 +1,7 @@
 #include "fakes/scripted_platform.h"
 
+#include "base/ascii_case.h"
+
 #include <cstring>
 
 namespace lfx {
@@ -29,12 +31,7 @@ std::string MemoryFileSystem::Normalize(const std::string& path) const {
   flush();
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "\\" : "") + parts[i];
-  if (ignore_case_) {
-    for (char& c : joined) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return joined;
+  return ignore_case_ ? AsciiLowerCase(joined) : joined;
 }
 
 void MemoryFileSystem::PutFolder(const std::string& path) {

@@ -79,6 +79,8 @@ TEST(ApplyTogetherTest, TakesOnlyWholeLinesOfTheLoadedFileTableByTable) {
        ""},
       {"a table whose lines stand apart", {"american.MAIN.A=1", "american.T1.C=3", "american.MAIN.B=4"}, ""},
   };
+  // A program built for one thread has no helpers, and this way of theirs drops out of it.
+  if (ScriptedSideWork probe; HelpersOf(&probe) == 0) GTEST_SKIP() << "built for one thread";
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.name);
     ScriptedSideWork side;

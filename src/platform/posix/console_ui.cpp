@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#if defined(__SSE2__)
+#include "base/simd.h"
+#if LFX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -71,7 +72,7 @@ void ConsoleUi::LogLines(const std::string& lines) {
   // Lines without control bytes (nearly all) go out as they are, in one write.
   size_t start = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-#if defined(__SSE2__)
+#if LFX_SSE2
     // Sixteen bytes at a time up to the next control byte other than a tab or a line end (a
     // preview's rows have both on every line), or 0x7F.
     const __m128i below_space = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'), line_end = _mm_set1_epi8('\n');

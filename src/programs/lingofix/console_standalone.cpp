@@ -9,6 +9,8 @@
 #include "platform/posix/console_ui.h"
 #include "author/list_errors.h"
 #include "app/command_line.h"
+#include "author/linux_program.h"
+#include "base/joined.h"
 #include "author/standalone_builder.h"
 #include "app/file_selection.h"
 
@@ -39,6 +41,9 @@ const char kBuildStandaloneUsage[] =
     "Writes a standalone patcher: the plain program (by default the Windows program\n"
     "lingofix.exe beside this one) with the list and its options appended, byte for byte\n"
     "what the Windows program's \"Create LFX standalone\" button writes.\n"
+    "--base=FILE the plain program to copy: a Windows program (its list begins at 163,840\n"
+    "bytes, as in every Windows patcher), or a Linux lingofix, stripped or not, for a\n"
+    "Linux patcher (the copy is padded to 1,048,576 bytes, where its list begins).\n"
     "--path is the game folder as the patcher sees it from where it runs; quote it for the\n"
     "shell, which reads a backslash as an escape: --path='..\\'.\n"
     "--force replaces an output file that exists already; without it the build refuses.\n"
@@ -119,14 +124,34 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   std::string exe;
   std::string error;
   if (!context.fs().ReadWhole(base, exe, error)) return Refuse(context, "Could not read " + base + ":\r" + error);
-  if (static_cast<int64_t>(exe.size()) != kPlainExeSize) {
-    return Refuse(context, base + " is not a plain gta Lingofix program: it is " + std::to_string(exe.size()) +
-                               " bytes long, not " + std::to_string(kPlainExeSize) + ".");
+  // A Windows patcher's list begins at the Windows program's fixed length; a Linux patcher's
+  // at this program's plain length, to which the copy is padded (a stripped build is shorter).
+  const int64_t length = static_cast<int64_t>(exe.size());
+  int64_t list_offset = 0;
+  if (exe.compare(0, 2, "MZ") == 0) {
+    if (length != kWindowsPlainExeSize) {
+      return Refuse(context, base + " is not a plain gta Lingofix Windows program: it is " + WithThousands(length) +
+                                 " bytes long, not " + WithThousands(kWindowsPlainExeSize) + ".");
+    }
+    list_offset = length;
+  } else if (exe.compare(0, 4, "\x7F" "ELF") == 0) {
+    if (ElfExtent(exe) > kPlainExeSize) {
+      return Refuse(context, base + " is " + WithThousands(length) + " bytes long with its debug information, more "
+                                 "than a plain Linux program's " + WithThousands(kPlainExeSize) +
+                                 ": strip a copy of it (strip -o COPY " + base + ") and build from that.");
+    }
+    if (length > kPlainExeSize) {
+      return Refuse(context, base + " is not a plain gta Lingofix program: it is " + WithThousands(length) +
+                                 " bytes long, more than a plain Linux program's " + WithThousands(kPlainExeSize) +
+                                 " (it may carry a list already).");
+    }
+    list_offset = kPlainExeSize;
+  } else {
+    return Refuse(context, base + " is neither a Windows nor a Linux program, so it cannot become a patcher.");
   }
   PrintListErrors(context, list_path);
-  return BuildStandalone(context, options, base, list_path, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse)
-             ? 0
-             : 1;
+  const ExistingOutput existing = force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
+  return BuildStandalone(context, options, base, list_path, existing, list_offset - length) ? 0 : 1;
 }
 
 }  // namespace lfx

@@ -1,5 +1,6 @@
 // The console program: the same start-up as the Windows program, with boxes and the log
 // pane on the terminal.
+#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,19 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/lingofix/console_arguments.h"
-#if defined(LFX_FULL_CONSOLE)
 #include "programs/lingofix/console_standalone.h"
 #include "programs/lingofix/console_diff.h"
 #include "programs/lingofix/console_from_utf8.h"
-#else
-#include "programs/lingofix/console_full.h"
-#endif
 #include "programs/lingofix/console_hints.h"
 #include "programs/lingofix/console_list_file.h"
 #include "lfx_version.h"
+#include "author/linux_program.h"
 #include "author/list_report.h"
 #include "run/preview.h"
 #include "run/restore.h"
@@ -42,20 +41,27 @@ std::string OwnExecutable() {
   return std::string(path, static_cast<size_t>(length));
 }
 
-// A standalone patcher: the plain program with its list behind it. The full program is
-// larger than the plain one without any list, and no patcher is made of it.
-bool CarriesList(const std::string& own_path) {
-#if defined(LFX_FULL_CONSOLE)
-  (void)own_path;
-  return false;
-#else
+// How long this program is without a list: its plain size, or where its ELF headers say it
+// ends when that is further (a build that keeps its debug information).
+lfx::PlainProgram OwnPlainProgram(const std::string& own_path) {
+  char head[lfx::kElfHeaderSize];
+  int64_t extent = 0;
+  const int fd = ::open(own_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got == static_cast<ssize_t>(sizeof head)) extent = lfx::ElfExtent(std::string_view(head, sizeof head));
+    ::close(fd);
+  }
+  return lfx::PlainProgram{extent > lfx::kPlainExeSize ? extent : lfx::kPlainExeSize, false};
+}
+
+// A standalone patcher: the plain program, padded to its plain size, with its list behind it.
+bool CarriesList(const std::string& own_path, lfx::PlainProgram plain) {
   struct stat info;
-  return ::stat(own_path.c_str(), &info) == 0 && info.st_size > lfx::kPlainExeSize;
-#endif
+  return ::stat(own_path.c_str(), &info) == 0 && info.st_size > plain.size;
 }
 
 // The Windows program beside this one, or where an installed tree or the build tree keeps it.
-#if defined(LFX_FULL_CONSOLE)
 std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
   std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
   std::string beside = folder + "lingofix.exe";
@@ -64,7 +70,6 @@ std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& 
   }
   return beside;
 }
-#endif
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
 // entry by entry on the way out, and its memory goes back to the system on the helpers.
@@ -112,8 +117,11 @@ int main(int argc, char** argv) {
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   lfx::PosixFileSystem fs;
-  // Tests of another program changing the file mid-run stop the run at its saves.
+#if defined(LFX_TEST_HOOKS)
+  // Tests of another program changing the file mid-run stop the run at its saves; the
+  // programs users get have no such hook.
   if (std::getenv("LFX_TEST_STOP_AT_SAVE")) fs.StopAtEachSave();
+#endif
   lfx::ConsoleUi ui;
   fs.ReportLeftoversTo(ui);
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
@@ -125,7 +133,6 @@ int main(int argc, char** argv) {
   lfx::Context context{state, services};
 
   const std::string own_path = OwnExecutable();
-#if defined(LFX_FULL_CONSOLE)
   if (lfx::IsFromUtf8(arguments)) {
     control.Doing("convert the list");
     return lfx::FromUtf8FromCommandLine(context, arguments);
@@ -137,11 +144,8 @@ int main(int argc, char** argv) {
     control.Doing("make the list");
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
-#else
-  if (lfx::NeedsFullProgram(arguments)) return lfx::RunFullProgram(own_path, argv);
-  const bool glyphs = false;
-#endif
-  const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path));
+  const lfx::PlainProgram plain = OwnPlainProgram(own_path);
+  const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path, plain));
   const bool previews = read.action == lfx::ConsoleAction::kCheck || (read.action == lfx::ConsoleAction::kRun && read.dry_run);
   if (glyphs && !previews && read.action != lfx::ConsoleAction::kUsageError) {
     return lfx::ReportUsageError("--utf8 and --glyphs= go with --check or --dry-run");
@@ -160,7 +164,6 @@ int main(int argc, char** argv) {
     case lfx::ConsoleAction::kUsageError:
       return lfx::ReportUsageError(read.problem);
     case lfx::ConsoleAction::kBuildStandalone:
-#if defined(LFX_FULL_CONSOLE)
       for (const std::string& argument : read.rest) {
         if (argument == "--help") {
           std::fputs(lfx::kBuildStandaloneUsage, stdout);
@@ -170,9 +173,6 @@ int main(int argc, char** argv) {
       control.Doing("build the standalone patcher");
       return ExitAfterStop(control,
                            lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs)));
-#else
-      return lfx::RunFullProgram(own_path, argv);  // not reached: the mode goes there first
-#endif
     case lfx::ConsoleAction::kRestore: {
       state.GamePath = read.game_path;
       control.Doing("restore the backups");
@@ -180,25 +180,14 @@ int main(int argc, char** argv) {
       return ExitAfterStop(control, lfx::RestoreBackups(context, read.names, which, read.dry_run) ? 0 : 1);
     }
     case lfx::ConsoleAction::kCheck:
-#if defined(LFX_FULL_CONSOLE)
       control.Doing("check the list " + read.list);
       return lfx::CheckListReport(context, read.list, read.path_given ? read.game_path : std::string(), read.quiet);
-#else
-      return lfx::RunFullProgram(own_path, argv);  // not reached: --check goes there first
-#endif
     case lfx::ConsoleAction::kRun:
       break;
   }
   state.DryRun = read.dry_run;
-#if defined(LFX_FULL_CONSOLE)
-  // Without a list it is the plain program, whose size it lacks.
-  if (!lfx::ParseCommandLine(read.game_arguments).has_file) {
-    std::fputs(lfx::kConsoleUsage, stdout);
-    return 0;
-  }
-#endif
 
-  lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path);
+  lfx::StartupResult started = lfx::FormCreate(context, read.game_arguments, own_path, plain);
   if (!started.ok) {
     if (started.invalid_list) {
       lfx::ExplainInvalidList(state, started.mode == lfx::Mode::kListFile
