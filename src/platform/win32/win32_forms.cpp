@@ -52,10 +52,22 @@ int ScreenDpi() {
 int Scaled(int designed) { return MulDiv(designed, ScreenDpi(), 96); }
 
 HFONT DesignFont() {
-  // Any character set: paths show in the letters they are named in.
-  static HFONT font = CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  L"Tahoma");
+  static HFONT font = [] {
+    // Tahoma 8 as designed, or the user's message font where it is larger: the texts follow
+    // a user who asked for bigger ones. Any character set: paths show in their own letters.
+    LOGFONTW face = {};
+    face.lfHeight = -Scaled(11);
+    face.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyW(face.lfFaceName, L"Tahoma");
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
+        metrics.lfMessageFont.lfHeight < face.lfHeight) {
+      face = metrics.lfMessageFont;
+      face.lfCharSet = DEFAULT_CHARSET;
+    }
+    return CreateFontIndirectW(&face);
+  }();
   return font;
 }
 

@@ -57,7 +57,8 @@ SIZE TextExtent(HWND control, int wrap_width);
 int ScreenDpi();
 // A designed length at 96 DPI in pixels at the system's DPI; the same figure at 96 DPI.
 int Scaled(int designed);
-// The designed font: Tahoma, 11 pixels high at 96 DPI.
+// The designed font, Tahoma 11 pixels high at 96 DPI, or the system's message font where
+// that is larger.
 HFONT DesignFont();
 
 }  // namespace win32

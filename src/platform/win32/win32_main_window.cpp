@@ -67,9 +67,9 @@ void MainWindow::CreateControls() {
   txt_skr_ = Control("EDIT", "", tab | ES_READONLY | ES_AUTOHSCROLL, 16, 24, 225, 21, kSkr, WS_EX_CLIENTEDGE);
   HWND select = Control("BUTTON", "...", tab | BS_PUSHBUTTON, 248, 24, 25, 21, kSelect);
   lbl_info_ = Control("STATIC", kNoListLoaded, shown | SS_LEFTNOWORDWRAP, 24, 48, 241, 33, -1);
-  cmd_patch_ = Control("BUTTON", "Patch now!", tab | BS_PUSHBUTTON | WS_DISABLED, 16, 88, 121, 25, kPatch);
+  cmd_patch_ = Control("BUTTON", "&Patch now!", tab | BS_PUSHBUTTON | WS_DISABLED, 16, 88, 121, 25, kPatch);
   cmd_standalone_ =
-      Control("BUTTON", "Create LFX standalone", tab | BS_PUSHBUTTON | WS_DISABLED, 152, 88, 121, 25, kStandalone);
+      Control("BUTTON", "Create LFX &standalone", tab | BS_PUSHBUTTON | WS_DISABLED, 152, 88, 121, 25, kStandalone);
   HWND patch_now = Control("STATIC", "Patch the language file(s) now according to the SKR file above.",
                            shown | SS_CENTER, 16, 120, 121, 49, -1);
   HWND label1 = Control("STATIC", "Create an LFX stand- alone that will patch the text file(s) automatically.",

@@ -15,7 +15,7 @@ enum : int { kQuiet = 101, kPath = 102, kAsk = 103, kFilename = 104, kBevel = 11
 const char kPathText[] =
     "Since gta does not save the game path anywhere you have to specify the path yourself. The best method is to "
     "copy the LFX standalone to a subfolder of gta (could be done by your mod installer...) and specify \"..\\\" or "
-    "\"..\\..\\\"as main folder for gta.";
+    "\"..\\..\\\"as &main folder for gta.";
 
 void SetGlyph(HWND button, int icon_id) {
   HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon_id), IMAGE_ICON, Scaled(16), Scaled(16), 0);
@@ -32,22 +32,22 @@ bool StandaloneDialog::Create(HWND owner) {
   const DWORD label = WS_VISIBLE | SS_LEFT;
   const DWORD tab = WS_VISIBLE | WS_TABSTOP;
   // Created in tab order: the dialog keys walk the controls in creation order.
-  chk_quiet_ = Control("BUTTON", "Quiet", tab | BS_AUTOCHECKBOX, 8, 8, 73, 33, kQuiet);
+  chk_quiet_ = Control("BUTTON", "&Quiet", tab | BS_AUTOCHECKBOX, 8, 8, 73, 33, kQuiet);
   Control("STATIC",
           "Quiet means that the program will not display anything at all. It will just patch the text file(s).",
           label, 96, 8, 249, 33, -1);
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 48, 337, 9, kBevel);
   Control("STATIC", kPathText, label, 8, 56, 337, 57, -1);
   HWND cancel = Control("BUTTON", "Cancel", tab | BS_PUSHBUTTON, 184, 264, 161, 25, IDCANCEL);
-  HWND ok = Control("BUTTON", "Create standalone", tab | BS_DEFPUSHBUTTON, 8, 264, 161, 25, IDOK);
+  HWND ok = Control("BUTTON", "&Create standalone", tab | BS_DEFPUSHBUTTON, 8, 264, 161, 25, IDOK);
   txt_path_ = Control("EDIT", options_.path.c_str(), tab | ES_AUTOHSCROLL, 8, 120, 337, 21, kPath, WS_EX_CLIENTEDGE);
-  chk_ask_ = Control("BUTTON", "ask for path", tab | BS_AUTOCHECKBOX | BS_MULTILINE, 8, 144, 81, 41, kAsk);
+  chk_ask_ = Control("BUTTON", "&ask for path", tab | BS_AUTOCHECKBOX | BS_MULTILINE, 8, 144, 81, 41, kAsk);
   Control("STATIC",
           "You can make the LFX standalone to ask the user for his path to gta when the standalone is started. "
           "(Does not work when 'Quiet' is selected)",
           label, 96, 144, 249, 41, -1);
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 192, 337, 9, kBevel);
-  Control("STATIC", "Output filename:", WS_VISIBLE | SS_LEFTNOWORDWRAP, 8, 208, 193, 17, -1);
+  Control("STATIC", "Output &filename:", WS_VISIBLE | SS_LEFTNOWORDWRAP, 8, 208, 193, 17, -1);
   txt_filename_ = Control("EDIT", options_.file_name.c_str(), tab | ES_AUTOHSCROLL, 8, 224, 337, 21, kFilename,
                           WS_EX_CLIENTEDGE);
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 256, 337, 9, kBevel);
