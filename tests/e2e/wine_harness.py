@@ -64,14 +64,15 @@ class Wine:
                     subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
                                     "/f"], env=self.env, check=True, timeout=120, **quiet)
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
-        self.register_tahoma()
+        self.register_fonts()
 
-    def register_tahoma(self):
-        """Wine's own Tahoma (fonts-wine) in the prefix's font folder, where Wine finds it:
-        the windows are designed for it."""
+    def register_fonts(self):
+        """Wine's own Tahoma and Marlett (fonts-wine) in the prefix's font folder, where Wine
+        finds them: the windows are designed for Tahoma, and the title bar draws its buttons
+        in Marlett (without it the close box is an "r")."""
         fonts = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
         os.makedirs(fonts, exist_ok=True)
-        for name in ("tahoma.ttf", "tahomabd.ttf"):
+        for name in ("tahoma.ttf", "tahomabd.ttf", "marlett.ttf"):
             source = os.path.join("/usr/share/wine/fonts", name)
             target = os.path.join(fonts, name)
             if os.path.exists(source) and not os.path.exists(target):

@@ -33,6 +33,11 @@ class WindowsProgramTest(WineTest):
         with open(PROGRAM, "rb") as f:
             data = f.read()
         self.assertEqual(len(data), PLAIN_EXE_SIZE)
+        # The manifest names the systems it was made for and takes long paths; the version
+        # resource carries the copyright.
+        for part in (b"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", b"<longPathAware",
+                     "LegalCopyright\0".encode("utf-16-le")):
+            self.assertIn(part, data)
         self.assertEqual(data[:2], b"MZ")
 
     def test_plain_program_shows_the_file_selection_face(self):
