@@ -219,6 +219,28 @@ void Form::FitTexts() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Form::FitTitle(const std::string& title) {
+  std::wstring text = Wide(title);
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    // The icon, the close box and the gaps beside them take their share of the bar.
+    RECT room = {0, 0, client.right - GetSystemMetrics(SM_CXSMICON) - GetSystemMetrics(SM_CXSIZE) - Scaled(10), 0};
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, font);
+    text.append(4, L'\0');  // room for the ellipsis that replaces the end
+    DrawTextW(dc, &text[0], static_cast<int>(text.size() - 4), &room,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    DeleteObject(font);
+  }
+  SetWindowTextW(hwnd_, text.c_str());
+}
+
 bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int client_width, int client_height,
                       HWND owner, bool centred) {
   if (!RegisterFormClass()) return false;

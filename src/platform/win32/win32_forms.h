@@ -29,6 +29,9 @@ class Form {
   // stands below moves down, a button grows to its caption and what stands beside it moves
   // along; the window grows with them.
   void FitTexts();
+  // Sets the title, cut to the title bar with an ellipsis where it does not fit: Windows
+  // draws a long title so, Wine cuts it off mid-word.
+  void FitTitle(const std::string& title);
 
   HWND hwnd_ = nullptr;
 

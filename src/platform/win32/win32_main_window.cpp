@@ -50,6 +50,7 @@ bool MainWindow::Create(const std::vector<std::string>& arguments) {
     return false;
   }
   CreateControls();
+  FitTitle(caption);
   ui_.Attach(hwnd_, mem_log_);
   InstallSystemMenuCommands();
   startup_ = FormCreate(context_, arguments, exe_path_);
