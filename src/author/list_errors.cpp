@@ -87,21 +87,31 @@ std::string ListProblemLine(const std::string& list_name, int line, const char* 
   return out;
 }
 
-std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors) {
-  class First : public ListVisitor {
-   public:
-    // The first in the list's line order, as the checker prints them.
+std::vector<std::string> FirstListErrors(const PatchList& list, const std::string& list_name, size_t most,
+                                         int& errors) {
+  // The walk meets the lines in the order a run applies them; the checker prints them in the
+  // list's. Only the first few are kept, in order, however many there are.
+  struct Earliest : ListVisitor {
     void Error(int line, const std::string& text) override {
-      if (number == 0 || line < number) {
-        number = line;
-        first = text;
-      }
+      size_t at = kept.size();
+      while (at > 0 && kept[at - 1].first > line) --at;
+      if (at >= most) return;
+      if (kept.size() == most) kept.pop_back();
+      kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), {line, text});
     }
-    int number = 0;
-    std::string first;
-  } visitor;
-  errors = WalkList(list, visitor);
-  return errors ? ListProblemLine(list_name, visitor.number, "error", visitor.first) : std::string();
+    size_t most = 0;
+    std::vector<std::pair<int, std::string>> kept;
+  } earliest;
+  earliest.most = most;
+  errors = WalkList(list, earliest);
+  std::vector<std::string> lines;
+  for (const auto& error : earliest.kept) lines.push_back(ListProblemLine(list_name, error.first, "error", error.second));
+  return lines;
+}
+
+std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors) {
+  const std::vector<std::string> lines = FirstListErrors(list, list_name, 1, errors);
+  return lines.empty() ? std::string() : lines.front();
 }
 
 }  // namespace lfx

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "skr/entry_line.h"
 #include "skr/patch_list.h"
@@ -40,9 +41,13 @@ HeaderOptions ReadHeaderOptions(const LineViews& lines);
 // Returns the number of errors.
 int WalkList(const PatchList& list, ListVisitor& visitor);
 
-// The error of the first line as the list checker prints it (LIST:LINE: error: text), empty
-// when none;
-// `errors` gets their number.
+// The first `most` errors in the list's line order as the list checker prints them
+// (LIST:LINE: error: text); `errors` gets the number of all.
+std::vector<std::string> FirstListErrors(const PatchList& list, const std::string& list_name, size_t most,
+                                         int& errors);
+
+// The error of the first line as the list checker prints it, empty when none; `errors` gets
+// their number.
 std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors);
 
 // LIST:LINE: error|warning: text, on one line.

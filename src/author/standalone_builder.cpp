@@ -1,6 +1,7 @@
 #include "author/standalone_builder.h"
 
 #include "author/list_errors.h"
+#include "base/counted.h"
 
 namespace lfx {
 
@@ -46,12 +47,17 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   // A patcher that every player's run refuses would be a failure reported as success.
+  // The box names them all, as the checker would, up to as many as a screen holds.
+  constexpr size_t kShownErrors = 12;
   int errors = 0;
-  const std::string first_error = FirstListError(context.state.Patches, list_name, errors);
+  const std::vector<std::string> shown = FirstListErrors(context.state.Patches, list_name, kShownErrors, errors);
   if (errors > 0) {
-    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
-                         "No standalone patcher was created: every run of it would refuse the list.\r\r" + first_error,
-                         Icon::kError);
+    std::string text = "No standalone patcher was created: every run of it would refuse the list.\r";
+    for (const std::string& error : shown) text += "\r" + error;
+    if (errors > static_cast<int>(shown.size())) {
+      text += "\r... and " + Counted(errors - static_cast<int64_t>(shown.size()), "more error", "more errors");
+    }
+    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, text, Icon::kError);
     return false;
   }
   const std::string& output = options.file_name;

@@ -83,10 +83,10 @@ class ConsoleFaultTest(TempFolderTest):
                 self.assertEqual(check.stdout.splitlines(), errors)
                 result = self.lingofix("--build-standalone", "list.skr", base)
                 self.assertEqual(result.returncode, 1, result.stdout)
-                # the checker's lines, then the refusal quoting the first
+                # the checker's lines, then the refusal quoting them
                 self.assertEqual(result.stdout.splitlines(), errors)
                 self.assertEqual(result.stderr, b"[LFX Standalone] No standalone patcher was created: every run of it "
-                                                b"would refuse the list.\n\n" + errors[0] + b"\n")
+                                                b"would refuse the list.\n\n" + b"\n".join(errors) + b"\n")
                 self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
         # a list without errors still becomes a patcher, warnings and all
         self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=caf\xe9"))

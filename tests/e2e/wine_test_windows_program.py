@@ -105,7 +105,10 @@ class WindowsProgramTest(WineTest):
         self.assertEqual((buttons[202], buttons[203]), (1, 1))
 
         self.drive("click", MAIN_TITLE, "202")
-        self.drive("browse", wine_path(self.path("empty")))  # no game here: asked again
+        self.drive("browse", wine_path(self.path("empty")))  # no game here: told so, and asked again
+        self.assertEqual(self.wine.box()[:2], ("Error", "'" + wine_path(self.path("empty")) + "' holds neither "
+                                               "gta-vc.exe nor gta3.exe, so it is not the game's folder."))
+        self.drive("box-ok")
         self.drive("browse", wine_path(self.path("game")))
         caption, text, owner = self.wine.box()
         self.assertEqual((caption, text, owner), ("Operation successful", SUCCESS, ""))

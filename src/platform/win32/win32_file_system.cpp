@@ -198,7 +198,12 @@ bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& 
   // Copy beside the target under a new name, then move it into place, so the target is never
   // a partial copy.
   std::string partial = UniqueName(to, ".lfx-copy-");
-  if (!CopyFileW(Wide(from).c_str(), Wide(partial).c_str(), TRUE)) return Fail(error);
+  if (!CopyFileW(Wide(from).c_str(), Wide(partial).c_str(), TRUE)) {
+    // A copy that failed part way leaves its first bytes behind.
+    Fail(error);
+    DeleteFileW(Wide(partial).c_str());
+    return false;
+  }
   SetFileAttributesW(Wide(partial).c_str(), FILE_ATTRIBUTE_NORMAL);
   // The copy's bytes on the disk before its name replaces the target's.
   Handle copy(CreateFileW(Wide(partial).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
