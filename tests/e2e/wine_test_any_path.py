@@ -75,6 +75,21 @@ class AnyPathTest(WineTest):
         self.finished(process)
         self.assertTrue(self.patched())
 
+    def test_a_game_folder_deeper_than_the_old_path_limit(self):
+        # The kept original's path is longer than the 260 characters of the system's old limit.
+        deep = "/".join([GAME] + ["a-rather-long-folder-name-for-the-game"] * 5)
+        self.write(deep + "/gta-vc.exe", b"exe")
+        self.write(deep + "/text/american.gxt", VC_FILE)
+        self.assertGreater(len(wine_path(self.path(deep, "text/gta Lingofix Backup/Original/american.gxt"))), 260)
+        process = self.launch(PROGRAM, "-FILE=" + wine_path(self.listed), "-PATH=" + wine_path(self.path(deep)))
+        self.assertEqual(self.wine.box("15")[:2], SUCCESS)
+        self.drive("box-ok")
+        self.finished(process)
+        self.assertNotEqual(self.read(deep + "/text/american.gxt"), VC_FILE)
+        for kept in ("gta Lingofix Backup/american.gxt", "gta Lingofix Backup/Original/american.gxt"):
+            self.assertEqual(self.read(deep + "/text/" + kept), VC_FILE)
+        self.assertEqual(sorted(os.listdir(self.path(deep, "text/gta Lingofix Backup/Original"))), ["american.gxt"])
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])
