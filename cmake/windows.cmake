@@ -30,6 +30,7 @@ lfx_check_plain_size(lingofix ON)
 
 # The end-to-end tests drive the program's real windows under Wine with this helper.
 add_executable(lfx-driver tests/e2e/win32_driver.cpp)
+target_include_directories(lfx-driver PRIVATE src)
 target_link_libraries(lfx-driver PRIVATE comctl32 shell32 user32)
 target_link_options(lfx-driver PRIVATE -static -s)
 

@@ -47,7 +47,7 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   // A patcher that every player's run refuses would be a failure reported as success.
-  // The box names them all, as the checker would, up to as many as a screen holds.
+  // The box names them in the list's order, as the checker does, as many as a screen holds.
   constexpr size_t kShownErrors = 12;
   int errors = 0;
   const std::vector<std::string> shown = FirstListErrors(context.state.Patches, list_name, kShownErrors, errors);

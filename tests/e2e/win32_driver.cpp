@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_window_font.h"
+
 namespace {
 
 struct Found {
@@ -205,13 +207,15 @@ int Browse(const char* path) {
 SIZE Measure(HWND control, int wrap_width) {
   std::string text = Text(control);
   HDC dc = GetDC(control);
-  // A font handle belongs to the program's process: make the designed font here, at the
+  // A font handle belongs to the program's process: make the program's font here, at the
   // system's DPI as the program does, which the system maps the same way.
-  static HFONT font = CreateFontA(-MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  static HFONT font = [&] {
+    const LOGFONTW face = lfx::win32::WindowFont(MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96));
+    return CreateFontIndirectW(&face);
+  }();
   HGDIOBJ old = SelectObject(dc, font);
   RECT rect = {0, 0, wrap_width, 0};
-  DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+  DrawTextW(dc, Wide(text).c_str(), -1, &rect, DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
@@ -397,6 +401,13 @@ int main() {
         std::printf("%d\n", GetDlgCtrlID(child));
       }
     }
+    return 0;
+  }
+  if (command == "message-font") {  // the height of the system's message font in pixels
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+    std::printf("%ld\n", metrics.lfMessageFont.lfHeight);
     return 0;
   }
   if (command == "acp") {  // the system's code page

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_font.h"
 
 namespace lfx {
 namespace win32 {
@@ -53,19 +54,7 @@ int Scaled(int designed) { return MulDiv(designed, ScreenDpi(), 96); }
 
 HFONT DesignFont() {
   static HFONT font = [] {
-    // Tahoma 8 as designed, or the user's message font where it is larger: the texts follow
-    // a user who asked for bigger ones. Any character set: paths show in their own letters.
-    LOGFONTW face = {};
-    face.lfHeight = -Scaled(11);
-    face.lfCharSet = DEFAULT_CHARSET;
-    lstrcpyW(face.lfFaceName, L"Tahoma");
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
-        metrics.lfMessageFont.lfHeight < face.lfHeight) {
-      face = metrics.lfMessageFont;
-      face.lfCharSet = DEFAULT_CHARSET;
-    }
+    const LOGFONTW face = WindowFont(Scaled(11));
     return CreateFontIndirectW(&face);
   }();
   return font;
@@ -96,7 +85,7 @@ SIZE TextExtent(HWND control, int wrap_width) {
 
 namespace {
 
-enum class Kind { kOther, kLabel, kWrappedLabel, kCheck, kWrappedCheck, kButton, kGroup };
+enum class Kind { kOther, kLabel, kWrappedLabel, kCheck, kWrappedCheck, kButton, kGroup, kLineEdit };
 
 struct Placed {
   HWND control;
@@ -123,6 +112,8 @@ BOOL CALLBACK CollectChild(HWND control, LPARAM data) {
     if (type == BS_GROUPBOX) kind = Kind::kGroup;
     else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) kind = style & BS_MULTILINE ? Kind::kWrappedCheck : Kind::kCheck;
     else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) kind = Kind::kButton;
+  } else if (lstrcmpiW(name, L"Edit") == 0 && !(style & ES_MULTILINE)) {
+    kind = Kind::kLineEdit;
   }
   placed->push_back(Placed{control, rect, kind});
   return TRUE;
@@ -139,6 +130,13 @@ void Form::FitTexts() {
   GetClientRect(hwnd_, &client);
   const int check_box = GetSystemMetrics(SM_CXMENUCHECK) + Scaled(4);
   const int margin = Scaled(8);
+  // A line of the font: what a one-line edit or a button needs inside its frame.
+  TEXTMETRICW metrics = {};
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, DesignFont());
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
   bool changed = false;
   // From the top down, so that what moved is measured where it stands.
   std::vector<size_t> order;
@@ -159,18 +157,27 @@ void Form::FitTexts() {
     } else if (item.kind == Kind::kWrappedCheck) {
       grow_down = TextExtent(item.control, width - check_box).cy - height;
     } else if (item.kind == Kind::kLabel) {
-      grow_right = TextExtent(item.control, 0).cx - width;
+      const SIZE need = TextExtent(item.control, 0);
+      grow_right = need.cx - width;
+      grow_down = need.cy - height;
     } else if (item.kind == Kind::kCheck) {
       grow_right = TextExtent(item.control, 0).cx + check_box - width;
       grow_down = TextExtent(item.control, 0).cy - height;
     } else if (item.kind == Kind::kButton) {
       const bool glyph = SendMessageW(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
       grow_right = TextExtent(item.control, 0).cx + Scaled(glyph ? 26 : 6) - width;
+      grow_down = metrics.tmHeight + Scaled(6) - height;
+    } else if (item.kind == Kind::kLineEdit) {
+      grow_down = metrics.tmHeight + Scaled(7) - height;
     }
+    const bool one_line = item.kind == Kind::kButton || item.kind == Kind::kLineEdit;
     if (grow_down > 0) {
       for (Placed& other : placed) {
         if (&other == &item) continue;
-        if (other.rect.top >= r.bottom) {
+        if (one_line && (other.kind == Kind::kButton || other.kind == Kind::kLineEdit) && other.rect.top == r.top &&
+            other.rect.bottom == r.bottom) {
+          other.rect.bottom += grow_down;  // a row of them stays one row
+        } else if (other.rect.top >= r.bottom) {
           OffsetRect(&other.rect, 0, grow_down);
         } else if (other.kind == Kind::kGroup && other.rect.top < r.top && other.rect.bottom >= r.bottom) {
           other.rect.bottom += grow_down;  // the box that holds it

@@ -182,6 +182,7 @@ void MainWindow::ShowView(const FileSelectionView& view) {
   SetWindowTextW(lbl_info_, Wide(view.info).c_str());
   EnableWindow(cmd_patch_, view.buttons_enabled);
   EnableWindow(cmd_standalone_, view.buttons_enabled);
+  FitTexts();  // two lines of a large font may not fit where one did
   UpdateWindow(hwnd_);
 }
 
