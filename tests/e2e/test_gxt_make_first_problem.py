@@ -63,7 +63,8 @@ class FirstProblemTest(TempFolderTest):
                               timeout=60)
         self.assertEqual((made.returncode, made.stderr), (0, b""))
         dumped = subprocess.run([program("gxt-dump"), "out.gxt"], cwd=self.dir, capture_output=True, timeout=60)
-        self.assertEqual(dumped.stdout, rows(b"MAIN", [b"A", b"B", b"C"]) + rows(b"T1", [b"A", b"B"]))
+        # Each table's texts in the order of its lines.
+        self.assertEqual(dumped.stdout, rows(b"MAIN", [b"B", b"A", b"C"]) + rows(b"T1", [b"B", b"A"]))
 
 
 if __name__ == "__main__":

@@ -4,11 +4,11 @@ import os
 import sys
 import unittest
 
+from harness import HOMEPAGE
 from wine_harness import MAIN_TITLE, OPTIONS_TITLE, PROGRAM, VC_FILE, WineTest, wine_path
 
 LIST = b"950\r\nVC\r\namerican.MAIN.A=changed\r\n"
-SUCCESS = ("Operation successful", "Your gta language files have been updated by gta Skrivo.\r\r"
-           "https://lingofix.example")
+SUCCESS = ("Operation successful", "Your gta language files have been updated by gta Skrivo.\r\r" + HOMEPAGE)
 GAME = "\u0418\u0433\u0440\u044b/vicecity"  # Игры
 LISTS = "\u6a21\u7ec4"  # 模组
 

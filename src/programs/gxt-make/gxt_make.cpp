@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/simd.h"
+#include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
 #include "platform/posix/posix_file_system.h"
@@ -19,18 +21,28 @@
 #include "platform/posix/glyph_options.h"
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
+#include "platform/posix/tool_questions.h"
+#include "text/utf8.h"
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 const char kUsage[] =
     "usage: gxt-make [--utf8] [--glyphs=FILE] --vc|--g3 INPUT OUTPUT\n"
+    "       gxt-make --help | --version\n"
     "\n"
     "Writes a GXT file in gta vice city's layout (--vc) or gta 3's (--g3) from lines as\n"
     "gxt-dump prints them: TABLE<TAB>KEY<TAB>TEXT, a backslash only in \\uXXXX (four\n"
-    "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped; a key\n"
-    "given twice in one table is refused, and so are a table name of more than 7 characters\n"
-    "or none and a key of more than 7. INPUT - reads standard input, OUTPUT - writes\n"
-    "standard output. Exit 0, 1 with the line and the problem on standard error.\n"
+    "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped. Each\n"
+    "table's texts go out in the order of its lines, vice city's blocks on multiples of 4.\n"
+    "Refused, at the line that brings it: a key given twice in one table, a table name of\n"
+    "more than 7 characters or none, a key of more than 7, and what the games cannot read\n"
+    "(no MAIN table first, a table behind one whose name begins its own, more than 90\n"
+    "tables, a gta 3 file of 262,144 bytes or more). Units the font does not draw are\n"
+    "warnings. INPUT - reads standard input, OUTPUT - writes standard output. Exit 0, 1\n"
+    "with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
@@ -118,15 +130,60 @@ class DecodedTexts {
   size_t used_ = 0;
 };
 
-// A field that reads as its own bytes, a unit each: no escape, and nothing for the glyph
-// table to read.
-bool Plain(std::string_view field, bool utf8) {
-  if (std::memchr(field.data(), '\\', field.size())) return false;
-  if (!utf8) return true;
-  unsigned char high = 0;
-  for (char c : field) high |= static_cast<unsigned char>(c);
-  return high < 0x80;
-}
+// What each byte of a text field asks of the reading: to be decoded (an escape; with --utf8,
+// a byte of UTF-8 or an ASCII sign that the font draws as another), or a warning (a unit the
+// font draws nothing for). A field of neither reads as its own bytes, a unit each.
+class FieldBytes {
+ public:
+  static constexpr uint8_t kDecode = 1, kUndrawn = 2;
+  FieldBytes(bool utf8, const lfx::GlyphTable& font) : font_(font) {
+    for (int b = 0; b < 256; ++b) {
+      const char16_t unit = static_cast<char16_t>(b);
+      char32_t other;
+      drawn_[b] = font.Draws(unit);
+      classes_[b] = b == '\\' || (utf8 && (b >= 0x80 || font.CharacterOf(unit, other))) ? kDecode
+                    : drawn_[b]                                                             ? 0
+                                                                                            : kUndrawn;
+    }
+    plain_ascii_ = true;
+    for (int b = 0x20; b < 0x7F; ++b) plain_ascii_ = plain_ascii_ && (b == '\\' || classes_[b] == 0);
+  }
+  uint8_t Of(std::string_view field) const {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(field.data());
+    size_t i = 0;
+    // Most fields are printable ASCII: many bytes at a time while they are.
+    if (plain_ascii_) {
+#if LFX_SSE2
+      const __m128i below = _mm_set1_epi8(0x20 - 1), above = _mm_set1_epi8(0x7F), slash = _mm_set1_epi8('\\');
+      for (; i + 16 <= field.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(chunk, slash), printable)) != 0xFFFF) break;
+      }
+#endif
+      for (uint64_t word; i + 8 <= field.size() && (std::memcpy(&word, bytes + i, 8), lfx::PlainDumpBytes(word));) i += 8;
+    }
+    uint8_t seen = 0;
+    for (; i < field.size(); ++i) seen |= classes_[bytes[i]];
+    return seen;
+  }
+  bool Draws(char16_t unit) const { return unit < 256 ? drawn_[unit] : font_.Draws(unit); }
+  const lfx::GlyphTable& font() const { return font_; }
+
+ private:
+  const lfx::GlyphTable& font_;
+  uint8_t classes_[256];
+  bool drawn_[256];
+  bool plain_ascii_ = false;  // printable ASCII but the backslash asks for nothing
+};
+
+// A unit the font draws nothing for: the games show a blank, so gxt-make says where.
+struct Undrawn {
+  int line = 0;  // within the stretch, from 1
+  int column = 0;
+  char16_t unit = 0;
+  bool looks_like_utf8 = false;  // read without --utf8, the bytes there are a UTF-8 letter
+};
 
 // One stretch of the input, from a line's start to a line's end, read beside the others:
 // each line split into its fields and its text decoded, until the stretch's first line with
@@ -178,17 +235,26 @@ class DumpStretch : public lfx::SideTask {
         problem = key.size() > lfx::kLongestName ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
         return;
       }
+      // A zero byte would end the name there.
+      if (std::memchr(line.data(), '\0', tab2)) {
+        problem = "a table name or key holds a zero byte, which ends it in the file";
+        return;
+      }
       const std::string_view field = line.substr(tab2 + 1);
+      const int first_column = static_cast<int>(tab2) + 2;
       lfx::TextSpan value;
-      if (Plain(field, utf8)) {
+      const uint8_t seen = bytes->Of(field);
+      if ((seen & FieldBytes::kDecode) == 0) {
         value = lfx::TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
+        if (seen & FieldBytes::kUndrawn) NoteUndrawn(field, value, first_column);
       } else {
-        const lfx::Utf8Result read = lfx::ReadDumpedText(field, glyphs, static_cast<int>(tab2) + 2, text);
+        const lfx::Utf8Result read = lfx::ReadDumpedText(field, glyphs, first_column, text);
         if (!read.ok) {
           problem = "column " + std::to_string(read.column) + ": " + read.message;
           return;
         }
         value = decoded.Keep(text);
+        NoteUndrawn(field, value, first_column);
       }
       bool descends = false;
       if (runs.empty() || table != runs.back().table) {
@@ -201,10 +267,31 @@ class DumpStretch : public lfx::SideTask {
     }
   }
 
+  // The first unit of the line's text that the font does not draw, if any.
+  void NoteUndrawn(std::string_view field, const lfx::TextSpan& value, int first_column) {
+    for (uint32_t i = 0; i < value.size(); ++i) {
+      if (bytes->Draws(value[i])) continue;
+      if (++undrawn_lines > kUndrawnKept) return;
+      Undrawn note;
+      note.line = lines;
+      note.column = lfx::DumpedColumnOf(field, glyphs, first_column, i);
+      note.unit = value[i];
+      const size_t at = static_cast<size_t>(note.column - first_column);
+      size_t next = at;
+      char32_t character;
+      // Without --utf8 a column is a byte.
+      note.looks_like_utf8 = !glyphs && static_cast<unsigned char>(field[at]) >= 0xC2 &&
+                             lfx::NextUtf8(field, next, character) && next > at + 1;
+      undrawn.push_back(note);
+      return;
+    }
+  }
+  static constexpr int kUndrawnKept = 10;
+
   const lfx::SharedBytes* input = nullptr;
   size_t begin = 0, end = 0;
-  bool utf8 = false;
-  const lfx::GlyphTable* glyphs = nullptr;
+  const FieldBytes* bytes = nullptr;
+  const lfx::GlyphTable* glyphs = nullptr;  // with --utf8
   // What the stretch found: its lines (all of them, or up to the one with the problem), its
   // rows and their tables, and the problem.
   int lines = 0;
@@ -212,6 +299,8 @@ class DumpStretch : public lfx::SideTask {
   std::vector<TableRun> runs;
   DecodedTexts decoded;
   std::string problem;
+  std::vector<Undrawn> undrawn;  // the first kUndrawnKept
+  int undrawn_lines = 0;
 };
 
 // The stretches of `lines` (part of `input`) for the helpers of `side`, each from a line's start.
@@ -297,6 +386,21 @@ class KeyLines {
     }
     return repeat.line < before;
   }
+  // The line that brings a limit of the game: the first of the table to blame, or for a file
+  // too large the row that takes it beyond the limit (texts in the lines' order, all laid out
+  // anew). Line 1 where no table is to blame (an empty input).
+  int LineOfLimit(const lfx::TableStore& store, const lfx::GameLimit& limit) const {
+    if (limit.table < 0 || static_cast<size_t>(limit.table) >= tables_.size()) return 1;
+    const std::vector<int>& lines = tables_[limit.table].lines;
+    if (!limit.size) return lines.empty() ? 1 : lines.front();
+    const lfx::TTable& table = store.Table(limit.table);
+    int64_t size = 16;
+    for (int j = 1; j <= table.Count; ++j) {
+      size += 12 + 2 * (static_cast<int64_t>(table.Entries[j].Value().size()) + 1);
+      if (size > lfx::kG3MaxFileSize) return lines[static_cast<size_t>(j - 1)];
+    }
+    return lines.empty() ? 1 : lines.back();
+  }
   // The line of table t's row with `key`, or 0.
   int LineOf(const lfx::TableStore& store, int t, std::string_view key) const {
     const lfx::TTable& table = store.Table(t);
@@ -319,13 +423,34 @@ class KeyLines {
   std::vector<Table> tables_;
 };
 
+// The first lines whose texts hold units the font does not draw, in the input's order, then
+// how many more there are: a file of another font read without its table would warn at
+// every line.
+void WarnOfUndrawn(const char* input_label, const std::vector<DumpStretch>& stretches,
+                   const std::vector<int>& first_lines, const lfx::GlyphTable& font, bool utf8) {
+  int warned = 0, undrawn_lines = 0;
+  for (size_t p = 0; p < stretches.size(); ++p) {
+    undrawn_lines += stretches[p].undrawn_lines;
+    for (const Undrawn& note : stretches[p].undrawn) {
+      if (warned == DumpStretch::kUndrawnKept) break;
+      ++warned;
+      std::fprintf(stderr, "%s:%d:%d: warning: %s is not drawn by %s (%s)\n", input_label, first_lines[p] + note.line,
+                   note.column, lfx::CodeName(note.unit).c_str(), font.name().c_str(),
+                   note.looks_like_utf8 ? "the text looks like UTF-8, which --utf8 reads"
+                   : utf8               ? "the game shows nothing there"
+                                        : "texts hold the games' glyph codes, not Latin-1");
+    }
+  }
+  if (undrawn_lines > warned) {
+    std::fprintf(stderr, "%s: warning: %d more lines hold units that %s does not draw\n", input_label,
+                 undrawn_lines - warned, font.name().c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (lfx::AnsweredToolQuestion(argc, argv, "gxt-make", kUsage)) return 0;
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 4 || (std::strcmp(argv[1], "--vc") != 0 && std::strcmp(argv[1], "--g3") != 0)) {
@@ -365,8 +490,10 @@ int main(int argc, char** argv) {
   // input is never held whole.
   lfx::PosixSideWork side;
   std::vector<DumpStretch> stretches = PlanStretches(input, lines, &side);
+  const lfx::GlyphTable european = lfx::GlyphTable::European(vc);
+  const FieldBytes field_bytes(glyphs.printer() != nullptr, glyphs.For(vc) ? *glyphs.For(vc) : european);
   for (DumpStretch& stretch : stretches) {
-    stretch.utf8 = glyphs.printer() != nullptr;
+    stretch.bytes = &field_bytes;
     stretch.glyphs = glyphs.For(vc);
   }
   lfx::RunTogether(&side, stretches);
@@ -375,7 +502,9 @@ int main(int argc, char** argv) {
   std::string_view last_table;
   int t = -1;
   int lines_before = 0;  // of the stretches taken so far
+  std::vector<int> first_lines;  // of each stretch, less one
   for (DumpStretch& stretch : stretches) {
+    first_lines.push_back(lines_before);
     stretch.decoded.GiveTo(store);
     for (size_t r = 0; r < stretch.runs.size(); ++r) {
       const DumpStretch::TableRun& run = stretch.runs[r];
@@ -432,6 +561,19 @@ int main(int argc, char** argv) {
   }
   Repeat repeat;
   if (key_lines.FirstRepeat(store, lines_before + 1, repeat)) return report_repeat(repeat);
+  // The file as the games' makers laid it out: each table's texts in the order of its lines,
+  // and in vice city's layout every block on a multiple of 4, zeros between.
+  lfx::FileLayout layout;
+  layout.aligned = layout.padded_end = vc;
+  layout.texts_in_entry_order = true;
+  store.SetLayout(layout);
+  // What a patch run would refuse to save, at the line that brings it: the tables stand in
+  // the lines' order.
+  std::vector<int> order(static_cast<size_t>(store.TableCount()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  const lfx::GameLimit limit = lfx::FirstGameLimit(store, vc, lfx::LoadedShape(), order);
+  if (!limit.reason.empty()) return refuse(key_lines.LineOfLimit(store, limit), "the file " + limit.reason);
+  WarnOfUndrawn(input_label, stretches, first_lines, field_bytes.font(), glyphs.printer() != nullptr);
   // A table's block, as far as the writer knows, is the stretch of the input that holds its
   // lines: none of its rows is a row of a file read, and the writer gives the stretch back
   // once the table is written.
