@@ -75,6 +75,21 @@ class AnyPathTest(WineTest):
         self.finished(process)
         self.assertTrue(self.patched())
 
+    def test_a_list_written_in_the_system_code_page_still_names_its_folder(self):
+        # Lists are 8-bit text: a PATH line saved in cp1252, which is no UTF-8, is read in the
+        # system's code page.
+        game = "Spiele/Gr\u00f6\u00dfe"
+        self.write(game + "/gta-vc.exe", b"exe")
+        self.write(game + "/text/american.gxt", VC_FILE)
+        with open(PROGRAM, "rb") as f:
+            patcher = self.write("patcher.exe", f.read() + b"950\r\nVC\r\nPATH=" + wine_path(self.path(game)).encode("cp1252") +
+                                 b"\r\nASK=0\r\nQUIET=1\r\n" + LIST[9:])
+        process = self.launch(patcher)
+        self.assertEqual(self.wine.box("15")[:2], SUCCESS)
+        self.drive("box-ok")
+        self.assertEqual(self.finished(process), 0)
+        self.assertNotEqual(self.read(game + "/text/american.gxt"), VC_FILE)
+
     def test_a_game_folder_deeper_than_the_old_path_limit(self):
         # The kept original's path is longer than the 260 characters of the system's old limit.
         deep = "/".join([GAME] + ["a-rather-long-folder-name-for-the-game"] * 5)
