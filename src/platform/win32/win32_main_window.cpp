@@ -14,8 +14,6 @@ namespace lfx {
 namespace win32 {
 namespace {
 
-using lfx::win32::Narrow;
-using lfx::win32::Wide;
 
 enum : int { kSelect = 201, kPatch = 202, kStandalone = 203, kSkr = 204, kLog = 205 };
 constexpr UINT_PTR kTimerId = 1;

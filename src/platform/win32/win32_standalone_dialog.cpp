@@ -8,7 +8,6 @@ namespace lfx {
 namespace win32 {
 namespace {
 
-using lfx::win32::Wide;
 
 enum : int { kQuiet = 101, kPath = 102, kAsk = 103, kFilename = 104, kBevel = 110 };
 
