@@ -7,7 +7,8 @@ For every workload, alternating in one run and on a fresh copy of the game folde
 time: the quiet console run (-FILE= -PATH= -QUIET=1), and the copy floor on the same files,
 the fastest way to move the same bytes: `cp GXT a && cp GXT b && cat LIST > /dev/null` (the
 backup, the save and the list), and the save floor without the backup's copy (`cp GXT b &&
-cat LIST > /dev/null`), since on Linux the program's backup is a second name of the file. Reports the medians, their ratio, and the peak resident
+cat LIST > /dev/null`). (The program now also copies the original at a file's first backup,
+and flushes every copy: docs/performance.md, "Backups of their own".) Reports the medians, their ratio, and the peak resident
 memory against the size of the GXT file plus the list. With --before, an earlier build of the console program takes its
 turn in every round too, on the same files, and the file it writes must be the one this
 program writes (a run of each on a fresh copy, compared byte for byte). Then, on the W2 GXT file, whole quiet

@@ -11,15 +11,6 @@ const char* Caption(BackupKind kind) {
   return kind == BackupKind::kLast ? "Restore last backup" : "Restore original text";
 }
 
-// The names (without ".gxt") that a restore of `kind` brings back.
-std::vector<std::string> Restorable(Context& context, BackupKind kind) {
-  std::vector<std::string> names;
-  for (const std::string& file : context.fs().FileNames(KeptFolder(context.state.GamePath, kind))) {
-    if (HasGxtExtension(file)) names.push_back(file.substr(0, file.size() - 4));
-  }
-  return names;
-}
-
 }  // namespace
 
 bool RestoreFromMenu(Context& context, BackupKind kind) {
@@ -27,26 +18,32 @@ bool RestoreFromMenu(Context& context, BackupKind kind) {
   if (!AskForGameFolder(context)) return false;
   UseGameFolder(context);
   const std::string& game_path = context.state.GamePath;
-  const std::string source = KeptFolder(game_path, kind);
   const bool last = kind == BackupKind::kLast;
-  const std::vector<std::string> names = Restorable(context, kind);
-  if (names.empty()) {
+  // Every file is read and checked before the question: a refusal comes instead of it.
+  RestorePlan plan;
+  const Planned planned = PlanRestore(context, {}, kind, plan);
+  if (planned == Planned::kRefused) return false;
+  if (planned == Planned::kNothing) {
     ui.ShowBox(Owner::kMainWindow, Caption(kind),
                std::string(last ? "There is no backup to restore in\r" : "There is no original text kept in\r") +
-                   source + "\r\rNothing was restored.",
+                   ui.ShownPath(plan.folder) + "\r\rNothing was restored.",
                Icon::kWarning);
     return false;
   }
-  std::string files;
-  for (const std::string& name : names) files += "\r" + name + ".gxt";
-  const std::string what = last ? "the last backup, as they were before the last patch that changed them"
+  std::string lines, files;
+  for (const RestoredFile& file : plan.files) {
+    lines += "\r" + PlannedLine(plan, file);
+    files += "\r" + file.shown;
+  }
+  const std::string what = last ? "the last backup, as they were before the last run that changed them"
                                 : "the original text, as they were before the first patch";
-  const std::string question = "These files in\r" + game_path + "text\r" + files + "\r\rgo back to " + what +
-                               ", from\r" + source + "\r\rRestore them?";
+  const std::string question = "These files in\r" + ui.ShownPath(game_path + "text") + "\r" + lines + "\r\rgo back to " +
+                               what + ", from\r" + ui.ShownPath(plan.folder) +
+                               "\r\rThe files they replace are kept as the last backup: the next \"Restore last "
+                               "backup...\" undoes this restore.\r\rRestore them?";
   if (!ui.AskYesNo(Caption(kind), question)) return false;
-  if (!RestoreBackups(context, names, kind, false)) return false;
-  ui.ShowBox(Owner::kMainWindow, Caption(kind), "These files are back to " + what + ":\r" + files,
-             Icon::kInformation);
+  if (!CarryOutRestore(context, plan)) return false;
+  ui.ShowBox(Owner::kMainWindow, Caption(kind), "These files are back to " + what + ":\r" + files, Icon::kInformation);
   return true;
 }
 

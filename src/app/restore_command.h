@@ -9,9 +9,11 @@
 
 namespace lfx {
 
-// The folder question, a question naming the files and what they go back to, the restore
-// (the console program's: safe save, lock, refusals) and a closing box. A cancelled folder
-// question or a No changes nothing and shows nothing more. True when the files came back.
+// The folder question; the files checked (a refusal ends it there); a question naming each
+// file, the run it undoes (for the last backup: the last run that changed any file) and how
+// many entries change back; the restore (the console program's: safe save, lock, the files
+// replaced kept as the last backup) and a closing box. A cancelled folder question or a No
+// changes nothing and shows nothing more. True when the files came back.
 bool RestoreFromMenu(Context& context, BackupKind kind);
 
 }  // namespace lfx

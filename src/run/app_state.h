@@ -8,6 +8,7 @@
 #include "run/gxt_preload.h"
 
 #include "skr/patch_list.h"
+#include "system/clock.h"
 #include "system/run_control.h"
 #include "system/side_work.h"
 #include "system/system.h"
@@ -32,6 +33,12 @@ struct AppState {
   // tells at the save whether another program has changed it since.
   SharedBytes LoadedBytes;
   FileStamp LoadedStamp;
+  // The fingerprint of the bytes as they were read (ContentHash): the backup kept at the save
+  // must hold them.
+  uint64_t LoadedHash = 0;
+  // When the run that is saving began to keep backups (Clock), 0 before its first: every
+  // backup it keeps records it.
+  int64_t RunTime = 0;
   // The files a run has backed up (by FileKey), each at its first save: a later save of one
   // keeps its backup of the file before the run.
   std::vector<std::string> BackedUp;
@@ -75,6 +82,8 @@ struct Services {
   const TextPrinter* texts = nullptr;
   // Where work may run alongside; null: nothing does.
   SideWork* side_work = nullptr;
+  // The time of day for the records of runs; null: every run is at 1970-01-01.
+  Clock* clock = nullptr;
   // What a dry run does instead of saving; null: the program has no dry run.
   const DryRunParts* dry_run = nullptr;
 };

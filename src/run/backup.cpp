@@ -1,69 +1,171 @@
 #include "run/backup.h"
 
-#include "run/gxt_file.h"
+#include "base/content_hash.h"
 #include "base/joined.h"
+#include "run/gxt_file.h"
+#include "run/run_record.h"
 
 namespace lfx {
 namespace {
 
-bool Fail(Context& context, const std::string& temporary, std::initializer_list<std::string_view> text) {
-  context.fs().RemoveFile(temporary);
-  context.ui().ShowBox(Owner::kMainWindow, "Error", Joined(text), Icon::kError);
+// The temporary files of one save (the new file, the backup's copy, the original's, the
+// record), removed on every way out but those that took their place.
+struct Temporaries {
+  FileSystem& fs;
+  std::string paths[4];
+  ~Temporaries() {
+    for (const std::string& path : paths) {
+      if (!path.empty()) fs.RemoveFile(path);
+    }
+  }
+  // The temporary `which` renamed into its place at `to`, flushed with its folder.
+  bool Place(int which, const std::string& to, std::string& error) {
+    const Replaced replaced = which == 0 ? fs.PutInPlace(paths[0], to, error) : fs.MoveInto(paths[which], to, error);
+    if (replaced != Replaced::kNo) paths[which].clear();
+    return replaced == Replaced::kYes;
+  }
+};
+
+bool Unchanged(FileSystem& fs, const std::string& path, const FileStamp& loaded) {
+  FileStamp now;
+  return fs.StampOf(path, now) && now == loaded;
+}
+
+// The temporary `temporary` gets holding `bytes`, flushed; false with `error`.
+bool WriteTemporary(FileSystem& fs, const std::string& target, const std::string& bytes, std::string& temporary,
+                    std::string& error) {
+  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(target, temporary, error);
+  if (!file) return false;
+  file->Put(bytes.data(), bytes.size());
+  return file->Commit(error);
+}
+
+bool Told(Ui& ui, std::initializer_list<std::string_view> text) {
+  ui.ShowBox(Owner::kMainWindow, "Error", Joined(text), Icon::kError);
   return false;
 }
 
+// Keeps the game's file `path` as its backup (and original, when it is the first), with the
+// record of the run, in the order that keeps a whole backup at every moment; false after the
+// message. Only the renames follow the last look at the file.
+bool KeepBackup(Context& context, const std::string& name, const std::string& path, Temporaries& made,
+                const char* changed) {
+  AppState& state = context.state;
+  FileSystem& fs = context.fs();
+  Ui& ui = context.ui();
+  const std::string folder = BackupFolder(state.GamePath);
+  const std::string originals = OriginalFolder(state.GamePath);
+  const std::string backup = Joined({folder, "\\", name, ".gxt"});
+  const std::string record_path = RunRecordPath(backup);
+  // The first backup of a file is the game's text as the player had it before this
+  // program: kept for good.
+  std::string original = Joined({originals, "\\", name, ".gxt"});
+  if (fs.IsFile(backup) || fs.IsFile(original)) original.clear();
+  // The folders usually exist already, so a failure to create one is no failure by itself.
+  const std::string* missing = nullptr;
+  if (!fs.CreateFolder(folder) && !fs.IsDirectory(folder)) {
+    missing = &folder;
+  } else if (!original.empty() && !fs.CreateFolder(originals) && !fs.IsDirectory(originals)) {
+    missing = &originals;
+  }
+  if (missing) {
+    return Told(ui, {name, ".gxt\r\rCould not create the backup folder ", ui.ShownPath(*missing),
+                     " (is the text folder read-only?)"});
+  }
+  std::string error;
+  const std::string* copy = &backup;
+  // A copy, never a second name: a program that holds the game's file open and writes it
+  // later must not reach its backup. What is kept must be what the run read: a change that
+  // the stamps missed shows in the bytes.
+  SharedBytes copied;
+  RunRecord record;
+  bool kept = fs.CopyBeside(path, backup, made.paths[1], error) &&
+              fs.ReadSharedUpTo(made.paths[1], kMaxFileBytes, copied, error);
+  if (kept) {
+    record.size = static_cast<int64_t>(copied->size());
+    record.hash = HashPassing(copied);
+    copied.reset();
+    if (record.hash != state.LoadedHash) return Told(ui, {ui.ShownPath(path), changed});
+    copy = &original;
+    kept = original.empty() || fs.CopyBeside(made.paths[1], original, made.paths[2], error);
+  }
+  if (kept) {
+    if (state.RunTime == 0) state.RunTime = TimeNow(context);
+    record.time = state.RunTime;
+    copy = &record_path;
+    kept = WriteTemporary(fs, record_path, RunRecordText(record), made.paths[3], error);
+  }
+  // The last look before any name changes.
+  if (kept && !Unchanged(fs, path, state.LoadedStamp)) return Told(ui, {ui.ShownPath(path), changed});
+  if (kept) {
+    copy = &original;
+    kept = original.empty() || made.Place(2, original, error);
+  }
+  if (kept) {
+    copy = &backup;
+    kept = made.Place(1, backup, error);
+    if (!kept && !original.empty()) fs.RemoveFile(original);  // it did not exist before
+  }
+  // A record left as it was describes other bytes than the backup's, which a restore tells.
+  if (kept) {
+    copy = &record_path;
+    kept = made.Place(3, record_path, error);
+  }
+  if (!kept) return Told(ui, {name, ".gxt\r\rCould not make the backup copy ", ui.ShownPath(*copy), ":\r", error});
+  return true;
+}
+
 }  // namespace
+
+uint64_t HashPassing(const SharedBytes& bytes) {
+  ContentHash hash;
+  if (!bytes) return hash.Value();
+  PagesBehind behind(bytes);
+  constexpr size_t kPiece = size_t{1} << 20;
+  for (size_t at = 0; at < bytes->size(); at += kPiece) {
+    const size_t size = bytes->size() - at < kPiece ? bytes->size() - at : kPiece;
+    hash.Add(bytes->data() + at, size);
+    behind.Passed(bytes->data() + at + size);
+  }
+  return hash.Value();
+}
+
+int64_t TimeNow(Context& context) { return context.services.clock ? context.services.clock->Now() : 0; }
+
+bool PutInPlaceTold(Context& context, const std::string& temporary, const std::string& path, const char* made) {
+  Temporaries placed{context.fs(), {temporary}};
+  std::string error;
+  if (placed.Place(0, path, error)) return true;
+  const bool replaced = placed.paths[0].empty();
+  return Told(context.ui(), {context.ui().ShownPath(path),
+                             replaced ? "\r\rwas replaced with its " : "\r\rCould not replace the file with its ", made,
+                             replaced ? " version, but it may not be on the disk yet: the system could not flush the "
+                                        "folder that holds it:\r"
+                                      : " version:\r",
+                             error, replaced ? "\rThe run stops here." : ""});
+}
 
 bool ReplaceAfterBackup(Context& context, const std::string& name, const std::string& temporary) {
   AppState& state = context.state;
   FileSystem& fs = context.fs();
   const std::string path = GxtPath(state.GamePath, name);
-  auto fail = [&](std::initializer_list<std::string_view> text) { return Fail(context, temporary, text); };
   // A file that another program rewrote meanwhile may not even match what this run read
   // from it (a mapped file changes under the reader): its bytes stay as that program left them.
-  FileStamp now;
-  if (!fs.StampOf(path, now) || now != state.LoadedStamp) {
-    return fail({context.ui().ShownPath(path), "\r\rAnother program changed the file while this run worked on it, so it was not "
-                              "replaced. Run again once the other program is done."});
+  const char* const changed = "\r\rAnother program changed the file while this run worked on it, so it was not "
+                              "replaced. Run again once the other program is done.";
+  {
+    Temporaries made{fs, {temporary}};
+    if (!Unchanged(fs, path, state.LoadedStamp)) return Told(context.ui(), {context.ui().ShownPath(path), changed});
+    const std::string key = fs.FileKey(path);
+    bool kept_already = false;
+    for (const std::string& done : state.BackedUp) kept_already = kept_already || done == key;
+    if (!kept_already) {
+      if (!KeepBackup(context, name, path, made, changed)) return false;
+      state.BackedUp.push_back(key);
+    }
+    made.paths[0].clear();
   }
-  std::string error, backup, original;
-  const std::string key = fs.FileKey(path);
-  bool kept_already = false;
-  for (const std::string& done : state.BackedUp) kept_already = kept_already || done == key;
-  if (!kept_already) {
-    const std::string folder = BackupFolder(state.GamePath);
-    const std::string originals = OriginalFolder(state.GamePath);
-    backup = Joined({folder, "\\", name, ".gxt"});
-    // The first backup of a file is the game's text as the player had it before this
-    // program: kept for good.
-    original = Joined({originals, "\\", name, ".gxt"});
-    if (fs.IsFile(backup) || fs.IsFile(original)) original.clear();
-    // The folders usually exist already, so a failure to create one is no failure by itself.
-    const std::string* missing = nullptr;
-    if (!fs.CreateFolder(folder) && !fs.IsDirectory(folder)) {
-      missing = &folder;
-    } else if (!original.empty() && !fs.CreateFolder(originals) && !fs.IsDirectory(originals)) {
-      missing = &originals;
-    }
-    if (missing) {
-      return fail({name, ".gxt\r\rCould not create the backup folder ", context.ui().ShownPath(*missing), " (is the text folder read-only?)"});
-    }
-    if (!fs.KeepReplacing(path, backup, original, error)) {
-      return fail({name, ".gxt\r\rCould not make the backup copy ", context.ui().ShownPath(backup), ":\r", error});
-    }
-    state.BackedUp.push_back(key);
-  }
-  if (fs.Replace(temporary, path, error)) return true;
-  // The file stays, so a backup that is a second name of it must become a copy: a program
-  // that writes the file in place would change the backup too.
-  if (fs.IsFile(temporary)) {
-    const std::string* kept[] = {&backup, &original};
-    for (const std::string* copy : kept) {
-      std::string ignored;
-      if (!copy->empty() && !fs.CopyReplacing(path, *copy, ignored)) fs.RemoveFile(*copy);
-    }
-  }
-  return fail({context.ui().ShownPath(path), "\r\rCould not replace the file with its patched version:\r", error});
+  return PutInPlaceTold(context, temporary, path, "patched");
 }
 
 }  // namespace lfx

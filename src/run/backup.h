@@ -1,5 +1,6 @@
 // The last step of a save: the game's file kept as its backup, then replaced.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "run/app_state.h"
@@ -8,9 +9,25 @@ namespace lfx {
 
 // Puts `temporary`, a complete new file on the disk, in the place of the game's file `name`.
 // The file must still be the one state.LoadedStamp describes. At the first save of it in a
-// run its bytes are kept as its backup before it is replaced, and at its first backup ever
-// also as its original. False after the message when it was not replaced; `temporary` is
-// gone then, and the backups are as they were.
+// run its bytes are copied as its backup, beside a record of the run (state.RunTime, set at
+// the run's first backup), and at its first backup ever also as its original; each is a file
+// of its own. The copy must hold the bytes the run read (state.LoadedHash), and the file must
+// still be as read just before the first name changes: else it is refused and nothing is
+// replaced. False after the message when the file was not replaced, or was replaced but its
+// new name could not be flushed to the disk; `temporary` is gone then, and unless the file
+// was replaced the backups are as they were.
 bool ReplaceAfterBackup(Context& context, const std::string& name, const std::string& temporary);
+
+// The fingerprint (ContentHash) of bytes read in one pass that lets the pages of a mapped file
+// go as it leaves them behind.
+uint64_t HashPassing(const SharedBytes& bytes);
+
+// Puts the complete new file `temporary` in the place of the game's file `path` (PutInPlace),
+// or removes it; false after the message when the file was not replaced, or was replaced
+// but not flushed ("was replaced with its `made` version, but it may not be on the disk").
+bool PutInPlaceTold(Context& context, const std::string& temporary, const std::string& path, const char* made);
+
+// The time of day for a record of a run.
+int64_t TimeNow(Context& context);
 
 }  // namespace lfx

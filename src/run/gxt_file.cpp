@@ -109,6 +109,8 @@ bool LoadGXT(Context& context, const std::string& name) {
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) {
     state.Loaded = LoadedShape{state.Store.TableCount(), size};
+    // A dry run keeps no backup to compare.
+    state.LoadedHash = state.DryRun ? 0 : HashPassing(bytes);
     state.LoadedBytes = bytes;
     return true;
   }

@@ -119,6 +119,7 @@ RunEnd RunPatch(Context& context) {
   ListTables found;
   if (!CheckPatchList(context, state.Prepared, &found)) return RunEnd::kFailed;
   state.BackedUp.clear();
+  state.RunTime = 0;
 
   if (state.AskPath && !AskForGameFolder(context)) {
     ui.ShowBox(Owner::kNone, "User aborted", "gta Lingofix will now abort!", Icon::kWarning);

@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "base/ascii_case.h"
-#include "gxt/game_limits.h"
-#include "run/gxt_file.h"
-#include "gxt/gxt_format.h"
+#include "base/content_hash.h"
 #include "base/joined.h"
+#include "gxt/game_limits.h"
+#include "gxt/gxt_format.h"
+#include "run/backup.h"
+#include "run/gxt_file.h"
+#include "run/run_record.h"
 
 namespace lfx {
 namespace {
@@ -73,96 +76,120 @@ bool Refused(Ui& ui, std::initializer_list<std::string_view> parts) {
   return false;
 }
 
-struct Backup {
-  std::string path;
-  std::string target;  // the game's file
-  std::string shown;   // its name as the text folder holds it
-  std::string bytes;
-};
+// The game in the folder: 1 vice city, 0 gta 3, -1 not known (neither program, or both).
+int GameInFolder(FileSystem& fs, const std::string& game) {
+  const bool vc = fs.IsFile(game + "gta-vc.exe");
+  return vc == fs.IsFile(game + "gta3.exe") ? -1 : vc ? 1 : 0;
+}
 
-// Reads the backup `name` of `folder` and checks that it loads and suits the game.
-[[gnu::noinline]] bool Gather(Context& context, const std::string& folder, const std::vector<std::string>& kept,
-                              const std::string& name, Backup& backup) {
+// The run a backup undoes, from the record beside it when that describes these very bytes.
+bool RecordOf(FileSystem& fs, const std::string& backup, const SharedBytes& bytes, RunRecord& record) {
+  std::string text, error;
+  return fs.ReadWholeUpTo(RunRecordPath(backup), 256, text, error) && ParseRunRecord(text, record) &&
+         record.size == static_cast<int64_t>(bytes->size()) && record.hash == HashPassing(bytes);
+}
+
+// Reads the source `file` of `folder` into `restored`; false after the message when there is none.
+bool ReadSource(Context& context, const std::string& folder, const std::string& file, const std::string& name,
+                RestoredFile& restored) {
   FileSystem& fs = context.fs();
-  const std::string& game = context.state.GamePath;
-  const std::string file = Found(kept, name);
-  backup.path = Joined({folder, "\\", file});
+  restored.source = Joined({folder, "\\", file});
   std::string error;
-  if (file.empty() || !fs.ReadWhole(backup.path, backup.bytes, error)) {
+  if (file.empty() || !fs.StampOf(restored.source, restored.source_stamp) ||
+      !fs.ReadSharedUpTo(restored.source, kMaxFileBytes, restored.bytes, error)) {
     return Refused(context.ui(), {"There is no backup of ", name, ".gxt in ", context.ui().ShownPath(folder), ".",
                                   error.empty() ? "" : "\r", error});
   }
-  TableStore store;
-  GxtReadResult read = ReadGxt(backup.bytes, store);
+  restored.time = restored.source_stamp.written;
+  return true;
+}
+
+// Checks that the source loads and suits the game, and looks at the game's file it replaces.
+[[gnu::noinline]] bool Check(Context& context, const std::string& name, RestoredFile& restored) {
+  FileSystem& fs = context.fs();
+  Ui& ui = context.ui();
+  const std::string& game = context.state.GamePath;
+  TableStore then;
+  const GxtReadResult read = ReadGxt(restored.bytes, then);
   if (read.error != GxtError::kNone) {
-    const std::string reason = GxtErrorText(read, file);
-    return Refused(context.ui(), {"The backup ", context.ui().ShownPath(backup.path), " is damaged, so nothing was restored.",
-                                  reason.empty() ? "" : "\r\r", reason});
+    const std::string reason = GxtErrorText(read, restored.source.substr(restored.source.rfind('\\') + 1));
+    return Refused(ui, {"The backup ", ui.ShownPath(restored.source), " is damaged, so nothing was restored.",
+                        reason.empty() ? "" : "\r\r", reason});
   }
   // A backup of the other game's layout would give this game a file it cannot read.
-  const bool vc_game = fs.IsFile(game + "gta-vc.exe");
-  if (vc_game != fs.IsFile(game + "gta3.exe") && read.is_vc != vc_game) {
-    return Refused(context.ui(), {"The backup ", context.ui().ShownPath(backup.path), " is a ", GameName(read.is_vc),
-                                  " file, but the game in ", context.ui().ShownPath(game), " is ", GameName(vc_game), ", so nothing was restored."});
+  const int vc_game = GameInFolder(fs, game);
+  if (vc_game >= 0 && read.is_vc != (vc_game == 1)) {
+    return Refused(ui, {"The backup ", ui.ShownPath(restored.source), " is a ", GameName(read.is_vc),
+                        " file, but the game in ", ui.ShownPath(game), " is ", GameName(vc_game == 1),
+                        ", so nothing was restored."});
   }
-  backup.shown = Found(fs.FileNames(game + "text"), name);
-  if (backup.shown.empty()) backup.shown = file;
-  backup.target = Joined({game, "text\\", backup.shown});
+  restored.shown = Found(fs.FileNames(game + "text"), name);
+  if (restored.shown.empty()) restored.shown = restored.source.substr(restored.source.rfind('\\') + 1);
+  restored.target = Joined({game, "text\\", restored.shown});
+  restored.live = fs.IsFile(restored.target);
+  SharedBytes current;
+  std::string error;
+  TableStore now;
+  if (restored.live && fs.StampOf(restored.target, restored.live_stamp) &&
+      fs.ReadSharedUpTo(restored.target, kMaxFileBytes, current, error)) {
+    const GxtReadResult loaded = ReadGxt(current, now);
+    restored.live_loads = loaded.error == GxtError::kNone && loaded.is_vc == read.is_vc;
+    if (restored.live_loads) {
+      restored.differ = Differing(then, now, true) + Differing(now, then, false);
+      restored.live_hash = HashPassing(current);
+    }
+  }
   return true;
 }
 
 // "american.gxt: would bring back ... (1,234 bytes, 2026-12-21 09:45 UTC), 3 entries differ from the file now"
-[[gnu::noinline]] std::string Preview(FileSystem& fs, Ui& ui, const Backup& backup) {
-  FileStamp stamp;
-  fs.StampOf(backup.path, stamp);
-  std::string current, error, count;
-  TableStore then, now;
-  ReadGxt(backup.bytes, then);
-  const char* against = " entries differ from the file now";
-  if (!fs.IsFile(backup.target)) {
-    against = "which the game folder does not hold now";
-  } else if (!fs.ReadWhole(backup.target, current, error) || ReadGxt(current, now).error != GxtError::kNone) {
-    against = "over a file that does not load now";
-  } else {
-    const int differ = Differing(then, now, true) + Differing(now, then, false);
-    count = std::to_string(differ);
-    if (differ == 1) against = " entry differs from the file now";
-  }
-  return Joined({backup.shown, ": would bring back ", ui.ShownPath(backup.path), " (",
-                 WithThousands(static_cast<int64_t>(backup.bytes.size())), " bytes, ", DateText(stamp.written), "), ",
-                 count, against});
+[[gnu::noinline]] std::string Preview(Ui& ui, const RestoredFile& file) {
+  const char* against = file.differ == 1 ? " entry differs from the file now" : " entries differ from the file now";
+  if (!file.live) against = "which the game folder does not hold now";
+  if (file.live && !file.live_loads) against = "over a file that does not load now";
+  return Joined({file.shown, ": would bring back ", ui.ShownPath(file.source), " (",
+                 WithThousands(static_cast<int64_t>(file.bytes->size())), " bytes, ", DateText(file.time), "), ",
+                 file.live_loads ? std::to_string(file.differ) : "", against});
 }
 
 // Replacing by rename would get past a read-only file, so look first.
-bool Writable(Context& context, const Backup& backup) {
-  if (!context.fs().IsReadOnly(backup.target)) return true;
+bool Writable(Context& context, const RestoredFile& file) {
+  if (!context.fs().IsReadOnly(file.target)) return true;
   context.ui().ShowBox(Owner::kMainWindow, "Error",
                        Joined({"Could not open file for write access (maybe read-only?) !\r\r",
-                               context.ui().ShownPath(backup.target)}),
+                               context.ui().ShownPath(file.target)}),
                        Icon::kError);
   return false;
 }
 
-// The same safe save as a patch's: the whole file beside the old one, then in its place.
-[[gnu::noinline]] bool Write(Context& context, const Backup& backup, BackupKind which) {
+// The same safe save as a patch's: the whole file beside the old one, then in its place, the
+// old one kept as the backup first when it loads.
+[[gnu::noinline]] bool Write(Context& context, const RestoredFile& file, BackupKind which) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
-  const std::string& path = backup.target;
   std::string temporary, error;
-  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
-  bool restored = file != nullptr;
-  if (file) {
-    file->Put(backup.bytes.data(), backup.bytes.size());
-    restored = file->Commit(error);
-    file.reset();
-    restored = restored && fs.Replace(temporary, path, error);
-    if (!restored) fs.RemoveFile(temporary);
+  std::unique_ptr<OutputFile> out = fs.CreateTemporaryFor(file.target, temporary, error);
+  bool written = out != nullptr;
+  if (out) {
+    out->Put(file.bytes->data(), file.bytes->size());
+    written = out->Commit(error);
+    out.reset();
+    if (!written) fs.RemoveFile(temporary);
   }
-  if (!restored) {
-    ui.ShowBox(Owner::kMainWindow, "Error", Joined({ui.ShownPath(path), "\r\rCould not be restored:\r", error}), Icon::kError);
+  if (!written) {
+    ui.ShowBox(Owner::kMainWindow, "Error", Joined({ui.ShownPath(file.target), "\r\rCould not be restored:\r", error}),
+               Icon::kError);
     return false;
   }
-  ui.LogLine(Joined({"Restored ", backup.shown, which == BackupKind::kOriginal ? " (the original)" : ""}));
+  if (file.live_loads) {
+    // The file replaced is kept as a run's would be: the restore can be undone in turn.
+    context.state.LoadedStamp = file.live_stamp;
+    context.state.LoadedHash = file.live_hash;
+    if (!ReplaceAfterBackup(context, WithoutGxt(file.shown), temporary)) return false;
+  } else if (!PutInPlaceTold(context, temporary, file.target, "restored")) {
+    return false;
+  }
+  ui.LogLine(Joined({"Restored ", file.shown, which == BackupKind::kOriginal ? " (the original)" : ""}));
   return true;
 }
 
@@ -172,21 +199,24 @@ std::string KeptFolder(const std::string& game_path, BackupKind which) {
   return which == BackupKind::kOriginal ? OriginalFolder(game_path) : BackupFolder(game_path);
 }
 
-bool RestoreBackups(Context& context, const std::vector<std::string>& names, BackupKind which, bool dry_run) {
+Planned PlanRestore(Context& context, const std::vector<std::string>& names, BackupKind which, RestorePlan& plan) {
   Ui& ui = context.ui();
+  FileSystem& fs = context.fs();
   const std::string missing = MissingGameFolder(context);
-  if (!missing.empty()) return Refused(ui, {missing, "."});
+  if (!missing.empty()) return Refused(ui, {missing, "."}), Planned::kRefused;
   UseGameFolder(context);
-  const std::string folder = KeptFolder(context.state.GamePath, which);
-  const std::vector<std::string> kept = context.fs().FileNames(folder);
+  plan.which = which;
+  plan.folder = KeptFolder(context.state.GamePath, which);
+  const std::vector<std::string> kept = fs.FileNames(plan.folder);
 
   std::vector<std::string> wanted;
   for (const std::string& name : names) {
     // A name with a folder in it could restore over a file outside the text folder.
     if (WithoutGxt(name).empty() || name.find_first_of("/\\:") != std::string::npos ||
         name.find("..") != std::string::npos) {
-      return Refused(ui, {"\"", name, "\" is not the name of a GXT file: give a bare name such as american or "
-                                       "american.gxt. Nothing was restored."});
+      Refused(ui, {"\"", name, "\" is not the name of a GXT file: give a bare name such as american or "
+                               "american.gxt. Nothing was restored."});
+      return Planned::kRefused;
     }
     wanted.push_back(WithoutGxt(name));
   }
@@ -195,27 +225,82 @@ bool RestoreBackups(Context& context, const std::vector<std::string>& names, Bac
       if (HasGxtExtension(file)) wanted.push_back(WithoutGxt(file));
     }
   }
-  if (wanted.empty()) return Refused(ui, {"There is no backup to restore in ", ui.ShownPath(folder), "."});
+  if (wanted.empty()) return Planned::kNothing;
 
-  // Every backup is read and checked before the first file changes.
-  std::vector<Backup> backups(wanted.size());
+  // Every source is read first; the records of runs tell which files the last run changed.
+  bool any_record = false;
+  plan.files.resize(wanted.size());
   for (size_t i = 0; i < wanted.size(); ++i) {
-    if (!Gather(context, folder, kept, wanted[i], backups[i])) return false;
+    const std::string& name = wanted[i];
+    RestoredFile& file = plan.files[i];
+    file.shown = name;  // until Check finds the game's file
+    if (!ReadSource(context, plan.folder, Found(kept, name), name, file)) return Planned::kRefused;
+    RunRecord record;
+    if (which == BackupKind::kLast && RecordOf(fs, file.source, file.bytes, record)) {
+      file.time = record.time;
+      file.recorded = any_record = true;
+      if (record.time > plan.latest) plan.latest = record.time;
+    }
   }
+  // Without names, the last run: the files whose record is the latest. Backups without a
+  // record (kept by an earlier version) all count as its when none has one.
+  if (names.empty() && which == BackupKind::kLast && any_record) {
+    size_t last = 0;
+    for (RestoredFile& file : plan.files) {
+      if (file.recorded && file.time == plan.latest) std::swap(plan.files[last++], file);
+    }
+    plan.files.resize(last);
+  }
+  for (RestoredFile& file : plan.files) {
+    if (!Check(context, file.shown, file)) return Planned::kRefused;
+  }
+  return Planned::kYes;
+}
+
+std::string PlannedLine(const RestorePlan& plan, const RestoredFile& file) {
+  const std::string when = plan.which == BackupKind::kOriginal ? "the original, kept " + DateText(file.time)
+                           : file.recorded                     ? "the run of " + DateText(file.time)
+                                                               : "a run before " + DateText(file.time);
+  std::string change;
+  if (!file.live) {
+    change = "the game folder does not hold it now";
+  } else if (!file.live_loads) {
+    change = "it does not load now";
+  } else {
+    change = file.differ == 1 ? "1 entry changes back" : std::to_string(file.differ) + " entries change back";
+  }
+  return Joined({file.shown, ": ", when, ", ", change});
+}
+
+bool CarryOutRestore(Context& context, const RestorePlan& plan) {
+  std::unique_ptr<FileLock> lock = LockGameFolder(context, "Nothing was restored.");
+  if (!lock) return false;
+  for (const RestoredFile& file : plan.files) {
+    if (!Writable(context, file)) return false;
+  }
+  // A restore is a run: the backups it keeps are of a run later than any recorded.
+  AppState& state = context.state;
+  state.BackedUp.clear();
+  state.RunTime = TimeNow(context);
+  if (state.RunTime <= plan.latest) state.RunTime = plan.latest + 1;
+  for (const RestoredFile& file : plan.files) {
+    if (!Write(context, file, plan.which)) return false;
+  }
+  return true;
+}
+
+bool RestoreBackups(Context& context, const std::vector<std::string>& names, BackupKind which, bool dry_run) {
+  Ui& ui = context.ui();
+  RestorePlan plan;
+  const Planned planned = PlanRestore(context, names, which, plan);
+  if (planned == Planned::kRefused) return false;
+  if (planned == Planned::kNothing) return Refused(ui, {"There is no backup to restore in ", ui.ShownPath(plan.folder), "."});
   if (dry_run) {
-    for (const Backup& backup : backups) ui.LogLine(Preview(context.fs(), ui, backup));
+    for (const RestoredFile& file : plan.files) ui.LogLine(Preview(ui, file));
     ui.LogLine("Dry run: nothing was written.");
     return true;
   }
-  std::unique_ptr<FileLock> lock = LockGameFolder(context, "Nothing was restored.");
-  if (!lock) return false;
-  for (const Backup& backup : backups) {
-    if (!Writable(context, backup)) return false;
-  }
-  for (const Backup& backup : backups) {
-    if (!Write(context, backup, which)) return false;
-  }
-  return true;
+  return CarryOutRestore(context, plan);
 }
 
 }  // namespace lfx

@@ -72,6 +72,10 @@ struct FileStamp {
 // The most bytes a read takes: the format's positions are signed 32-bit numbers.
 constexpr int64_t kMaxFileBytes = 0x7FFFFFFF;
 
+// How a Replace ended. kNotFlushed: the new file has the name, but the system could not flush
+// the folder that holds it, so after a power loss the name may lead to the old file again.
+enum class Replaced { kNo, kYes, kNotFlushed };
+
 enum class Icon { kNone, kError, kWarning, kInformation };
 enum class Owner { kNone, kMainWindow };
 
@@ -114,21 +118,36 @@ class FileSystem {
     return PutAndCommit(OpenForAppend(path, error), data, error);
   }
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists; a link at
-  // `to` stays, and the file it names is replaced.
-  virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;
+  // `to` stays, and the file it names is replaced. `error` tells why when it is not kYes.
+  virtual Replaced PutInPlace(const std::string& from, const std::string& to, std::string& error) = 0;
+  // Puts `from` in the place of `to` in one step, as PutInPlace does, but a link at `to` is
+  // replaced itself: for the files this program keeps (backups, records), which a link
+  // planted in their folder must not lead elsewhere.
+  virtual Replaced MoveInto(const std::string& from, const std::string& to, std::string& error) {
+    return PutInPlace(from, to, error);
+  }
+  // True only when the new name is flushed too.
+  bool Replace(const std::string& from, const std::string& to, std::string& error) {
+    return PutInPlace(from, to, error) == Replaced::kYes;
+  }
   // Copies, replacing the target; the target is never left as a partial copy.
   virtual bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) = 0;
-  // Gives `to` the bytes `from` holds now, as CopyReplacing does, and also `also` unless it
-  // is empty; on failure both stay as they were (`also` is one that does not exist yet).
-  // Where the system can, they become further names of the very file `from` names instead
-  // of copies: that is only right for a `from` that is never written in place, only ever
-  // replaced whole (Replace), as the game's files are, and it costs nothing however large
-  // the file.
-  virtual bool KeepReplacing(const std::string& from, const std::string& to, const std::string& also,
-                             std::string& error) {
-    if (!also.empty() && !CopyReplacing(from, also, error)) return false;
-    if (CopyReplacing(from, to, error)) return true;
-    if (!also.empty()) RemoveFile(also);
+  // A copy of the bytes `from` holds now, as a new file beside `beside` (in its folder, never
+  // through a link at it) under a name that no other run uses, flushed to the disk;
+  // `temporary` gets its path. Always a file of its own, never a second name of `from`: a
+  // program that writes `from` in place later must not change the copy. Where the file system
+  // shares blocks between files the copy costs next to nothing. False with `error`, and
+  // nothing left behind, when it cannot be made.
+  virtual bool CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
+                          std::string& error) {
+    std::string bytes;
+    if (!ReadWhole(from, bytes, error)) return false;
+    std::unique_ptr<OutputFile> copy = CreateTemporaryFor(beside, temporary, error);
+    if (!copy) return false;
+    copy->Put(bytes.data(), bytes.size());
+    if (copy->Commit(error)) return true;
+    copy.reset();
+    RemoveFile(temporary);
     return false;
   }
   // The stamp of the file that `path` opens; false when there is none.

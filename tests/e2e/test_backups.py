@@ -23,7 +23,9 @@ def skr(kind, lines):
     return b"".join(line + b"\r\n" for line in [b"950", kind, b"QUIET=1"] + lines)
 
 
-class BackupTest(TempFolderTest):
+class GameFolderTest(TempFolderTest):
+    """A vice city game folder, and runs of the console program on it."""
+
     def setUp(self):
         super().setUp()
         self.game("gta-vc.exe", VC_FILE)
@@ -54,6 +56,8 @@ class BackupTest(TempFolderTest):
                 if "gta Lingofix Backup" in base:
                     self.assertNotIn(os.stat(os.path.join(base, name)).st_ino, live, os.path.join(base, name))
 
+
+class BackupTest(GameFolderTest):
     def test_a_refused_run_keeps_the_backup_and_restore_brings_the_original_back(self):
         cases = [
             ("a 91st table", "gta-vc.exe", VC_90, b"VC", [b"american.NEW.K=x"], b"would hold 91 tables"),
@@ -254,26 +258,158 @@ class BackupTest(TempFolderTest):
         return traced.stderr.decode(errors="replace").split("\n")
 
     def test_a_copy_asks_the_file_system_to_share_blocks_first(self):
-        # The only file system here may not share blocks; the copy is made all the same.
-        os.link(self.path("game/text/american.gxt"), self.path("copied-game-american.gxt"))
+        # The only file system here may not share blocks; the copies are made all the same.
         calls = self.traced_run("ioctl,copy_file_range")
         clone = [i for i, line in enumerate(calls) if "FICLONE" in line]
-        self.assertEqual(len(clone), 1, "\n".join(calls))
-        if not calls[clone[0]].rstrip().endswith("= 0"):
-            self.assertTrue(any("copy_file_range" in line for line in calls[clone[0]:]), "\n".join(calls))
+        self.assertEqual(len(clone), 2, "\n".join(calls))  # the backup, then the original
+        for i in clone:
+            if not calls[i].rstrip().endswith("= 0"):
+                self.assertIn("copy_file_range", calls[i + 1], "\n".join(calls))
         self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
 
     def test_renames_are_flushed_with_their_folders(self):
         calls = self.traced_run("rename,renameat,renameat2,fsync")
         renames = [i for i, line in enumerate(calls) if re.match(r"(\[pid +\d+\] )?rename", line)]
-        # The original, the backup and the game's file.
-        self.assertEqual(len(renames), 3, "\n".join(calls))
+        # The original, the backup, the record of the run and the game's file.
+        self.assertEqual(len(renames), 4, "\n".join(calls))
         for i in renames:
             target = re.findall(r'"([^"]*)"', calls[i])[-1]
             folder = os.path.realpath(os.path.join(self.dir, os.path.dirname(target)))
             later = calls[i + 1:renames[renames.index(i) + 1] if i != renames[-1] else None]
             self.assertTrue(any(re.search(r"fsync\(\d+<%s>\)" % re.escape(folder), line) for line in later),
                             calls[i])
+
+class FilesOfTheirOwnTest(GameFolderTest):
+    """Backups and originals never share a file with the game's files or with each other, so
+    a program that writes one of them in place reaches nothing else."""
+
+    def inodes(self):
+        """The file of the game's american.gxt, its backup and its original (those present)."""
+        paths = ["game/text/american.gxt", BACKUPS + "/american.gxt", BACKUPS + "/Original/american.gxt"]
+        return {p: os.stat(self.path(p)).st_ino for p in paths if os.path.exists(self.path(p))}
+
+    def assert_files_of_their_own(self):
+        inodes = self.inodes()
+        self.assertEqual(len(set(inodes.values())), len(inodes), inodes)
+
+    def write_in_place(self, relative, data):
+        with open(self.path(relative), "r+b") as f:
+            f.write(data)
+
+    def strace(self, *options, args):
+        if not shutil.which("strace"):
+            self.skipTest("no strace here")
+        traced = subprocess.run(["strace", "-f", "-o", os.devnull, *options, program("lingofix"), *args], cwd=self.dir,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+        if b"PTRACE" in traced.stderr[:300] or b"Operation not permitted" in traced.stderr[:300]:
+            self.skipTest("strace may not trace here")
+        return traced
+
+    def test_a_program_holding_the_file_open_writes_after_the_run(self):
+        with open(self.path("game/text/american.gxt"), "r+b") as editor:  # open before the run
+            self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+            editor.write(b"the editor saves its own text")
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+        self.assert_files_of_their_own()
+        restored = self.lingofix("--restore", "-PATH=game", "--original")
+        self.assert_ok(restored)
+        self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
+
+    def test_an_in_place_write_into_the_backup_does_not_reach_the_original(self):
+        self.assert_ok(self.patch([b"american.MAIN.A=first"]))
+        patched = self.read("game/text/american.gxt")
+        shutil.copyfile(self.path("game/text/american.gxt"), self.path(BACKUPS + "/american.gxt"))  # as cp does
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), patched)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+        restored = self.lingofix("--restore", "-PATH=game", "--original")
+        self.assert_ok(restored)
+        self.assertEqual(restored.stdout, b"Restored american.gxt (the original)\n")
+        self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
+
+    def test_a_kill_inside_the_save_then_an_in_place_write(self):
+        """SIGKILL at each rename of the save in turn (the original, the backup, the record and
+        the game's file): no two of the three share a file, so a write in place afterwards
+        leaves the backup and the original as the game's own text."""
+        completed = False
+        for k in range(1, 8):
+            with self.subTest(rename=k):
+                self.game("gta-vc.exe", VC_FILE)
+                self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
+                run = self.strace("-e", "trace=rename,renameat,renameat2",
+                                  "-e", "inject=rename,renameat,renameat2:signal=KILL:when=%d" % k,
+                                  args=["-FILE=list.skr", "-PATH=game"])
+                self.assert_files_of_their_own()
+                self.write_in_place("game/text/american.gxt", b"an editor's bytes")
+                for kept in (BACKUPS + "/american.gxt", BACKUPS + "/Original/american.gxt"):
+                    if os.path.exists(self.path(kept)):
+                        self.assertEqual(self.read(kept), VC_FILE, kept)
+                if run.returncode == 0:
+                    completed = True
+                    break
+        self.assertTrue(completed, "the run never got past its renames")
+        self.assertGreaterEqual(k, 5)
+
+    def test_second_names_left_by_an_earlier_version_become_files_of_their_own(self):
+        self.write("game/text/french.gxt", VC_FILE)
+        os.makedirs(self.path(BACKUPS + "/Original"))
+        # What an earlier version left after a kill inside its save: one file, three names.
+        for kept in (BACKUPS + "/american.gxt", BACKUPS + "/Original/american.gxt"):
+            os.link(self.path("game/text/american.gxt"), self.path(kept))
+        result = self.patch([b"french.MAIN.A=first"])
+        self.assert_ok(result)
+        for kept in (BACKUPS + "/Original/american.gxt", BACKUPS + "/american.gxt"):
+            self.assertIn(b"Made " + kept.encode() + b" a file of its own", result.stdout)
+        self.assert_files_of_their_own()
+        self.write_in_place("game/text/american.gxt", b"an editor's bytes")
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+
+    def test_a_folder_flush_that_fails_after_the_rename_says_the_file_was_replaced(self):
+        self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
+        # The first flush of the text folder itself is the one after the game's file is renamed.
+        run = self.strace("-P", self.path("game/text"), "-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1",
+                          args=["-FILE=list.skr", "-PATH=game"])
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertIn(b"game/text/american.gxt\n\nwas replaced with its patched version, but it may not be on the "
+                      b"disk yet: the system could not flush the folder that holds it:\nInput/output error",
+                      run.stdout + run.stderr)
+        self.assertNotIn(b"Could not replace", run.stdout + run.stderr)
+        self.assertNotEqual(self.read("game/text/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
+
+
+class UndoTest(GameFolderTest):
+    """--restore undoes the last run that changed anything, and the next one undoes that."""
+
+    def test_the_last_run_is_undone_on_the_files_it_changed(self):
+        self.write("game/text/french.gxt", VC_FILE)
+        states = []
+        for lines in ([b"american.MAIN.A=mod1", b"french.MAIN.A=mod1"],
+                      [b"american.MAIN.B=mod2", b"french.MAIN.B=mod2"],
+                      [b"american.MAIN.A=mod3"]):
+            self.assert_ok(self.patch(lines))
+            states.append((self.read("game/text/american.gxt"), self.read("game/text/french.gxt")))
+        now = lambda: (self.read("game/text/american.gxt"), self.read("game/text/french.gxt"))
+        preview = self.lingofix("--restore", "-PATH=game", "--dry-run")
+        self.assert_ok(preview)
+        lines = preview.stdout.decode().split("\n")
+        self.assertRegex(lines[0], r"^american.gxt: would bring back .*, 1 entry differs from the file now$")
+        self.assertEqual(lines[1:], ["Dry run: nothing was written.", ""])
+        self.assertEqual(now(), states[2])
+
+        result = self.lingofix("--restore", "-PATH=game")
+        self.assert_ok(result)
+        self.assertEqual(result.stdout, b"Restored american.gxt\n")
+        self.assertEqual(now(), (states[1][0], states[2][1]))
+        # The restore was a run that changed american: the next one brings mod3 back.
+        self.assert_ok(self.lingofix("--restore", "-PATH=game"))
+        self.assertEqual(now(), states[2])
+        self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "/Original/french.gxt"), VC_FILE)
+        self.assert_nothing_shared_or_left()
 
 
 if __name__ == "__main__":

@@ -67,7 +67,7 @@ class GameLimitsTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         # The list sorts AMERICAN first: its backup, under that name, is the only one, and
         # the first backup is kept as the original too.
-        self.assertEqual(sorted(os.listdir(self.path("game/text/gta Lingofix Backup"))), ["AMERICAN.gxt", "Original"])
+        self.assertEqual(sorted(os.listdir(self.path("game/text/gta Lingofix Backup"))), ["AMERICAN.gxt", "AMERICAN.gxt.run", "Original"])
         self.assertEqual(os.listdir(self.path("game/text/gta Lingofix Backup/Original")), ["AMERICAN.gxt"])
         self.assertEqual(self.read("game/text/gta Lingofix Backup/AMERICAN.gxt"), original)
         self.assertEqual(self.read("game/text/gta Lingofix Backup/Original/AMERICAN.gxt"), original)

@@ -100,12 +100,15 @@ class ModAuthorToolsTest(TempFolderTest):
         self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=changed"))
         self.assertEqual(self.lingofix("-FILE=list.skr", "-PATH=game", "-QUIET=1").returncode, 0)
         self.assertNotEqual(self.read("game/text/american.gxt"), VC_FILE)
-        for attempt in range(2):  # the backups stay, so a restore can be repeated
+        patched = self.read("game/text/american.gxt")
+        # The file a restore replaces is kept as the backup: the next restore undoes it.
+        for attempt, back in enumerate((VC_FILE, patched, VC_FILE)):
             result = self.lingofix("--restore", "-PATH=game")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stdout, b"Restored american.gxt\n")
-            self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
-        self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), VC_FILE)
+            self.assertEqual(self.read("game/text/american.gxt"), back, attempt)
+        self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), patched)
+        self.assertEqual(self.read("game/text/gta Lingofix Backup/Original/american.gxt"), VC_FILE)
 
     def test_restore_refuses_a_damaged_or_missing_backup(self):
         self.write("game/text/french.gxt", VC_FILE)

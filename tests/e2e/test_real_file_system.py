@@ -106,19 +106,19 @@ class RealFileSystemTest(TempFolderTest):
                 return folder
         self.skipTest("no writable folder on another file system than " + self.dir)
 
-    def test_the_backup_is_the_original_file_or_a_copy_of_it(self):
+    def test_the_backup_is_a_copy_of_the_original_file(self):
         original = os.stat(self.path("game/text/american.gxt"))
         result = self.lingofix([b"american.MAIN.K1=patched"])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         backup = self.path("game/text/gta Lingofix Backup/american.gxt")
-        # The very file the game had, under a second name (and a third: the original); the
-        # save gave the game a new one.
-        self.assertEqual(os.stat(backup).st_ino, original.st_ino)
-        self.assertEqual(os.stat(self.path("game/text/gta Lingofix Backup/Original/american.gxt")).st_ino,
-                         original.st_ino)
-        self.assertEqual(os.stat(backup).st_nlink, 2)
-        self.assertNotEqual(os.stat(self.path("game/text/american.gxt")).st_ino, original.st_ino)
-        self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), BIG_VC)
+        kept = self.path("game/text/gta Lingofix Backup/Original/american.gxt")
+        # Files of their own, never second names of the game's file or of each other.
+        files = {os.stat(path).st_ino for path in (backup, kept, self.path("game/text/american.gxt"))}
+        self.assertEqual(len(files), 3)
+        self.assertNotIn(original.st_ino, files)
+        for path in (backup, kept):
+            self.assertEqual(os.stat(path).st_nlink, 1)
+            self.assertEqual(self.read(path), BIG_VC)
         self.assertIn(b"MAIN\tK1\tpatched\n", self.dump("game/text/american.gxt"))
 
         patched = self.read("game/text/american.gxt")
@@ -128,10 +128,10 @@ class RealFileSystemTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         with open(os.path.join(folder, "american.gxt"), "rb") as f:
             self.assertEqual(f.read(), patched)
-        # Copied once: the original is the copy's second name.
-        self.assertEqual(sorted(os.listdir(folder)), ["Original", "american.gxt"])
-        self.assertEqual(os.stat(os.path.join(folder, "Original", "american.gxt")).st_ino,
-                         os.stat(os.path.join(folder, "american.gxt")).st_ino)
+        # On another device too the original is a copy of its own.
+        self.assertEqual(sorted(os.listdir(folder)), ["Original", "american.gxt", "american.gxt.run"])
+        self.assertNotEqual(os.stat(os.path.join(folder, "Original", "american.gxt")).st_ino,
+                            os.stat(os.path.join(folder, "american.gxt")).st_ino)
         self.assertIn(b"MAIN\tK2\tagain\n", self.dump("game/text/american.gxt"))
 
     def test_a_file_size_limit_is_a_message(self):

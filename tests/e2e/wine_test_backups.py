@@ -39,7 +39,13 @@ class WindowsBackupTest(WineTest):
         self.assertEqual(self.read("game/text/american.gxt"), patched)
         self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
         self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
-        self.assertEqual(sorted(os.listdir(self.path(BACKUPS))), ["Original", "american.gxt"])
+        # The record of the first run beside its backup; the copies are files of their own.
+        self.assertEqual(sorted(os.listdir(self.path(BACKUPS))), ["Original", "american.gxt", "american.gxt.run"])
+        record = self.read(BACKUPS + "/american.gxt.run").split(b" ")
+        self.assertEqual(int(record[4], 16), len(VC_FILE), record)
+        files = {os.stat(self.path(p)).st_ino for p in ("game/text/american.gxt", BACKUPS + "/american.gxt",
+                                                         BACKUPS + "/Original/american.gxt")}
+        self.assertEqual(len(files), 3)
         self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["american.gxt", "gta Lingofix Backup"])
 
 

@@ -151,33 +151,58 @@ class RefusalsAndUndoTest(WineTest):
 
     def test_the_system_menu_restores_the_last_backup(self):
         self.write("game/text/american.gxt", PATCHED)
-        self.write(BACKUPS + "american.gxt", VC_FILE)
+        self.write(BACKUPS + "american.gxt", b"GXT?")  # damaged
         self.start_plain()
         game = wine_path(self.path("game"))
 
+        # The backups are checked before the question: a damaged one is refused instead of it.
+        self.restore_from_menu("1283", game)
+        caption, text, _ = self.wine.box()
+        self.assertEqual(caption, "gta Lingofix")
+        self.assertTrue(text.startswith("The backup " + game + "\\text\\gta Lingofix Backup\\american.gxt is damaged, "
+                                        "so nothing was restored."), text)
+        self.drive("box-ok")
+        self.drive("no-box", "3")
+
+        # A backup kept by an earlier version, without a record of its run: its own time.
+        backup = self.write(BACKUPS + "american.gxt", VC_FILE)
+        kept = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(os.stat(backup).st_mtime))
+        question = ("These files in\r" + game + "\\text\r\ramerican.gxt: a run before " + kept + ", 1 entry changes back"
+                    "\r\rgo back to the last backup, as they were before the last run that changed them, from\r" + game +
+                    "\\text\\gta Lingofix Backup\r\rThe files they replace are kept as the last backup: the next "
+                    "\"Restore last backup...\" undoes this restore.\r\rRestore them?")
         # No: nothing changes.
         self.restore_from_menu("1283", game)
         caption, text, owner = self.wine.box()
-        self.assertEqual(caption, "Restore last backup")
-        self.assertEqual(text, "These files in\r" + game + "\\text\r\ramerican.gxt\r\rgo back to the last backup, as "
-                         "they were before the last patch that changed them, from\r" + game +
-                         "\\text\\gta Lingofix Backup\r\rRestore them?")
+        self.assertEqual((caption, text), ("Restore last backup", question))
         self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
         self.drive("box-button", NO)
         self.drive("no-box", "3")
         self.assertEqual(self.read("game/text/american.gxt"), PATCHED)
 
-        # Yes: the backup comes back, and stays for another restore.
+        # Yes: the backup comes back, and the file it replaced is kept as the backup.
         self.restore_from_menu("1283", game)
-        self.assertEqual(self.wine.box()[0], "Restore last backup")
+        self.assertEqual(self.wine.box()[:2], ("Restore last backup", question))
         self.drive("box-button", YES)
         caption, text, _ = self.wine.box()
         self.assertEqual((caption, text), ("Restore last backup", "These files are back to the last backup, as they "
-                                           "were before the last patch that changed them:\r\ramerican.gxt"))
+                                           "were before the last run that changed them:\r\ramerican.gxt"))
         self.drive("box-ok")
         self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
-        self.assertEqual(self.read(BACKUPS + "american.gxt"), VC_FILE)
+        self.assertEqual(self.read(BACKUPS + "american.gxt"), PATCHED)
         self.assertFalse(os.path.exists(self.path("game/text/gta Lingofix.lock")))
+
+        # The next restore undoes that one: the run it names is the restore.
+        self.restore_from_menu("1283", game)
+        caption, text, _ = self.wine.box()
+        self.assertEqual(caption, "Restore last backup")
+        self.assertRegex(text, r"^These files in\r.*\r\ramerican.gxt: the run of \d{4}-\d\d-\d\d \d\d:\d\d UTC, "
+                         r"1 entry changes back\r\r")
+        self.drive("box-button", YES)
+        self.wine.box()
+        self.drive("box-ok")
+        self.assertEqual(self.read("game/text/american.gxt"), PATCHED)
+        self.assertEqual(self.read(BACKUPS + "american.gxt"), VC_FILE)
 
         # Without kept originals the other command says so and changes nothing.
         self.restore_from_menu("1284", game)

@@ -64,9 +64,19 @@ std::vector<std::string> MemoryFileSystem::FilePaths() const {
   return paths;
 }
 
+bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b) const {
+  auto first = files_.find(Normalize(a)), second = files_.find(Normalize(b));
+  return first != files_.end() && second != files_.end() && first->second.id == second->second.id;
+}
+
 bool MemoryFileSystem::Fails(const std::string& what, const std::string& path, std::string& error) {
   ++operations_;
   journal_.push_back(what + " " + path);
+  if (before_ && journal_.back() == before_what_) {
+    std::function<void()> act = std::move(before_);
+    before_ = nullptr;
+    act();
+  }
   if (operations_ != fail_at_) return false;
   failed_operation_ = what + " " + path;
   failed_path_ = path;
@@ -218,21 +228,22 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenForAppend(const std::string& p
   return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key, found->second.data));
 }
 
-bool MemoryFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
+Replaced MemoryFileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   std::string source = Normalize(from);
   std::string target = Normalize(to);
-  if (Fails("replace", target, error)) return false;
+  if (Fails("replace", target, error)) return Replaced::kNo;
   auto found = files_.find(source);
   auto old = files_.find(target);
   if (found == files_.end() || folders_.count(target) || (old != files_.end() && old->second.read_only)) {
     error = "Access denied";
-    return false;
+    return Replaced::kNo;
   }
   File moved = found->second;
   files_.erase(found);
   moved.written = ++clock_;  // a rename changes the file's change time
   files_[target] = moved;
-  return true;
+  // The flush of the folder that holds the new name, which a disk that fails refuses.
+  return Fails("flush folder", target, error) ? Replaced::kNotFlushed : Replaced::kYes;
 }
 
 bool MemoryFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {

@@ -2,11 +2,13 @@
 // made to fail, recorded boxes and log lines, and scripted answers to the folder question.
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "system/clock.h"
 #include "system/run_control.h"
 #include "system/side_work.h"
 #include "system/system.h"
@@ -38,6 +40,17 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<std::string>& Journal() const { return journal_; }
   // Another program writes the file in place: same file, new bytes, a new stamp.
   void WriteInPlace(const std::string& path, const std::string& data);
+  // The same bytes in place without a new stamp, as a write within the stamp's granularity
+  // that keeps the size and puts the time back: only the bytes tell.
+  void WriteInPlaceUnstamped(const std::string& path, const std::string& data) { files_[Normalize(path)].data = data; }
+  // Whether two paths name one file (a second name, as a hard link gives).
+  bool SameFile(const std::string& a, const std::string& b) const;
+  // Called once, at the next operation on `path` of the kind `what` ("replace", "copy" ...):
+  // another program's move at the moment the run makes its own.
+  void BeforeOperation(const std::string& what, const std::string& path, std::function<void()> act) {
+    before_what_ = what + " " + Normalize(path);
+    before_ = std::move(act);
+  }
 
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -47,7 +60,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                  std::string& error) override;
   std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
-  bool Replace(const std::string& from, const std::string& to, std::string& error) override;
+  Replaced PutInPlace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
@@ -90,6 +103,8 @@ class MemoryFileSystem : public FileSystem {
   uint64_t ids_ = 0;
   int64_t clock_ = 0;
   std::vector<std::string> journal_;
+  std::string before_what_;
+  std::function<void()> before_;
   int fail_at_ = 0;
   int operations_ = 0;
   std::string failed_operation_;
@@ -143,6 +158,13 @@ class ScriptedSideWork : public SideWork {
   int LinesWorthATask() const override { return 0; }
   int64_t BytesWorthATask() const override { return 0; }
   int Helpers() const override { return 3; }
+};
+
+// A clock that says what the test set, and stays there.
+class ScriptedClock : public Clock {
+ public:
+  int64_t Now() override { return now; }
+  int64_t now = 0;
 };
 
 class ScriptedRunControl : public RunControl {

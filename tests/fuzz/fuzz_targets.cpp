@@ -10,7 +10,9 @@
 #include "gxt/game_limits.h"
 #include "run/gxt_file.h"
 #include "gxt/gxt_format.h"
+#include "base/content_hash.h"
 #include "fakes/scripted_platform.h"
+#include "run/run_record.h"
 #include "app/startup.h"
 #include "support/test_app.h"
 #include "app/main_window_logic.h"
@@ -287,6 +289,17 @@ void FuzzPatchList(const uint8_t* data, size_t size) {
     if (path.rfind(backups, 0) != 0) continue;
     std::string name = path.substr(backups.size());
     if (name.rfind("Original\\", 0) == 0) name = name.substr(9);  // the first backup, also kept
+    // The record of the run beside a backup describes the same bytes.
+    const bool record = name.size() > 4 && name.compare(name.size() - 4, 4, ".run") == 0;
+    if (record) {
+      name.resize(name.size() - 4);
+      RunRecord read;
+      Require(ParseRunRecord(world.File(path), read), "a record of a run reads back");
+      const std::string& kept = before[kGame + name];
+      Require(read.size == static_cast<int64_t>(kept.size()) && read.hash == HashOf(kept),
+              "a record of a run describes the file before the run");
+      continue;
+    }
     Require(world.File(path) == before[kGame + name], "a backup is the file before the run");
   }
   if (!completed) return;

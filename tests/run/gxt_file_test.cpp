@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "base/content_hash.h"
+#include "run/run_record.h"
 #include "support/gxt_bytes.h"
 #include "support/test_app.h"
 
@@ -138,19 +140,96 @@ TEST_P(GxtSaveTest, FailedBackupStopsTheSave) {
 // the disk, then the current file kept as its backup (and, the first time, as its
 // original), then the new file in its place.
 TEST_P(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
+  app.clock.now = 1767366000000000000;
   LoadAndChange(SmallVcFile());
   const size_t loaded = app.fs.Journal().size();
   ASSERT_TRUE(SaveGXT(app.context, "american"));
   const std::vector<std::string> steps(app.fs.Journal().begin() + static_cast<long>(loaded), app.fs.Journal().end());
   const std::string temporary = kGxt + ".lfx-new-1";
+  const std::string kept = kBackup + ".lfx-new-2", kept_original = kOriginal + ".lfx-new-3";
+  const std::string record = kBackup + ".run", record_temporary = record + ".lfx-new-4";
   EXPECT_EQ(steps, (std::vector<std::string>{
                        "open for writing " + temporary, "write " + temporary, "flush " + temporary, "stamp " + kGxt,
                        "create folder C:\\game\\text\\gta Lingofix Backup",
-                       "create folder C:\\game\\text\\gta Lingofix Backup\\Original", "copy " + kOriginal,
-                       "copy " + kBackup, "replace " + kGxt}));
+                       "create folder C:\\game\\text\\gta Lingofix Backup\\Original",
+                       // the backup: a copy, read back and compared with what the run read
+                       "open " + kGxt, "read " + kGxt, "open for writing " + kept, "write " + kept, "flush " + kept,
+                       "open " + kept, "read " + kept,
+                       // the original, from the backup's copy, and the record of the run
+                       "open " + kept, "read " + kept, "open for writing " + kept_original, "write " + kept_original,
+                       "flush " + kept_original, "open for writing " + record_temporary, "write " + record_temporary,
+                       "flush " + record_temporary,
+                       // the last look, then only renames, each flushed with its folder
+                       "stamp " + kGxt, "replace " + kOriginal, "flush folder " + kOriginal, "replace " + kBackup,
+                       "flush folder " + kBackup, "replace " + record, "flush folder " + record, "replace " + kGxt,
+                       "flush folder " + kGxt}));
   EXPECT_EQ(app.File(kBackup), SmallVcFile());
   EXPECT_EQ(app.File(kOriginal), SmallVcFile());
-  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup}));
+  EXPECT_FALSE(app.fs.SameFile(kBackup, kOriginal));
+  RunRecord written;
+  ASSERT_TRUE(ParseRunRecord(app.File(record), written)) << app.File(record);
+  EXPECT_EQ(written.time, 1767366000000000000);
+  EXPECT_EQ(written.size, static_cast<int64_t>(SmallVcFile().size()));
+  EXPECT_EQ(written.hash, HashOf(SmallVcFile()));
+  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup, record}));
+}
+
+// Another program that writes the file in place at any moment up to the renames: the bytes
+// kept must be the bytes read, and the file must be as read at the last look. Nothing is
+// replaced, the backup is as it was, and no temporary stays.
+TEST_P(GxtSaveTest, AChangeUpToTheRenamesIsRefused) {
+  app.fs.PutFile(kBackup, "older backup");
+  // As large as the file read: only the bytes tell them apart.
+  const std::string other = MultiFile({{"MAIN", {{"A", "omega"}}}, {"T1", {{"B", "beta"}}}});
+  struct Case {
+    const char* name;
+    const char* before;  // the operation on the game's file that the write comes just before
+    bool stamped;        // with a new stamp, or (within the stamp's granularity) without one
+  } cases[] = {
+      {"before the copy, unstamped", "open", false},
+      {"before the last look", "stamp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.ui.boxes.clear();
+    app.state.BackedUp.clear();
+    LoadAndChange(SmallVcFile());
+    int looks = 0;
+    auto write = [&] {
+      ++looks;
+      c.stamped ? app.fs.WriteInPlace(kGxt, other) : app.fs.WriteInPlaceUnstamped(kGxt, other);
+    };
+    if (std::string(c.before) == "stamp") {
+      // The first look at the stamp is the early one; the write comes before the last.
+      app.fs.BeforeOperation("stamp", kGxt, [&] { app.fs.BeforeOperation("stamp", kGxt, write); });
+    } else {
+      app.fs.BeforeOperation(c.before, kGxt, write);
+    }
+    EXPECT_FALSE(SaveGXT(app.context, "american"));
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(app.File(kGxt), other);
+    EXPECT_EQ(app.File(kBackup), "older backup");
+    EXPECT_EQ(app.File(kOriginal), "<missing>");
+    EXPECT_EQ(app.File(kBackup + ".run"), "<missing>");
+    EXPECT_TRUE(Temporaries().empty());
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_EQ(app.ui.boxes[0].text, kGxt + "\r\rAnother program changed the file while this run worked on it, so it "
+                                           "was not replaced. Run again once the other program is done.");
+  }
+}
+
+// Kept copies are files of their own: a program that writes the game's file in place after
+// the save, or the backup in place, reaches nothing else.
+TEST_P(GxtSaveTest, WritesInPlaceAfterTheSaveReachNoOtherFile) {
+  LoadAndChange(SmallVcFile());
+  ASSERT_TRUE(SaveGXT(app.context, "american"));
+  const std::string patched = app.File(kGxt);
+  app.fs.WriteInPlace(kGxt, "an editor's bytes");
+  app.fs.WriteInPlace(kBackup, patched);
+  EXPECT_EQ(app.File(kOriginal), SmallVcFile());
+  EXPECT_FALSE(app.fs.SameFile(kGxt, kBackup));
+  EXPECT_FALSE(app.fs.SameFile(kGxt, kOriginal));
+  EXPECT_FALSE(app.fs.SameFile(kBackup, kOriginal));
 }
 
 TEST_P(GxtSaveTest, ExistingBackupFolderIsUsedAndTheOriginalIsKeptOnce) {
@@ -229,7 +308,8 @@ TEST_P(GxtSaveTest, SaveWritesTheListLayout) {
   app.state.IsVC = true;
   ASSERT_TRUE(SaveGXT(app.context, "american"));
   EXPECT_EQ(app.File(kGxt), MultiFile({{"MAIN", {{"A", "alpha"}}}, {"T1", {{"B", "beta"}, {"C", "gamma"}}}}));
-  EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup}));
+  EXPECT_EQ(app.fs.FilePaths(),
+            (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup, kBackup + ".run"}));
 }
 
 TEST_P(GxtSaveTest, ReadOnlyFileLoadsButIsNotSaved) {
@@ -261,19 +341,28 @@ TEST_P(GxtSaveTest, FailedSaveLeavesTheFileAsItWas) {
     app.fs.FailOperation(app.fs.OperationCount() + step);
     if (SaveGXT(app.context, "american")) break;
     const std::string failed = app.fs.FailedOperation();
-    EXPECT_EQ(app.File(kGxt), SmallVcFile()) << failed;
+    ASSERT_EQ(app.ui.boxes.size(), 1u) << failed;
     EXPECT_TRUE(Temporaries().empty()) << failed;
     for (const std::string& kept : {kBackup, kOriginal}) {
       EXPECT_TRUE(app.File(kept) == "<missing>" || app.File(kept) == SmallVcFile()) << failed;
     }
-    ASSERT_EQ(app.ui.boxes.size(), 1u) << failed;
     EXPECT_TRUE(app.ui.boxes[0].text.find("Injected failure") != std::string::npos ||
                 app.ui.boxes[0].text.find(app.fs.FailedPath()) != std::string::npos)
         << app.ui.boxes[0].text;
+    if (failed == "flush folder " + kGxt) {
+      // The last step: the file was replaced, and the message says so.
+      EXPECT_NE(app.File(kGxt), SmallVcFile());
+      EXPECT_EQ(app.ui.boxes[0].text, kGxt + "\r\rwas replaced with its patched version, but it may not be on the "
+                                             "disk yet: the system could not flush the folder that holds it:\r"
+                                             "Injected failure: flush folder " + kGxt + "\rThe run stops here.");
+      break;
+    }
+    EXPECT_EQ(app.File(kGxt), SmallVcFile()) << failed;
   }
-  // open, write, flush, stamp, two folders, two copies, replace
-  EXPECT_EQ(step, 10);
-  EXPECT_NE(app.File(kGxt), SmallVcFile());
+  // open, write and flush the new file, a look, two folders; copy the backup (open, read,
+  // open, write, flush), read it back (open, read), copy it as the original (five), write the
+  // record (open, write, flush), the last look, and four renames and flushes of folders
+  EXPECT_EQ(step, 30);
   EXPECT_EQ(app.File(kBackup), SmallVcFile());
 }
 

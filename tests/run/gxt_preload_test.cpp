@@ -48,7 +48,11 @@ Outcome RunOn(const Lines& lines, bool alongside, const std::string& american,
   for (const RecordedBox& box : app.ui.boxes) outcome.boxes.push_back(box.caption + ": " + box.text);
   outcome.american = app.File(kText + "american.gxt");
   outcome.french = app.File(kText + "french.gxt");
-  for (const std::string& step : app.fs.Journal()) outcome.american_reads += step == "read " + app.fs.Normalize(kText + "american.gxt");
+  // The loads' reads: the save then reads the file once more for its backup.
+  for (const std::string& step : app.fs.Journal()) {
+    if (step.rfind("open for writing", 0) == 0) break;
+    outcome.american_reads += step == "read " + app.fs.Normalize(kText + "american.gxt");
+  }
   EXPECT_FALSE(app.state.Preloaded) << "a file read ahead outlives the run";
   return outcome;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/content_hash.h"
+#include "run/apply_header.h"
+#include "run/patch_run.h"
+#include "run/run_record.h"
 #include "support/gxt_bytes.h"
 #include "support/test_app.h"
 
@@ -40,18 +44,102 @@ class RestoreTest : public ::testing::Test {
 TEST_F(RestoreTest, TheLastBackupOrTheOriginalUnderTheLock) {
   ASSERT_TRUE(RestoreBackups(app.context, {"AMERICAN"}, BackupKind::kLast, false));
   EXPECT_EQ(app.File(kText + "american.gxt"), Vc("patched once"));
+  // The file the restore replaced is kept as the backup, for the next restore to bring back.
+  EXPECT_EQ(app.File(kBackups + "american.gxt"), Vc("patched twice"));
   ASSERT_TRUE(RestoreBackups(app.context, {}, BackupKind::kOriginal, false));
   EXPECT_EQ(app.File(kText + "american.gxt"), Vc("alpha"));
+  EXPECT_EQ(app.File(kBackups + "american.gxt"), Vc("patched once"));
+  EXPECT_EQ(app.File(kBackups + "Original\\american.gxt"), Vc("alpha"));
   EXPECT_EQ(app.ui.log, (std::vector<std::string>{"Restored american.gxt", "Restored american.gxt (the original)"}));
   const std::string lock = "lock c:\\game\\text\\gta lingofix.lock";
-  const std::string temporary = "c:\\game\\text\\american.gxt.lfx-new-";
-  EXPECT_EQ(Writes(), (std::vector<std::string>{lock, "open for writing " + temporary + "1",
-                                                "replace c:\\game\\text\\american.gxt", lock,
-                                                "open for writing " + temporary + "2",
-                                                "replace c:\\game\\text\\american.gxt"}));
-  // The backups stay.
-  EXPECT_EQ(app.File(kBackups + "american.gxt"), Vc("patched once"));
+  const std::string text = "c:\\game\\text\\american.gxt", backup = "c:\\game\\text\\gta lingofix backup\\american.gxt";
+  std::vector<std::string> one_restore;
+  for (int i : {1, 4}) {
+    const std::vector<std::string> steps = {
+        lock, "open for writing " + text + ".lfx-new-" + std::to_string(i),
+        "open for writing " + backup + ".lfx-new-" + std::to_string(i + 1),
+        "open for writing " + backup + ".run.lfx-new-" + std::to_string(i + 2), "replace " + backup,
+        "replace " + backup + ".run", "replace " + text};
+    one_restore.insert(one_restore.end(), steps.begin(), steps.end());
+  }
+  EXPECT_EQ(Writes(), one_restore);
   EXPECT_TRUE(app.ui.boxes.empty());
+}
+
+// Three mods in turn, each a run on the scripted machine at a time of its own.
+class RunRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+    app.fs.PutFile(kText + "american.gxt", Vc("american"));
+    app.fs.PutFile(kText + "french.gxt", Vc("french"));
+  }
+  void Patch(int64_t seconds, const std::string& lines) {
+    app.clock.now = seconds * 1000000000;
+    app.state.Prepared.SetText("950\r\nVC\r\nPATH=C:\\game\r\nQUIET=1\r\n" + lines);
+    ASSERT_TRUE(ApplyHeader(app.context, app.state.Prepared).ok());
+    ASSERT_EQ(RunPatch(app.context), RunEnd::kCompleted);
+    states.push_back({app.File(kText + "american.gxt"), app.File(kText + "french.gxt")});
+  }
+  bool Restore(int64_t seconds) {
+    app.clock.now = seconds * 1000000000;
+    return RestoreBackups(app.context, {}, BackupKind::kLast, false);
+  }
+  std::pair<std::string, std::string> Now() const {
+    return {app.File(kText + "american.gxt"), app.File(kText + "french.gxt")};
+  }
+  TestApp app;
+  std::vector<std::pair<std::string, std::string>> states;  // american and french after each mod
+};
+
+TEST_F(RunRecordTest, ARestoreUndoesTheFilesOfTheLastRunOnly) {
+  Patch(1000, "american.MAIN.A=mod1\r\nfrench.MAIN.A=mod1\r\n");
+  Patch(2000, "american.MAIN.B=mod2\r\nfrench.MAIN.B=mod2\r\n");
+  Patch(3000, "american.MAIN.A=mod3\r\n");
+  // Each backup records the run that kept it, and describes the bytes it holds.
+  RunRecord american, french;
+  ASSERT_TRUE(ParseRunRecord(app.File(kBackups + "american.gxt.run"), american));
+  ASSERT_TRUE(ParseRunRecord(app.File(kBackups + "french.gxt.run"), french));
+  EXPECT_EQ(american.time, 3000 * 1000000000LL);
+  EXPECT_EQ(french.time, 2000 * 1000000000LL);
+  EXPECT_EQ(american.hash, HashOf(states[1].first));
+  EXPECT_EQ(french.hash, HashOf(states[0].second));
+
+  ASSERT_TRUE(Restore(4000));
+  EXPECT_EQ(Now(), std::make_pair(states[1].first, states[2].second)) << "mod3 undone, french as after mod2";
+  EXPECT_EQ(app.ui.log.back(), "Restored american.gxt");
+  // The restore is a run too: the next one undoes it, bringing back what it replaced.
+  ASSERT_TRUE(Restore(5000));
+  EXPECT_EQ(Now(), states[2]);
+  ASSERT_TRUE(Restore(6000));
+  EXPECT_EQ(Now(), std::make_pair(states[1].first, states[2].second));
+  EXPECT_EQ(app.File(kBackups + "Original\\american.gxt"), Vc("american"));
+}
+
+TEST_F(RunRecordTest, ARunOfTwoFilesIsUndoneOnBoth) {
+  Patch(1000, "american.MAIN.A=mod1\r\nfrench.MAIN.A=mod1\r\n");
+  Patch(2000, "american.MAIN.B=mod2\r\nfrench.MAIN.B=mod2\r\n");
+  ASSERT_TRUE(Restore(3000));
+  EXPECT_EQ(Now(), states[0]);
+  EXPECT_EQ(app.ui.log.back(), "Restored french.gxt");
+}
+
+// A record is trusted only for the backup it describes: one left by a run that ended between
+// the backup's rename and its own (the backup newer than the record) says nothing, and
+// backups without records (an earlier version's) are all of the last run when none has one.
+TEST_F(RunRecordTest, RecordsThatDoNotDescribeTheirBackupSayNothing) {
+  Patch(1000, "american.MAIN.A=mod1\r\nfrench.MAIN.A=mod1\r\n");
+  Patch(2000, "american.MAIN.A=mod2\r\n");
+  app.fs.PutFile(kBackups + "american.gxt", states[1].first);  // as if the run ended before its record
+  ASSERT_TRUE(Restore(3000));
+  EXPECT_EQ(Now(), std::make_pair(states[1].first, Vc("french"))) << "only french is of a recorded run";
+
+  for (const char* record : {"american.gxt.run", "french.gxt.run"}) app.fs.RemoveFile(kBackups + record);
+  app.fs.PutFile(kBackups + "american.gxt", Vc("american"));
+  app.fs.PutFile(kBackups + "french.gxt", Vc("french"));
+  app.fs.PutFile(kText + "french.gxt", Vc("patched"));
+  ASSERT_TRUE(Restore(4000));
+  EXPECT_EQ(Now(), std::make_pair(Vc("american"), Vc("french")));
 }
 
 TEST_F(RestoreTest, ADryRunWritesNothing) {

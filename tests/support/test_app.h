@@ -13,7 +13,8 @@ struct TestApp {
   MemoryFileSystem fs{"C:\\work"};
   ScriptedUi ui;
   ScriptedRunControl control;
-  Services services{fs, ui, "https://lingofix.example", control};
+  ScriptedClock clock;
+  Services services{fs, ui, "https://lingofix.example", control, nullptr, nullptr, &clock};
   AppState state;
   Context context{state, services};
 

@@ -321,12 +321,12 @@ bool SyncFolderOf(const std::string& path, std::string& error) {
   return true;
 }
 
-bool RenameAndSync(const std::string& from, const std::string& to, std::string& error) {
+Replaced RenameAndSync(const std::string& from, const std::string& to, std::string& error) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     error = ErrorText();
-    return false;
+    return Replaced::kNo;
   }
-  return SyncFolderOf(to, error);
+  return SyncFolderOf(to, error) ? Replaced::kYes : Replaced::kNotFlushed;
 }
 
 // A name beside `path` that no other run picks: this process and a random part.
@@ -373,9 +373,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
   if (stop_at_save_) ::raise(SIGSTOP);
   const std::string real = LinkTarget(Resolve(target));
   temporary = UniqueName(real, ".lfx-new-");
-  ForgetTemporary(pending_temporary_);
-  pending_temporary_ = temporary;
-  pending_place_ = RememberPending(temporary);
+  Remember(temporary);
   int fd = CreateNew(temporary, real);
   if (fd < 0) {
     error = ErrorText();
@@ -395,19 +393,28 @@ std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& pa
   return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
-PosixFileSystem::~PosixFileSystem() { ForgetTemporary(pending_temporary_); }
-
-void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
-  if (pending_place_ < 0 || resolved != pending_temporary_) return;
-  ForgetPending(pending_place_);
-  pending_place_ = -1;
+PosixFileSystem::~PosixFileSystem() {
+  for (const auto& pending : pending_) ForgetPending(pending.second);
 }
 
-bool PosixFileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
+void PosixFileSystem::Remember(const std::string& temporary) {
+  pending_.emplace_back(temporary, RememberPending(temporary));
+}
+
+void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i].first != resolved) continue;
+    ForgetPending(pending_[i].second);
+    pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(i));
+    return;
+  }
+}
+
+Replaced PosixFileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   const std::string source = Resolve(from);
-  if (!RenameAndSync(source, LinkTarget(Resolve(to)), error)) return false;
-  ForgetTemporary(source);
-  return true;
+  const Replaced replaced = RenameAndSync(source, LinkTarget(Resolve(to)), error);
+  if (replaced != Replaced::kNo) ForgetTemporary(source);
+  return replaced;
 }
 
 namespace {
@@ -453,17 +460,6 @@ bool CopyInto(const std::string& from, const std::string& partial, std::string& 
   return ok;
 }
 
-// Gives the file at `from` the second name `partial`, flushed to the disk.
-bool LinkInto(const std::string& from, const std::string& partial) {
-  // link() takes a link planted at `from` meanwhile as it is, and opening that fails.
-  if (::link(from.c_str(), partial.c_str()) != 0) return false;
-  // A file written moments ago may not be on the disk yet; mostly there is nothing to do.
-  Descriptor kept(::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (kept.get() >= 0 && ::fsync(kept.get()) == 0 && kept.Close()) return true;
-  ::unlink(partial.c_str());
-  return false;
-}
-
 }  // namespace
 
 bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
@@ -472,53 +468,25 @@ bool PosixFileSystem::CopyReplacing(const std::string& from, const std::string& 
   PendingName pending(partial);
   if (!CopyInto(Resolve(from), partial, error)) return false;
   // rename replaces a link planted at the target's name, never what it names.
-  if (RenameAndSync(partial, target, error)) return true;
-  ::unlink(partial.c_str());
-  return false;
+  const Replaced replaced = RenameAndSync(partial, target, error);
+  if (replaced == Replaced::kNo) ::unlink(partial.c_str());
+  return replaced == Replaced::kYes;
 }
 
-bool PosixFileSystem::KeepReplacing(const std::string& from, const std::string& to, const std::string& also,
-                                    std::string& error) {
-  // The file a link at `from` names, which is what Replace replaces.
-  const std::string source = LinkTarget(Resolve(from));
-  const std::string target = Resolve(to);
-  const std::string partial = UniqueName(target, ".lfx-keep-");
-  PendingName pending(partial);
-  // Only a file with no other name may get one in the backup folder: one that shares its
-  // blocks with a name elsewhere (a game folder copied with cp -al) can be written in place
-  // through that name. Other file systems, other devices, links refused: a copy keeps the
-  // bytes just as well.
-  struct stat info;
-  const bool alone = ::lstat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
-  if (!(alone && LinkInto(source, partial)) && !CopyInto(source, partial, error)) return false;
-  std::string second;
-  if (!also.empty()) {
-    // The kept file has no name outside the backup folder now, or soon has none.
-    second = Resolve(also);
-    const std::string second_partial = UniqueName(second, ".lfx-keep-");
-    PendingName pending_second(second_partial);
-    // The same file as `partial`, which is on the disk already: only its name is new.
-    bool made = ::link(partial.c_str(), second_partial.c_str()) == 0 || CopyInto(partial, second_partial, error);
-    if (made && ::rename(second_partial.c_str(), second.c_str()) != 0) {
-      error = ErrorText();
-      made = false;
-    }
-    // Where `second` was a name of the same file already, rename leaves both names.
-    ::unlink(second_partial.c_str());
-    if (made && !SyncFolderOf(second, error)) {
-      ::unlink(second.c_str());  // it did not exist before
-      made = false;
-    }
-    if (!made) {
-      ::unlink(partial.c_str());
-      return false;
-    }
-  }
-  const bool kept = RenameAndSync(partial, target, error);
-  // A backup that is a name of the same file already makes rename do nothing at all.
-  ::unlink(partial.c_str());
-  if (kept) return true;
-  if (!second.empty()) ::unlink(second.c_str());
+Replaced PosixFileSystem::MoveInto(const std::string& from, const std::string& to, std::string& error) {
+  const std::string source = Resolve(from);
+  // rename replaces a link planted at the target's name, never what it names.
+  const Replaced replaced = RenameAndSync(source, Resolve(to), error);
+  if (replaced != Replaced::kNo) ForgetTemporary(source);
+  return replaced;
+}
+
+bool PosixFileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
+                                 std::string& error) {
+  temporary = UniqueName(Resolve(beside), ".lfx-keep-");
+  Remember(temporary);
+  if (CopyInto(Resolve(from), temporary, error)) return true;
+  ForgetTemporary(temporary);
   return false;
 }
 
@@ -562,7 +530,10 @@ long PosixFileSystem::TemporaryNameProcess(const std::string& name) {
   // The shape UniqueName gives: 12 lowercase hexadecimal digits behind the process id.
   constexpr size_t kRandomDigits = 12;
   const size_t mark = name.find(".lfx-");
-  if (mark == std::string::npos || mark < 5 || !SameIgnoringCase(name.substr(mark - 4, 4), ".gxt")) return 0;
+  if (mark == std::string::npos || mark < 5) return 0;
+  // A GXT file's, or the record of a run beside a backup (NAME.gxt.run).
+  const size_t gxt = mark >= 9 && name.compare(mark - 4, 4, ".run") == 0 ? mark - 4 : mark;
+  if (!SameIgnoringCase(name.substr(gxt - 4, 4), ".gxt")) return 0;
   size_t at = std::string::npos;
   for (const char* kind : {".lfx-new-", ".lfx-keep-", ".lfx-copy-"}) {
     if (name.compare(mark, std::strlen(kind), kind) == 0) at = mark + std::strlen(kind);
@@ -583,7 +554,19 @@ long PosixFileSystem::TemporaryNameProcess(const std::string& name) {
 
 namespace {
 
-void RemoveLeftoversBelow(const std::string& folder, int depth, std::vector<std::string>& removed) {
+struct Named {
+  std::string path;
+  int depth;
+};
+
+bool HasGxtName(const std::string& name) {
+  return name.size() > 4 && SameIgnoringCase(name.substr(name.size() - 4), ".gxt");
+}
+
+// Calls `visit` with each file (not folder) in `folder` and the folders in it, `depth` levels
+// deep (folders of their own, not links that lead elsewhere), with its name, state and depth.
+template <typename Visit>
+void EachFileBelow(const std::string& folder, int depth, const Visit& visit) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (dirent* item = ::readdir(dir)) {
@@ -591,17 +574,11 @@ void RemoveLeftoversBelow(const std::string& folder, int depth, std::vector<std:
     const std::string path = folder + "/" + name;
     struct stat info;
     if (name == "." || name == ".." || ::lstat(path.c_str(), &info) != 0) continue;
-    // Folders the run made itself, not links that lead elsewhere.
-    if (S_ISDIR(info.st_mode)) {
-      if (depth > 0) RemoveLeftoversBelow(path, depth - 1, removed);
-      continue;
+    if (!S_ISDIR(info.st_mode)) {
+      visit(path, name, info, depth);
+    } else if (depth > 0) {
+      EachFileBelow(path, depth - 1, visit);
     }
-    const long process = PosixFileSystem::TemporaryNameProcess(name);
-    // A process that still exists may be writing it, whatever it is; only ours are regular
-    // files (a link is left alone).
-    if (!S_ISREG(info.st_mode) || process <= 0 || process == static_cast<long>(::getpid())) continue;
-    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
-    if (::unlink(path.c_str()) == 0) removed.push_back(path);
   }
   ::closedir(dir);
 }
@@ -610,9 +587,46 @@ void RemoveLeftoversBelow(const std::string& folder, int depth, std::vector<std:
 
 std::vector<std::string> PosixFileSystem::RemoveLeftovers(const std::string& folder) {
   std::vector<std::string> removed;
-  RemoveLeftoversBelow(folder, 2, removed);
+  EachFileBelow(folder, 2, [&removed](const std::string& path, const std::string& name, const struct stat& info, int) {
+    const long process = TemporaryNameProcess(name);
+    // A process that still exists may be writing it, whatever it is; only ours are regular
+    // files (a link is left alone).
+    if (!S_ISREG(info.st_mode) || process <= 0 || process == static_cast<long>(::getpid())) return;
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) return;
+    if (::unlink(path.c_str()) == 0) removed.push_back(path);
+  });
   std::sort(removed.begin(), removed.end());
   return removed;
+}
+
+std::vector<std::string> PosixFileSystem::SeparateSharedFiles(const std::string& folder, std::string& error) {
+  // The GXT files that share their file with another name.
+  std::vector<Named> found;
+  EachFileBelow(folder, 2, [&found](const std::string& path, const std::string& name, const struct stat& info,
+                                    int depth) {
+    if (S_ISREG(info.st_mode) && info.st_nlink > 1 && HasGxtName(name)) found.push_back(Named{path, depth});
+  });
+  // The one nearest the top of each file keeps it: the game's own name, before a backup's.
+  std::stable_sort(found.begin(), found.end(), [](const Named& a, const Named& b) { return a.depth > b.depth; });
+  std::vector<std::string> separated;
+  std::vector<std::pair<dev_t, ino_t>> kept;
+  for (const Named& named : found) {
+    struct stat info;
+    if (::lstat(named.path.c_str(), &info) != 0) continue;
+    const std::pair<dev_t, ino_t> file(info.st_dev, info.st_ino);
+    if (std::find(kept.begin(), kept.end(), file) == kept.end()) {
+      kept.push_back(file);
+      continue;
+    }
+    std::string failed;
+    if (CopyReplacing(named.path, named.path, failed)) {
+      separated.push_back(named.path);
+    } else if (error.empty()) {
+      error = named.path + ": " + failed;
+    }
+  }
+  std::sort(separated.begin(), separated.end());
+  return separated;
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
@@ -642,8 +656,18 @@ std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path
       file.Release();
       // A run that was killed left its temporary files; under the lock no run is writing them.
       const size_t slash = resolved.rfind('/');
-      for (const std::string& path : RemoveLeftovers(slash == std::string::npos ? "." : resolved.substr(0, slash))) {
+      const std::string folder = slash == std::string::npos ? "." : resolved.substr(0, slash);
+      for (const std::string& path : RemoveLeftovers(folder)) {
         if (report_to_) report_to_->LogLine("Removed " + path + ", left behind by an earlier run that did not finish.");
+      }
+      // An earlier version kept backups as second names of the game's files; a program that
+      // writes one of them in place would change the others.
+      std::string failed;
+      for (const std::string& path : SeparateSharedFiles(folder, failed)) {
+        if (report_to_) report_to_->LogLine("Made " + path + " a file of its own: it was a second name of another game file or backup.");
+      }
+      if (!failed.empty() && report_to_) {
+        report_to_->LogWarning("Warning: could not make a second name of another game file or backup a file of its own: " + failed);
       }
       return lock;
     }

@@ -26,10 +26,11 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                  std::string& error) override;
   std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
-  bool Replace(const std::string& from, const std::string& to, std::string& error) override;
+  Replaced PutInPlace(const std::string& from, const std::string& to, std::string& error) override;
+  Replaced MoveInto(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
-  bool KeepReplacing(const std::string& from, const std::string& to, const std::string& also,
-                     std::string& error) override;
+  bool CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
+                  std::string& error) override;
   bool StampOf(const std::string& path, FileStamp& stamp) override;
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
@@ -45,9 +46,15 @@ class PosixFileSystem : public FileSystem {
 
   // Removes from `folder` and the folders in it, two levels deep (the backups, the
   // originals), the temporary files of runs of this program that no longer exist: names of
-  // exactly the shape CreateTemporaryFor, KeepReplacing and CopyReplacing give, nothing else.
+  // exactly the shape CreateTemporaryFor, CopyBeside and CopyReplacing give, nothing else.
   // Returns their paths, sorted.
   static std::vector<std::string> RemoveLeftovers(const std::string& folder);
+
+  // Turns each GXT file below `folder` (two levels deep, as RemoveLeftovers looks) that is a
+  // second name of another of them into a copy of its own, leaving the name nearest the top
+  // (the game's own, then a backup's); returns their paths, sorted, and in `error` the first
+  // that could not be copied.
+  std::vector<std::string> SeparateSharedFiles(const std::string& folder, std::string& error);
 
   // The path as this machine names it: separators turned, and each missing part below
   // `exact_prefix` matched case-insensitively against what its folder holds.
@@ -64,10 +71,11 @@ class PosixFileSystem : public FileSystem {
   bool stop_at_save_ = false;
   // The temporary file has replaced its target or is gone.
   void ForgetTemporary(const std::string& resolved);
+  void Remember(const std::string& temporary);
   Ui* report_to_ = nullptr;
-  // The temporary file of the save under way, remembered for a program that must end at once.
-  std::string pending_temporary_;
-  int pending_place_ = -1;
+  // The temporary files of the save under way (the new file, the backup's copies, the
+  // record), remembered for a program that must end at once, with their places.
+  std::vector<std::pair<std::string, int>> pending_;
 };
 
 }  // namespace lfx

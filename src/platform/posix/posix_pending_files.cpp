@@ -10,8 +10,9 @@
 namespace lfx {
 namespace {
 
-// A save writes one temporary file and a backup one more, beside the lock: four is room.
-constexpr int kPlaces = 4;
+// A save writes one temporary file, the backup and the original one each and the record of
+// the run one more, beside the lock: eight is room.
+constexpr int kPlaces = 8;
 
 // The one state a signal handler shares with the program: a handler has nothing else to
 // reach. `used` is set only after the path is complete and cleared before it changes.

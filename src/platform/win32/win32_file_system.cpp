@@ -189,31 +189,42 @@ std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& pa
   return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
-bool Win32FileSystem::Replace(const std::string& from, const std::string& to, std::string& error) {
-  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return Fail(error);
-  return true;
+// The move returns once it is on the disk (MOVEFILE_WRITE_THROUGH): it is flushed or not made.
+Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
+  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail(error);
+    return Replaced::kNo;
+  }
+  return Replaced::kYes;
+}
+
+bool Win32FileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
+                                 std::string& error) {
+  temporary = UniqueName(beside, ".lfx-keep-");
+  const std::wstring wide = Wide(temporary);
+  // A copy that fails part way leaves its first bytes behind: they go too.
+  if (CopyFileW(Wide(from).c_str(), wide.c_str(), TRUE)) {
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The copy's bytes on the disk before its name replaces another.
+    Handle copy(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (copy.valid() && FlushFileBuffers(copy.get()) && copy.Close()) return true;
+  }
+  Fail(error);
+  DeleteFileW(wide.c_str());
+  return false;
 }
 
 bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& to, std::string& error) {
-  // Copy beside the target under a new name, then move it into place, so the target is never
+  // Copied beside the target under a new name, then moved into place, so the target is never
   // a partial copy.
-  std::string partial = UniqueName(to, ".lfx-copy-");
-  if (!CopyFileW(Wide(from).c_str(), Wide(partial).c_str(), TRUE)) {
-    // A copy that failed part way leaves its first bytes behind.
-    Fail(error);
-    DeleteFileW(Wide(partial).c_str());
-    return false;
+  std::string partial;
+  if (!CopyBeside(from, to, partial, error)) return false;
+  if (MoveFileExW(Wide(partial).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
   }
-  SetFileAttributesW(Wide(partial).c_str(), FILE_ATTRIBUTE_NORMAL);
-  // The copy's bytes on the disk before its name replaces the target's.
-  Handle copy(CreateFileW(Wide(partial).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!copy.valid() || !FlushFileBuffers(copy.get()) || !copy.Close() ||
-      !MoveFileExW(Wide(partial).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Fail(error);
-    DeleteFileW(Wide(partial).c_str());
-    return false;
-  }
-  return true;
+  Fail(error);
+  DeleteFileW(Wide(partial).c_str());
+  return false;
 }
 
 bool Win32FileSystem::StampOf(const std::string& path, FileStamp& stamp) {

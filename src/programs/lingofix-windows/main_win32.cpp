@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_main_window.h"
 #include "platform/win32/win32_run_control.h"
@@ -33,7 +34,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   lfx::Win32FileSystem fs;
   lfx::Win32Ui ui;
   lfx::Win32RunControl control;
-  lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
+  lfx::Win32Clock clock;
+  lfx::Services services{fs, ui, LFX_HOMEPAGE, control, nullptr, nullptr, &clock};
   lfx::AppState state;
   lfx::Context context{state, services};
   lfx::win32::StandaloneDialog dialog;

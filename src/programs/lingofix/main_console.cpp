@@ -25,6 +25,7 @@
 #include "run/preview.h"
 #include "run/restore.h"
 #include "platform/posix/console_ui.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_run_control.h"
 #include "platform/posix/posix_side_work.h"
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
 #endif
   lfx::ConsoleUi ui;
   fs.ReportLeftoversTo(ui);
-  lfx::Services services{fs, ui, LFX_HOMEPAGE, control};
+  lfx::PosixClock clock;
+  lfx::Services services{fs, ui, LFX_HOMEPAGE, control, nullptr, nullptr, &clock};
   services.dry_run = &lfx::kPreviewParts;
   // The first GXT file is read while the list is sorted.
   lfx::PosixSideWork side_work;

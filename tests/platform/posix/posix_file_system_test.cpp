@@ -101,72 +101,66 @@ TEST_F(PosixFileSystemTest, ReadOnlyCopyReplaceAndFolders) {
   EXPECT_FALSE(error.empty());
 }
 
-// A kept file is the original under a second name: no bytes are copied, and replacing the
-// original whole (as a save does) leaves the kept bytes as they were. Through a link at the
-// original's name, it is the file the link names that is kept (what Replace replaces).
-TEST_F(PosixFileSystemTest, KeepingAFileGivesItASecondName) {
+// A kept copy is a file of its own beside its target, never a second name of its source: a
+// program that later writes the source in place leaves it as it was.
+TEST_F(PosixFileSystemTest, ACopyBesideIsAFileOfItsOwn) {
   Put("text/a.gxt", "original");
-  Put("real/b.gxt", "linked");
-  ASSERT_EQ(symlink((root + "/real/b.gxt").c_str(), (root + "/text/b.gxt").c_str()), 0);
   Put("backup/a.gxt", "older backup");
-  std::string error, data;
-  ASSERT_TRUE(fs.KeepReplacing(root + "/text/a.gxt", root + "/backup/a.gxt", "", error)) << error;
-  ASSERT_TRUE(fs.KeepReplacing(root + "/text/b.gxt", root + "/backup/b.gxt", "", error)) << error;
-  struct stat original, kept, linked, kept_linked;
-  ASSERT_EQ(stat((root + "/text/a.gxt").c_str(), &original), 0);
-  ASSERT_EQ(lstat((root + "/backup/a.gxt").c_str(), &kept), 0);
-  ASSERT_EQ(stat((root + "/real/b.gxt").c_str(), &linked), 0);
-  ASSERT_EQ(lstat((root + "/backup/b.gxt").c_str(), &kept_linked), 0);
-  EXPECT_EQ(kept.st_ino, original.st_ino);
-  EXPECT_EQ(kept_linked.st_ino, linked.st_ino);
-  EXPECT_TRUE(S_ISREG(kept_linked.st_mode));
-
-  ASSERT_TRUE(fs.WriteWhole(root + "/text/a.new", "patched", error));
-  ASSERT_TRUE(fs.Replace(root + "/text/a.new", root + "/text/a.gxt", error)) << error;
-  ASSERT_TRUE(fs.ReadWhole(root + "/backup/a.gxt", data, error));
+  std::string error, data, copy;
+  auto inode = [this](const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  ASSERT_TRUE(fs.CopyBeside(root + "/text/a.gxt", root + "/backup/a.gxt", copy, error)) << error;
+  EXPECT_EQ(copy.rfind(root + "/backup/a.gxt.lfx-keep-", 0), 0u) << copy;
+  EXPECT_NE(inode(copy), inode(root + "/text/a.gxt"));
+  FILE* in_place = std::fopen((root + "/text/a.gxt").c_str(), "r+b");
+  ASSERT_NE(in_place, nullptr);
+  std::fputs("OVERWRITTEN", in_place);
+  std::fclose(in_place);
+  ASSERT_TRUE(fs.ReadWhole(copy, data, error));
   EXPECT_EQ(data, "original");
-  ASSERT_TRUE(fs.ReadWhole(root + "/text/a.gxt", data, error));
-  EXPECT_EQ(data, "patched");
-  ASSERT_TRUE(fs.ReadWhole(root + "/backup/b.gxt", data, error));
-  EXPECT_EQ(data, "linked");
-  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt", "b.gxt"}));
-  // What cannot have a second name is copied; what cannot be read is an error.
-  EXPECT_FALSE(fs.KeepReplacing(root + "/text/absent.gxt", root + "/backup/c.gxt", "", error));
+  ASSERT_TRUE(fs.Replace(copy, root + "/backup/a.gxt", error)) << error;
+  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt"}));
+  // What cannot be read is an error, and leaves nothing behind.
+  EXPECT_FALSE(fs.CopyBeside(root + "/text/absent.gxt", root + "/backup/c.gxt", copy, error));
   EXPECT_FALSE(error.empty());
+  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt"}));
 }
 
-// A file with a name elsewhere (a game folder copied with cp -al) could be written in place
-// through that name, so it is copied; one with no other name gets its second and third names
-// in the backup folder. A third name that cannot be made leaves the backup as it was.
-TEST_F(PosixFileSystemTest, KeptFileIsALinkOnlyWhenNoOtherNameSharesIt) {
-  Put("text/a.gxt", "alone");
-  Put("text/b.gxt", "shared");
+// Backups that an earlier version kept as second names of the game's files become files of
+// their own; the game's file keeps its name and file, and a name outside the folder (a game
+// folder copied with cp -al) is left alone.
+TEST_F(PosixFileSystemTest, SecondNamesAmongGameFilesAndBackupsAreSeparated) {
+  Put("text/a.gxt", "game a");
+  Put("text/b.gxt", "game b");
+  Put("text/notes.txt", "not a game file");
+  ASSERT_EQ(system(("mkdir -p '" + root + "/text/backup/Original'").c_str()), 0);
+  for (const char* name : {"/text/backup/a.gxt", "/text/backup/Original/a.gxt"}) {
+    ASSERT_EQ(link((root + "/text/a.gxt").c_str(), (root + name).c_str()), 0);
+  }
   ASSERT_EQ(link((root + "/text/b.gxt").c_str(), (root + "/elsewhere.gxt").c_str()), 0);
-  Put("backup/Original/keep.txt", "");
-  std::string error, data;
-  auto inode = [this](const std::string& relative) {
-    struct stat info;
-    return stat((root + "/" + relative).c_str(), &info) == 0 ? info.st_ino : 0;
+  ASSERT_EQ(link((root + "/text/notes.txt").c_str(), (root + "/text/backup/notes.txt").c_str()), 0);
+  auto stat_of = [this](const std::string& relative) {
+    struct stat info = {};
+    lstat((root + "/" + relative).c_str(), &info);
+    return info;
   };
-  ASSERT_TRUE(fs.KeepReplacing(root + "/text/a.gxt", root + "/backup/a.gxt", root + "/backup/Original/a.gxt", error))
-      << error;
-  EXPECT_EQ(inode("backup/a.gxt"), inode("text/a.gxt"));
-  EXPECT_EQ(inode("backup/Original/a.gxt"), inode("text/a.gxt"));
-  ASSERT_TRUE(fs.KeepReplacing(root + "/text/b.gxt", root + "/backup/b.gxt", root + "/backup/Original/b.gxt", error))
-      << error;
-  EXPECT_NE(inode("backup/b.gxt"), inode("text/b.gxt"));
-  // The copy is the backup folder's own; the original shares it.
-  EXPECT_EQ(inode("backup/Original/b.gxt"), inode("backup/b.gxt"));
-  ASSERT_TRUE(fs.ReadWhole(root + "/backup/Original/b.gxt", data, error));
-  EXPECT_EQ(data, "shared");
-
-  Put("backup/c.gxt", "older backup");
-  Put("text/c.gxt", "current");
-  EXPECT_FALSE(fs.KeepReplacing(root + "/text/c.gxt", root + "/backup/c.gxt", root + "/no/such/folder/c.gxt", error));
-  EXPECT_FALSE(error.empty());
-  ASSERT_TRUE(fs.ReadWhole(root + "/backup/c.gxt", data, error));
-  EXPECT_EQ(data, "older backup");
-  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt", "b.gxt", "c.gxt"}));
+  const ino_t game = stat_of("text/a.gxt").st_ino;
+  std::string error, data;
+  EXPECT_EQ(fs.SeparateSharedFiles(root + "/text", error),
+            (std::vector<std::string>{root + "/text/backup/Original/a.gxt", root + "/text/backup/a.gxt"}));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(stat_of("text/a.gxt").st_ino, game);
+  for (const char* name : {"text/a.gxt", "text/backup/a.gxt", "text/backup/Original/a.gxt"}) {
+    EXPECT_EQ(stat_of(name).st_nlink, 1u) << name;
+    ASSERT_TRUE(fs.ReadWhole(root + "/" + name, data, error));
+    EXPECT_EQ(data, "game a");
+  }
+  EXPECT_NE(stat_of("text/backup/a.gxt").st_ino, stat_of("text/backup/Original/a.gxt").st_ino);
+  EXPECT_EQ(stat_of("text/b.gxt").st_nlink, 2u);
+  EXPECT_EQ(stat_of("text/notes.txt").st_nlink, 2u);
+  EXPECT_TRUE(fs.SeparateSharedFiles(root + "/text", error).empty());
 }
 
 // A stamp tells the file at a path apart from its next state: written in place (even at the

@@ -26,6 +26,9 @@ TEST(PosixLeftovers, TheShapeOfATemporaryName) {
       {"american.gxt.lfx-new-4242x-0123456789ab", 0},       {"american.gxt.lfx-old-4242-0123456789ab", 0},
       {"american.txt.lfx-new-4242-0123456789ab", 0},        {".gxt.lfx-new-4242-0123456789ab", 0},
       {"american.gxt", 0},                                  {"american.gxt.lfx-new-1234567890-0123456789ab", 0},
+      // the record of a run beside a backup, and names that only look like one
+      {"american.gxt.run.lfx-new-4242-0123456789ab", 4242}, {"american.txt.run.lfx-new-4242-0123456789ab", 0},
+      {"american.run.lfx-new-4242-0123456789ab", 0},        {".gxt.run.lfx-new-4242-0123456789ab", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(PosixFileSystem::TemporaryNameProcess(c.name), c.process) << c.name;
 }
