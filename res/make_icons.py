@@ -1,4 +1,4 @@
-"""Draws the program's icons: the main icon at 16, 32 and 48 pixels and the 16x16 OK and
+"""Draws the program's icons: the main icon at 16 and 32 pixels and the 16x16 OK and
 Cancel glyphs, in 16 colours. Run it again after changing a picture; the .ico files are
 committed so the build needs no Python."""
 import struct
@@ -59,8 +59,9 @@ def page(size):
 
 
 def main_icon():
-    # The title bar and the taskbar take the 16-pixel picture, Explorer the larger ones.
-    return ico([(size, page(size)) for size in (16, 32, 48)])
+    # The title bar and the taskbar take the 16-pixel picture, Explorer the other (it scales
+    # it for its larger views: a 48-pixel picture would take 1.5 KB of the program's room).
+    return ico([(size, page(size)) for size in (16, 32)])
 
 
 def glyph(kind):

@@ -4,7 +4,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "skr/entry_line.h"
 #include "skr/patch_list.h"
@@ -41,10 +40,10 @@ HeaderOptions ReadHeaderOptions(const LineViews& lines);
 // Returns the number of errors.
 int WalkList(const PatchList& list, ListVisitor& visitor);
 
-// The first `most` errors in the list's line order as the list checker prints them
-// (LIST:LINE: error: text); `errors` gets the number of all.
-std::vector<std::string> FirstListErrors(const PatchList& list, const std::string& list_name, size_t most,
-                                         int& errors);
+// The first `most` errors (16 at most) in the list's line order as the list checker prints
+// them (LIST:LINE: error: text), `between` between them; `errors` gets the number of all.
+std::string FirstListErrors(const PatchList& list, const std::string& list_name, size_t most, const char* between,
+                            int& errors);
 
 // The error of the first line as the list checker prints it, empty when none; `errors` gets
 // their number.

@@ -50,12 +50,11 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
   // The box names them in the list's order, as the checker does, as many as a screen holds.
   constexpr size_t kShownErrors = 12;
   int errors = 0;
-  const std::vector<std::string> shown = FirstListErrors(context.state.Patches, list_name, kShownErrors, errors);
+  const std::string shown = FirstListErrors(context.state.Patches, list_name, kShownErrors, "\r", errors);
   if (errors > 0) {
-    std::string text = "No standalone patcher was created: every run of it would refuse the list.\r";
-    for (const std::string& error : shown) text += "\r" + error;
-    if (errors > static_cast<int>(shown.size())) {
-      text += "\r... and " + Counted(errors - static_cast<int64_t>(shown.size()), "more error", "more errors");
+    std::string text = "No standalone patcher was created: every run of it would refuse the list.\r\r" + shown;
+    if (errors > static_cast<int>(kShownErrors)) {
+      text += "\r... and " + Counted(errors - static_cast<int64_t>(kShownErrors), "more error", "more errors");
     }
     context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, text, Icon::kError);
     return false;

@@ -41,7 +41,6 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 // in; an instantiation here, without them, takes its place, and unused members drop out.
 #include <string>
 template class std::basic_string<char>;
-template class std::basic_string<wchar_t>;  // the texts Windows takes
 
 // Only a shared pointer's get_deleter compares with this tag, and the program never asks for
 // a deleter; the library's definition would bring the exception runtime along.

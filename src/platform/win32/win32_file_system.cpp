@@ -32,6 +32,7 @@ class Handle {
 
 using win32::Narrow;
 using win32::Wide;
+using win32::WideText;
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
@@ -201,7 +202,7 @@ Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string&
 bool Win32FileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
                                  std::string& error) {
   temporary = UniqueName(beside, ".lfx-keep-");
-  const std::wstring wide = Wide(temporary);
+  const WideText wide = Wide(temporary);
   // A copy that fails part way leaves its first bytes behind: they go too.
   if (CopyFileW(Wide(from).c_str(), wide.c_str(), TRUE)) {
     SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -285,21 +286,22 @@ std::unique_ptr<FileLock> Win32FileSystem::LockExclusive(const std::string& path
 std::string Win32FileSystem::FullPath(const std::string& path) { return FullPathOf(path); }
 
 std::string FullPathOf(const std::string& path) {
-  const std::wstring wide = Wide(path);
-  std::wstring full(MAX_PATH, L'\0');
+  const WideText wide = Wide(path);
+  DWORD room = MAX_PATH;
   for (int tries = 0; tries < 2; ++tries) {
-    const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    WideText full(static_cast<int>(room), 0);
+    const DWORD length = GetFullPathNameW(wide.c_str(), room, full.data(), nullptr);
     if (length == 0) return path;
-    if (length < full.size()) return Narrow(full.data(), static_cast<int>(length));
-    full.resize(length);  // the length it needs, its zero included
+    if (length < room) return Narrow(full.c_str(), static_cast<int>(length));
+    room = length;  // the length it needs, its zero included
   }
   return path;
 }
 
 std::string Win32FileSystem::FileKey(const std::string& path) {
-  std::wstring key = Wide(FullPath(path));
-  if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
-  return Narrow(key.data(), static_cast<int>(key.size()));
+  WideText key = Wide(FullPath(path));
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return Narrow(key.c_str(), key.size());
 }
 
 }  // namespace lfx

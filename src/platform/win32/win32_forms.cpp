@@ -62,14 +62,14 @@ HFONT DesignFont() {
 
 std::string WindowText(HWND window) {
   int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  int got = GetWindowTextW(window, &text[0], length + 1);
-  return Narrow(text.data(), got > 0 ? got : 0);
+  WideText text(length, 0);
+  int got = GetWindowTextW(window, text.data(), length + 1);
+  return Narrow(text.c_str(), got > 0 ? got : 0);
 }
 
 SIZE TextExtent(HWND control, int wrap_width) {
   SIZE size = {0, 0};
-  const std::wstring text = Wide(WindowText(control));
+  const WideText text = Wide(WindowText(control));
   if (text.empty()) return size;
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
@@ -227,7 +227,7 @@ void Form::FitTexts() {
 }
 
 void Form::FitTitle(const std::string& title) {
-  std::wstring text = Wide(title);
+  WideText text = Wide(title, 4);  // room for the ellipsis that replaces the end
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
@@ -238,8 +238,7 @@ void Form::FitTitle(const std::string& title) {
     HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, font);
-    text.append(4, L'\0');  // room for the ellipsis that replaces the end
-    DrawTextW(dc, &text[0], static_cast<int>(text.size() - 4), &room,
+    DrawTextW(dc, text.data(), text.size(), &room,
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);

@@ -5,7 +5,7 @@
 namespace lfx {
 namespace win32 {
 
-std::wstring Wide(const std::string& text) {
+WideText Wide(const std::string& text, int spare) {
   const int size = static_cast<int>(text.size());
   UINT page = CP_UTF8;
   int length = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
@@ -13,8 +13,8 @@ std::wstring Wide(const std::string& text) {
     page = CP_ACP;
     length = MultiByteToWideChar(page, 0, text.data(), size, nullptr, 0);
   }
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  if (length > 0) MultiByteToWideChar(page, 0, text.data(), size, &wide[0], length);
+  WideText wide(length, spare);
+  if (length > 0) MultiByteToWideChar(page, 0, text.data(), size, wide.data(), length);
   return wide;
 }
 

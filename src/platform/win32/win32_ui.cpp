@@ -41,7 +41,7 @@ bool Win32Ui::AskYesNo(const std::string& caption, const std::string& text) {
 
 bool Win32Ui::SelectGameFolder(const std::string& title, std::string& folder) {
   folder.clear();
-  const std::wstring wide_title = win32::Wide(title);
+  const win32::WideText wide_title = win32::Wide(title);
   BROWSEINFOW browse = {};
   browse.hwndOwner = main_window_;
   browse.lpszTitle = wide_title.c_str();
