@@ -95,7 +95,12 @@ bool LoadGXT(Context& context, const std::string& name) {
   GxtReadResult result;
   // Read already while the list was sorted, and not changed since; else read now.
   std::unique_ptr<GxtPreload> preloaded = std::move(state.Preloaded);
-  if (!preloaded || !preloaded->Take(path, state.LoadedStamp, state.Store, bytes, result)) {
+#if defined(LFX_ONE_THREAD)
+  const bool taken = false;  // nothing is read alongside
+#else
+  const bool taken = preloaded && preloaded->Take(path, state.LoadedStamp, state.Store, bytes, result);
+#endif
+  if (!taken) {
     preloaded.reset();
     std::string error;
     if (!context.fs().ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {

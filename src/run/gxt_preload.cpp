@@ -58,6 +58,9 @@ bool GxtPreload::Take(const std::string& path, const FileStamp& now, TableStore&
 void StartGxtPreload(Context& context, const PatchList& list) {
   AppState& state = context.state;
   state.Preloaded.reset();
+#if defined(LFX_ONE_THREAD)
+  (void)list;  // a program built for one thread reads nothing alongside
+#else
   SideWork* side = context.services.side_work;
   if (side == nullptr || !side->Alongside() || state.AskPath || list.Count() < side->LinesWorthATask()) return;
   CarriedFields fields;
@@ -69,6 +72,7 @@ void StartGxtPreload(Context& context, const PatchList& list) {
   UseGameFolder(context);
   state.Preloaded.reset(new GxtPreload(context.fs(), GxtPath(state.GamePath, std::string(fields.file)), side));
   side->Start(*state.Preloaded);
+#endif
 }
 
 void FinishGxtPreload(Context& context) {

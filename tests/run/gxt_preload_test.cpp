@@ -60,6 +60,9 @@ Outcome RunOn(const Lines& lines, bool alongside, const std::string& american,
 std::string American() { return MultiFile({{"MAIN", {{"A", "alpha"}, {"B", "beta"}}}, {"T1", {{"C", "gamma"}}}}); }
 
 TEST(GxtPreloadTest, ARunWithTheFileReadAheadEndsAsOneWithout) {
+#if defined(LFX_ONE_THREAD)
+  GTEST_SKIP() << "a program built for one thread reads nothing ahead";
+#endif
   struct Case {
     const char* name;
     Lines lines;
@@ -90,6 +93,9 @@ TEST(GxtPreloadTest, ARunWithTheFileReadAheadEndsAsOneWithout) {
 }
 
 TEST(GxtPreloadTest, AFileChangedAfterItWasReadAheadIsReadAgain) {
+#if defined(LFX_ONE_THREAD)
+  GTEST_SKIP() << "a program built for one thread reads nothing ahead";
+#endif
   const Outcome outcome = RunOn({"american.MAIN.A=changed"}, true, American(), [](TestApp& app) {
     app.fs.WriteInPlace(kText + "american.gxt", MultiFile({{"MAIN", {{"A", "alpha"}, {"Z", "zeta"}}}}));
   });
