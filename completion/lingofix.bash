@@ -102,7 +102,7 @@ _lingofix() {
   case $mode in
     --check) options="-PATH= --quiet --utf8" ;;
     --restore) options="-PATH= --original --dry-run" ;;
-    --build-standalone) options="--output= --path= --quiet --ask --base= --help" ;;
+    --build-standalone) options="--output= --path= --quiet --ask --base= --force --help" ;;
     --from-utf8) options="--vc --g3 --glyphs=" ;;
     --diff) options="-PATH= --name= --utf8 --glyphs=" ;;
     --check-translation) options="-PATH= --quiet --help" ;;

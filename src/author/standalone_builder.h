@@ -20,11 +20,17 @@ constexpr const char kStandaloneCaption[] = "LFX Standalone";
 // dialog asks before it closes, the build again.
 std::string OutputNameRefusal(const std::string& file_name);
 
+// What the builder does with an output file that exists already: the window asks, the
+// command line refuses unless told to replace it (--force).
+enum class ExistingOutput { kAsk, kRefuse, kReplace };
+
 // Copies `exe_path` to the output name and appends `padding` zero bytes (a Linux program is
 // padded to its plain length) and the text. Works on a copy of the loaded list, `list_name`,
-// and refuses one that every run would refuse. A failure leaves no output file behind and is
-// shown to the user. Returns success.
+// and refuses one that every run would refuse. Never writes over the list or the program it
+// copies; an output file that exists already is replaced as `existing` says. A failure
+// leaves no output file behind and is shown to the user. Returns success.
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name, int64_t padding = 0);
+                     const std::string& list_name, ExistingOutput existing = ExistingOutput::kAsk,
+                     int64_t padding = 0);
 
 }  // namespace lfx

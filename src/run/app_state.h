@@ -63,6 +63,16 @@ struct AppState {
   } Preview;
 };
 
+struct AppState;
+struct Context;
+
+// A dry run's save and its closing line (run/preview.h). Only a program that offers a dry run
+// names them, so the Windows program, which has none, is built without them.
+struct DryRunParts {
+  bool (*save)(Context& context, const std::string& name);
+  std::string (*summary)(const AppState& state);
+};
+
 struct Services {
   FileSystem& fs;
   Ui& ui;
@@ -74,6 +84,8 @@ struct Services {
   SideWork* side_work = nullptr;
   // The time of day for the records of runs; null: every run is at 1970-01-01.
   Clock* clock = nullptr;
+  // What a dry run does instead of saving; null: the program has no dry run.
+  const DryRunParts* dry_run = nullptr;
 };
 
 struct Context {

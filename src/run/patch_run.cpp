@@ -7,7 +7,6 @@
 #include "run/entry_applier.h"
 #include "skr/entry_line.h"
 #include "run/list_check.h"
-#include "run/preview.h"
 #include "store/byte_order.h"
 
 namespace lfx {
@@ -25,7 +24,7 @@ bool LockGameFolderOnce(Context& context, std::unique_ptr<FileLock>& lock) {
 
 bool Save(Context& context, const std::string& loaded) {
   context.control().Doing("save " + loaded + ".GXT");
-  if (context.state.DryRun) return PreviewSave(context, loaded);
+  if (context.state.DryRun) return context.services.dry_run->save(context, loaded);
   context.ui().LogLine("Saving " + loaded + ".GXT ...");
   return SaveGXT(context, loaded);
 }
@@ -189,7 +188,7 @@ RunEnd RunPatch(Context& context) {
   // The closing box leaves the window usable, and a next run from it must find the lock free.
   lock.reset();
   if (state.DryRun) {
-    ui.LogLine(PreviewSummary(state));
+    ui.LogLine(context.services.dry_run->summary(state));
     ui.LogLine("Dry run: nothing was written.");
     return RunEnd::kCompleted;
   }

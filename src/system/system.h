@@ -203,9 +203,13 @@ class Ui {
   virtual void LogWarning(const std::string& text) { LogLine(text); }
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
-  // The chosen folder holds neither game's program, and the question comes again. The
-  // folder browser needs no word on it; a typed answer does.
-  virtual void NotAGameFolder(const std::string& folder) { (void)folder; }
+  // The chosen folder holds neither game's program, and the question comes again: first
+  // the reason, or the browser coming back would look like a fault.
+  virtual void NotAGameFolder(const std::string& folder) {
+    ShowBox(Owner::kMainWindow, "Error",
+            "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the game's folder.",
+            Icon::kError);
+  }
   virtual void CloseMainWindow() = 0;
   // The application never shows its main window and ends when its message loop starts.
   virtual void TerminateWithoutWindow() = 0;

@@ -83,10 +83,10 @@ class ConsoleFaultTest(TempFolderTest):
                 self.assertEqual(check.stdout.splitlines(), errors)
                 result = self.lingofix("--build-standalone", "list.skr", base)
                 self.assertEqual(result.returncode, 1, result.stdout)
-                # the checker's lines, then the refusal quoting the first
+                # the checker's lines, then the refusal quoting them
                 self.assertEqual(result.stdout.splitlines(), errors)
                 self.assertEqual(result.stderr, b"[LFX Standalone] No standalone patcher was created: every run of it "
-                                                b"would refuse the list.\n\n" + errors[0] + b"\n")
+                                                b"would refuse the list.\n\n" + b"\n".join(errors) + b"\n")
                 self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
         # a list without errors still becomes a patcher, warnings and all
         self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.A=caf\xe9"))
@@ -94,6 +94,42 @@ class ConsoleFaultTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.count(b"warning"), 0)
         self.assertTrue(os.path.exists(self.path("gxtpatch.exe")))
+
+    def test_the_builder_replaces_a_file_only_with_force_and_never_the_list_or_its_base(self):
+        subprocess.run(["strip", "-o", self.path("base"), program("lingofix")], check=True)
+        with open(self.path("base"), "rb") as f:
+            base_bytes = f.read()
+        listed = skr(b"950", b"VC", b"american.MAIN.A=x")
+        self.write("list.skr", listed)
+        self.write("old.exe", b"an older file")
+        os.link(self.path("list.skr"), self.path("other-name.skr"))
+        cases = [
+            # (output, --force, exit status, what the output holds after)
+            ("old.exe", False, 1, b"an older file"),
+            ("list.skr", True, 1, listed),
+            ("other-name.skr", True, 1, listed),  # another name of the list
+            ("base", True, 1, base_bytes),
+            ("old.exe", True, 0, None),
+        ]
+        for output, force, status, after in cases:
+            with self.subTest(output=output, force=force):
+                result = self.lingofix("--build-standalone", "list.skr", "--base=" + self.path("base"),
+                                       "--output=" + output, *(["--force"] if force else []))
+                self.assertEqual(result.returncode, status, result.stderr)
+                with open(self.path(output), "rb") as f:
+                    data = f.read()
+                if after is not None:
+                    self.assertEqual(data, after)
+                    why = (b"The file exists already; --force replaces it." if not force else
+                           b"That file is the program the patcher is copied from; give the patcher a name of its own."
+                           if output == "base" else
+                           b"That file is the patch list that is loaded; give the patcher a name of its own.")
+                    self.assertEqual(result.stderr, b"[LFX Standalone] Could not create\n\n" +
+                                     self.path(output).encode() + b"\n\n" + why + b"\n")
+                else:
+                    self.assertTrue(data.startswith(base_bytes), output)
+                    self.assertTrue(data.endswith(b"american.MAIN.A=x\r\n"))
+        self.assertEqual(self.read("list.skr"), listed)
 
     def test_refusals_name_their_file(self):
         self.write("list.skr", skr(b"950", b"VC", b"QUIET=1", b"american.MAIN.K1=x"))

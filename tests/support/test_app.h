@@ -3,11 +3,13 @@
 #include <string>
 
 #include "run/app_state.h"
+#include "run/preview.h"
 #include "fakes/scripted_platform.h"
 
 namespace lfx {
 
 struct TestApp {
+  TestApp() { services.dry_run = &kPreviewParts; }
   MemoryFileSystem fs{"C:\\work"};
   ScriptedUi ui;
   ScriptedRunControl control;

@@ -53,10 +53,6 @@ void ConsoleUi::LogLine(const std::string& text) {
 
 std::string ConsoleUi::ShownPath(const std::string& path) { return PosixFileSystem::Turned(path); }
 
-void ConsoleUi::NotAGameFolder(const std::string& folder) {
-  ShowBox(Owner::kNone, "Error", "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the "
-                                 "game's folder.", Icon::kError);
-}
 
 bool ConsoleUi::AskYesNo(const std::string& caption, const std::string& text) {
   if (!::isatty(STDIN_FILENO)) return false;

@@ -20,7 +20,6 @@ class ConsoleUi : public Ui {
   void LogLines(const std::string& lines) override;
   void LogWarning(const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
-  void NotAGameFolder(const std::string& folder) override;
   void CloseMainWindow() override {}
   void TerminateWithoutWindow() override {}
 };

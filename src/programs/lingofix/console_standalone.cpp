@@ -36,7 +36,7 @@ void PrintListErrors(Context& context, const std::string& list_path) {
 
 const char kBuildStandaloneUsage[] =
     "usage: lingofix --build-standalone LIST.skr [--output=gxtpatch.exe] [--path='..\\'] [--quiet] [--ask]\n"
-    "                [--base=lingofix.exe]\n"
+    "                [--base=lingofix.exe] [--force]\n"
     "\n"
     "Writes a standalone patcher: the plain program (by default the Windows program\n"
     "lingofix.exe beside this one) with the list and its options appended, byte for byte\n"
@@ -45,7 +45,9 @@ const char kBuildStandaloneUsage[] =
     "bytes, as in every Windows patcher), or a Linux lingofix, stripped or not, for a\n"
     "Linux patcher (the copy is padded to 1,048,576 bytes, where its list begins).\n"
     "--path is the game folder as the patcher sees it from where it runs; quote it for the\n"
-    "shell, which reads a backslash as an escape: --path='..\\'.\n";
+    "shell, which reads a backslash as an escape: --path='..\\'.\n"
+    "--force replaces an output file that exists already; without it the build refuses.\n"
+    "The output is never the list itself nor the program it copies.\n";
 
 namespace {
 
@@ -82,10 +84,12 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   std::string base;  // the one --base= names, else the first of base_places that is there
   bool quiet = false;
   bool ask = false;
+  bool force = false;
   for (const std::string& argument : arguments) {
     std::string value;
     if (argument == "--quiet") quiet = true;
     else if (argument == "--ask") ask = true;
+    else if (argument == "--force") force = true;
     else if (TakeValue(argument, "--path", value)) options.path = value;
     else if (TakeValue(argument, "--output", value)) options.file_name = value;
     else if (TakeValue(argument, "--base", value)) base = value;
@@ -109,7 +113,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   FileSelectionView view;
   SelectFile(context, context.fs().FullPath(list_path), '.', view);
   if (!view.buttons_enabled) {
-    if (!view.info.empty()) {
+    if (!view.refused) {
       return Refuse(context, list_path + ":\r" + view.info + "\r\rOnly lists of type VC or G3 and version 0.92 to 0.95 "
                                                              "can become standalone patchers.");
     }
@@ -151,7 +155,8 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     return Refuse(context, base + " is neither a Windows nor a Linux program, so it cannot become a patcher.");
   }
   PrintListErrors(context, list_path);
-  return BuildStandalone(context, options, base, list_path, list_offset - length) ? 0 : 1;
+  const ExistingOutput existing = force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
+  return BuildStandalone(context, options, base, list_path, existing, list_offset - length) ? 0 : 1;
 }
 
 }  // namespace lfx

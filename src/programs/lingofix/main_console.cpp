@@ -23,6 +23,7 @@
 #include "lfx_version.h"
 #include "author/linux_program.h"
 #include "author/list_report.h"
+#include "run/preview.h"
 #include "run/restore.h"
 #include "platform/posix/console_ui.h"
 #include "platform/posix/posix_clock.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   fs.ReportLeftoversTo(ui);
   lfx::PosixClock clock;
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control, nullptr, nullptr, &clock};
+  services.dry_run = &lfx::kPreviewParts;
   // The first GXT file is read while the list is sorted.
   lfx::PosixSideWork side_work;
   services.side_work = &side_work;
