@@ -3,7 +3,7 @@ list that changes and adds entries.
 
   make_workload.py NAME OUTPUT_FOLDER [--seed N] [--lines N] [--tables N]
 
-NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
+NAME: w1-vc, w2-vc, w2short-vc, listheavy-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w1: MAIN with 8,000 entries and 80 mission tables of 150, texts of 20 to 120 characters,
       a list of 5,000 lines with changes, additions, duplicate keys and carry-over lines.
   w2: 128 tables of 12,000 entries, a list of 1,000,000 lines, half changes and half
@@ -12,9 +12,13 @@ NAME: w1-vc, w2-vc, w2short-vc (vice city layout), w1-g3, w2-g3 (gta 3 layout).
   w2short: W2's shape with short texts: 128 tables of 12,000 entries of 3 to 9 words, a list
       of 1,000,000 lines "american.TABLE.KNNNNNN=patched text number N", half changes and
       half additions.
+  listheavy: a small GXT (MAIN with 2,000 entries) and a list of 600,000 lines adding 7,500
+      keys to each of 80 new tables.
 --tables makes a w2 or w2short workload of that many tables (in the vice city layout), its
 list scaled down alike: 7,812 lines a table.
 --lines cuts the list to its first N entry lines (after shuffling), for scaling runs.
+--translation also writes text/spanish.gxt: the same tables and keys, every text another one
+of about its length with some of the games' accented letters, for the translators' modes.
 """
 import argparse
 import os
@@ -109,18 +113,48 @@ def w2short(rng, vc, tables_wanted=128):
     return tables, lines
 
 
+def listheavy(rng, vc):
+    tables = [("MAIN", [("K%05d" % i, text(rng)) for i in range(2000)])]
+    lines = []
+    for t in range(80):
+        for i in range(7500):
+            lines.append("american.ADD%03d.N%05d=%s" % (t, i, text(rng)))
+    return tables, lines
+
+
+# Letters and the codes of their accented forms in the games' European font.
+ACCENTS = {"a": "\u0098", "e": "\u009e", "i": "\u00a2", "o": "\u00a6", "u": "\u00aa", "n": "\u00ae"}
+
+
+def translated(rng, tables):
+    """Each text another of about its length, one letter in eight accented."""
+    result = []
+    for name, entries in tables:
+        rows = []
+        for key, value in entries:
+            words = text(rng)
+            while len(words) < len(value):
+                words += " " + text(rng)
+            words = words[:len(value)]
+            rows.append((key, "".join(ACCENTS.get(c, c) if rng.random() < 0.125 else c for c in words)))
+        result.append((name, rows))
+    return result
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("name", choices=["w1-vc", "w2-vc", "w2short-vc", "w1-g3", "w2-g3"])
+    parser.add_argument("name", choices=["w1-vc", "w2-vc", "w2short-vc", "listheavy-vc", "w1-g3", "w2-g3"])
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--lines", type=int, default=0)
     parser.add_argument("--tables", type=int, default=128)
+    parser.add_argument("--translation", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     vc = args.name.endswith("vc")
-    make = w1 if args.name.startswith("w1") else w2short if args.name.startswith("w2short") else w2
-    tables, lines = make(rng, vc) if make is w1 else make(rng, vc, args.tables)
+    make = (w1 if args.name.startswith("w1") else w2short if args.name.startswith("w2short")
+            else listheavy if args.name.startswith("listheavy") else w2)
+    tables, lines = make(rng, vc) if make in (w1, listheavy) else make(rng, vc, args.tables)
     rng.shuffle(lines)
     if args.lines:
         lines = lines[:args.lines]
@@ -129,6 +163,9 @@ def main():
         f.write(b"workload")
     with open(os.path.join(args.output, "text", "american.gxt"), "wb") as f:
         f.write(gxt(tables, vc))
+    if args.translation:
+        with open(os.path.join(args.output, "text", "spanish.gxt"), "wb") as f:
+            f.write(gxt(translated(rng, tables), vc))
     with open(os.path.join(args.output, "list.skr"), "w", newline="") as f:
         f.write("950\r\n" + ("VC" if vc else "G3") + "\r\n")
         for line in lines:

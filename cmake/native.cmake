@@ -16,12 +16,21 @@ add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
+# The translators' modes (the translation check, the PO file written and read) for the
+# console program and the tests; the Windows program goes without. Built for speed: these
+# passes go over whole files of a few hundred megabytes.
+add_library(lingofix_translation STATIC src/po/po_format.cpp src/author/text_tokens.cpp src/author/translation_check.cpp
+            src/author/po_export.cpp src/author/po_import.cpp src/author/imported_list.cpp
+            src/author/replacing_write.cpp)
+target_link_libraries(lingofix_translation PUBLIC lingofix_text)
+target_compile_options(lingofix_translation PRIVATE ${LFX_CORE_FLAGS} -O2)
+
 # The console program: every mode, one program.
 add_executable(lingofix src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp
                src/programs/lingofix/console_hints.cpp src/programs/lingofix/console_list_file.cpp
                src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp
-               src/programs/lingofix/console_standalone.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
+               src/programs/lingofix/console_standalone.cpp src/programs/lingofix/console_translation.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_translation lingofix_posix lingofix_text)
 target_compile_definitions(lingofix PRIVATE $<$<BOOL:${LFX_TEST_HOOKS}>:LFX_TEST_HOOKS>)
 lfx_check_plain_size(lingofix OFF)
 

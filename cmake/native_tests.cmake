@@ -7,7 +7,7 @@ target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cp
 target_include_directories(unit_tests PRIVATE tests)
 target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs"
                                               LFX_GLYPH_TABLES="${CMAKE_SOURCE_DIR}/data/glyphs")
-target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE lingofix_translation lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
 # The tests see the core's classes as the core does: without RTTI, their virtual tables are
 # the core's, and built across files the two must be one.
 target_compile_options(unit_tests PRIVATE -fno-rtti)
@@ -30,6 +30,7 @@ set_tests_properties(e2e.test_install e2e.test_completion PROPERTIES RESOURCE_LO
 
 # Benchmarks: phase timings in one process, and micro-benchmarks.
 add_executable(bench-phases bench/phase_timer.cpp)
+add_executable(bench-physical-floor bench/physical_floor.cpp)
 target_link_libraries(bench-phases PRIVATE lingofix_posix lingofix_scripted)
 target_compile_options(bench-phases PRIVATE -fno-rtti)
 add_executable(bench-colliding-keys bench/colliding_keys.cpp)

@@ -8,6 +8,7 @@ target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD LFX_EXACT_PLAIN_S
 add_executable(lingofix WIN32
   src/programs/lingofix-windows/main_win32.cpp
   src/platform/win32/win32_file_system.cpp
+  src/platform/win32/win32_text.cpp
   src/platform/win32/win32_forms.cpp
   src/platform/win32/win32_main_window.cpp
   src/platform/win32/win32_standalone_dialog.cpp
@@ -31,6 +32,7 @@ lfx_check_plain_size(lingofix ON)
 if(BUILD_TESTING)
   # The end-to-end tests drive the program's real windows under Wine with this helper.
   add_executable(lfx-driver tests/e2e/win32_driver.cpp)
+  target_include_directories(lfx-driver PRIVATE src)
   target_link_libraries(lfx-driver PRIVATE comctl32 shell32 user32)
   target_link_options(lfx-driver PRIVATE -static -s)
 

@@ -77,7 +77,8 @@ _lingofix() {
   _lingofix_before
   for word in "${before[@]}"; do
     case $word in
-      --check | --restore | --build-standalone | --from-utf8 | --diff) mode=$word ;;
+      --check | --restore | --build-standalone | --from-utf8 | --diff | --check-translation | --to-po | --from-po)
+        mode=$word ;;
     esac
   done
 
@@ -101,11 +102,14 @@ _lingofix() {
   case $mode in
     --check) options="-PATH= --quiet --utf8" ;;
     --restore) options="-PATH= --original --dry-run" ;;
-    --build-standalone) options="--output= --path= --quiet --ask --base= --help" ;;
+    --build-standalone) options="--output= --path= --quiet --ask --base= --force --help" ;;
     --from-utf8) options="--vc --g3 --glyphs=" ;;
     --diff) options="-PATH= --name= --utf8 --glyphs=" ;;
+    --check-translation) options="-PATH= --quiet --help" ;;
+    --to-po) options="--language= --glyphs= --help" ;;
+    --from-po) options="--vc --g3 --name= -PATH= --glyphs= --help" ;;
     *) options="-FILE= -PATH= -QUIET=1 -ASK=1 --dry-run --utf8 --glyphs= --check --restore --build-standalone
-                --from-utf8 --diff --help -h --version" ;;
+                --from-utf8 --diff --check-translation --to-po --from-po --help -h --version" ;;
   esac
 
   if [[ $cur == -* ]]; then
@@ -115,7 +119,8 @@ _lingofix() {
 
   case $mode in
     --check | --build-standalone) _lingofix_files '*.[sS][kK][rR]' ;;
-    --diff) _lingofix_files '*.[gG][xX][tT]' ;;
+    --diff | --check-translation | --to-po) _lingofix_files '*.[gG][xX][tT]' ;;
+    --from-po) _lingofix_files '*.[pP][oO]' ;;
     --restore) _lingofix_backup_names ;;
     *) _lingofix_files ;;
   esac

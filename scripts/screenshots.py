@@ -4,11 +4,11 @@ main-window-144dpi.png at 144 DPI."""
 import os
 import subprocess
 import sys
-import tempfile
+import shutil
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from gxt_files import multi_file  # noqa: E402
-from wine_harness import MAIN_TITLE, PROGRAM, SOURCE, Wine, wine_path  # noqa: E402
+from wine_harness import MAIN_TITLE, PROGRAM, SOURCE, Wine  # noqa: E402
 
 OUT = os.path.join(SOURCE, "docs", "screenshots")
 
@@ -23,15 +23,25 @@ def open_list(wine, work):
     program = wine.start(PROGRAM, cwd=work)
     wine.drive("wait", MAIN_TITLE)
     wine.drive("click", MAIN_TITLE, "201")
-    wine.drive("open-file", wine_path(os.path.join(work, "vicecity.skr")))
+    wine.drive("open-file", GAMES + "\\vicecity.skr")
     wine.drive("wait", MAIN_TITLE)
     subprocess.run(["sleep", "1"])
     return program
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="lfx-shots-")
+# The pictures show a path as a player's would read, not Wine's Z: drive.
+GAMES = "C:\\Games"
+
+
+def make_work(wine):
+    """C:\\Games in the prefix, with the example list and a vice city folder; its path."""
+    work = os.path.join(wine.env["WINEPREFIX"], "drive_c", "Games")
+    shutil.rmtree(work, ignore_errors=True)
+    fill_work(work)
+    return work
+
+
+def fill_work(work):
     os.makedirs(os.path.join(work, "game", "text"))
     with open(os.path.join(work, "game", "gta-vc.exe"), "wb") as f:
         f.write(b"exe")
@@ -42,8 +52,15 @@ def main():
         skr = f.read()
     with open(os.path.join(work, "vicecity.skr"), "wb") as f:
         f.write(skr)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(SOURCE, "examples", "vicecity.skr"), "rb") as f:
+        skr = f.read()
     wine = Wine()
     try:
+        work = make_work(wine)
         program = open_list(wine, work)
         shoot(wine, "main-window.png")
         wine.drive("click", MAIN_TITLE, "203")
@@ -70,6 +87,7 @@ def main():
 
     wine = Wine(144)
     try:
+        work = make_work(wine)
         program = open_list(wine, work)
         shoot(wine, "main-window-144dpi.png")
         wine.drive("close", MAIN_TITLE)

@@ -3,7 +3,8 @@
 # Usage: setup.sh [demo|release|tests|screenshots]   (tests when none is named)
 #   demo         building the console programs: a compiler and CMake
 #   release      also the Windows program's tool chain and the packaging tools
-#   tests        also GoogleTest, Python, Wine with Xvfb, clang for the fuzzers, bash-completion
+#   tests        also GoogleTest, Python, Wine with Xvfb, clang for the fuzzers, bash-completion,
+#                gettext (the PO files' round trip through the translators' tools)
 #   screenshots  the tests' set and the tools that take screenshots
 set -euo pipefail
 
@@ -11,7 +12,7 @@ job=${1:-tests}
 demo=(build-essential cmake)
 release=("${demo[@]}" g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip dpkg-dev lintian)
 tests=("${release[@]}" python3 libgtest-dev libbenchmark-dev wine wine32:i386 xvfb fonts-wine clang-14
-       libclang-rt-14-dev strace groff-base bash-completion)
+       libclang-rt-14-dev strace groff-base bash-completion gettext)
 case $job in
   demo) packages=("${demo[@]}") what="the console programs' build" ;;
   release) packages=("${release[@]}") what="the release builds" ;;

@@ -18,14 +18,15 @@ std::string VersionLabel(int32_t version, char decimal_separator) {
 
 void SelectFile(Context& context, const std::string& full_path, char decimal_separator, FileSelectionView& view) {
   AppState& state = context.state;
+  view = FileSelectionView();
   view.path = full_path;
   state.Patches = PatchList();
   // A refused file leaves no list behind: the window says so, and no button can act on a
   // half-loaded one.
   auto refuse = [&](const std::string& text) {
     state.Patches = PatchList();
-    view.info.clear();
-    view.buttons_enabled = false;
+    view = FileSelectionView();
+    view.refused = true;
     ShowErrorBox(context.ui(), text);
   };
   std::string text;
@@ -33,6 +34,10 @@ void SelectFile(Context& context, const std::string& full_path, char decimal_sep
   if (!context.fs().ReadWholeUpTo(full_path, kMaxListBytes, text, error)) {
     return refuse("Cannot open file \"" + full_path + "\". " + error);
   }
+  // A program or a list in another encoding would be read as one line or a strange first
+  // one; its bytes tell what it is.
+  const std::string problem = ListBytesProblem(std::string_view(text).substr(0, 3));
+  if (!problem.empty()) return refuse("\"" + full_path + "\" is not a patch list: " + problem + ".");
   state.Patches.SetText(std::move(text));
   state.ListName = full_path;
   if (state.Patches.Count() < 2) {

@@ -13,15 +13,19 @@ namespace lfx {
 std::string VersionLabel(int32_t version, char decimal_separator);
 
 
+// The label while no list is loaded.
+constexpr const char kNoListLoaded[] = "No list is loaded.";
+
 struct FileSelectionView {
   std::string path;  // txtSKR
-  std::string info;  // lblInfo, "\r" between its lines
+  std::string info = kNoListLoaded;  // lblInfo, "\r" between its lines
   bool buttons_enabled = false;
+  bool refused = false;  // the reason has been shown
 };
 
 // cmdSelectClick once the open dialog has given `full_path`. Each step runs only after the one
 // before it succeeded. A refused file goes to the default error box and leaves no list
-// loaded: the label empty, the buttons disabled, the path showing what was refused.
+// loaded: the field empty, the label saying so, the buttons disabled.
 void SelectFile(Context& context, const std::string& full_path, char decimal_separator, FileSelectionView& view);
 
 }  // namespace lfx

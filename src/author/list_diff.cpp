@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "author/gxt_reading.h"
 #include "base/ascii_case.h"
 #include "run/gxt_file.h"
 #include "gxt/gxt_format.h"
@@ -42,37 +43,12 @@ bool HoldsEntry(const TableStore& store, const std::string& table, std::string_v
   return false;
 }
 
-const char* LayoutName(bool is_vc) { return is_vc ? "gta vice city (tables)" : "gta 3 (one key block)"; }
-
-// A reader's message, which breaks its lines with "\r", on one line.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '\r') {
-      out += c;
-    } else if (!out.empty() && out.back() != ' ') {
-      out += ' ';
-    }
-  }
-  return out;
-}
-
-bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, bool& is_vc, ListDiff& diff) {
-  SharedBytes bytes;
+bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, bool& is_vc, ListDiff& diff,
+                 SideWork* side) {
   std::string error;
-  if (!fs.ReadSharedUpTo(path, kMaxFileBytes, bytes, error)) {
-    Note(diff.errors, {path, ": the file cannot be read: ", error});
-    return false;
-  }
-  const GxtReadResult read = ReadGxt(bytes, store);
-  if (read.error != GxtError::kNone) {
-    const std::string reason = GxtErrorText(read, path);
-    Note(diff.errors,
-         {path, ": the file does not load: ", reason.empty() ? "a table without entries" : OneLine(reason)});
-    return false;
-  }
-  is_vc = read.is_vc;
-  return true;
+  if (ReadGxtFile(fs, path, store, is_vc, error, side)) return true;
+  diff.errors.push_back(std::move(error));
+  return false;
 }
 
 }  // namespace
@@ -116,10 +92,22 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
       if (original.FindEntry(t, key) != j || (et >= 0 && edited.FindEntry(et, key) != 0)) continue;
       note(diff.warnings, table.Name, key, "removed; a list cannot remove an entry, so a run leaves it.");
     }
+    // Only the texts of a table read again: large files are not held whole meanwhile.
+    original.UnloadTable(t);
+    if (et >= 0) edited.UnloadTable(et);
   }
 
   CarriedFields fields;
   fields.file = name;
+  // Room for the lines at once, as if every entry differed: a text takes a byte a unit in
+  // the games' codes where the file takes two. Pages that no line reaches are never touched,
+  // and growing the buffer would hold it twice for a moment.
+  size_t room = diff.line_bytes.size();
+  for (int t = 0; t < edited.TableCount(); ++t) {
+    const TTable& table = edited.Table(t);
+    room += table.File.bytes.size() / 2 + static_cast<size_t>(table.Count) * (name.size() + table.Name.size() + 16);
+  }
+  diff.line_bytes.reserve(room);
   for (int t = 0; t < edited.TableCount(); ++t) {
     const TTable& table = edited.Table(t);
     // Runs and games alike find the first table of a name, and in it the first entry of a key.
@@ -142,23 +130,28 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
       fields.key = entry.Key();
       std::string problem = FieldProblem(fields.table, fields.key);
       if (problem.empty()) problem = EntryLineProblem(fields, diff.is_vc, true);
-      std::string line = Joined({name, ".", table.Name, ".", entry.Key(), "="});
+      std::string& line = diff.line_bytes;
+      const size_t start = line.size();
+      line.append(name).append(".").append(table.Name).append(".").append(entry.Key()).append("=");
       if (problem.empty() && form.Append(entry.Value(), line, problem)) {
-        diff.lines.push_back(std::move(line));
+        diff.line_starts.push_back(start);
       } else {
+        line.resize(start);
         note(diff.errors, table.Name, entry.Key(), problem);
       }
     }
+    edited.UnloadTable(t);
+    if (ot >= 0) original.UnloadTable(ot);
   }
 }
 
 void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::string& edited_path,
-                  const std::string& name, const ListTextForm& form, ListDiff& diff) {
+                  const std::string& name, const ListTextForm& form, ListDiff& diff, SideWork* side) {
   TableStore original, edited;
   bool original_vc = false, edited_vc = false;
   // Both are read, so that one look shows what is wrong with either.
-  const bool original_read = LoadForDiff(fs, original_path, original, original_vc, diff);
-  if (!LoadForDiff(fs, edited_path, edited, edited_vc, diff) || !original_read) return;
+  const bool original_read = LoadForDiff(fs, original_path, original, original_vc, diff, side);
+  if (!LoadForDiff(fs, edited_path, edited, edited_vc, diff, side) || !original_read) return;
   if (original_vc != edited_vc) {
     Note(diff.errors, {edited_path, " has the layout of ", LayoutName(edited_vc), ", ", original_path, " that of ",
                        LayoutName(original_vc), "; a list changes files of one layout."});
@@ -176,7 +169,7 @@ void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::s
 }
 
 void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std::string>& names,
-                    const ListTextForm& form, ListDiff& diff) {
+                    const ListTextForm& form, ListDiff& diff, SideWork* side) {
   if (game_path.empty() || game_path.back() != '\\') game_path += '\\';
   fs.SetGameFolder(game_path);
   const bool swept = names.empty();
@@ -194,7 +187,7 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
     } else if (!fs.IsFile(kept)) {
       Note(swept ? diff.warnings : diff.errors, {"No original is kept for ", path, " (", kept, ")."});
     } else {
-      DiffGxtFiles(fs, kept, path, AsciiLowerCase(stem), form, diff);
+      DiffGxtFiles(fs, kept, path, AsciiLowerCase(stem), form, diff, side);
     }
   }
   if (diff.files == 0 && diff.errors.empty()) {
@@ -202,14 +195,30 @@ void DiffGameFolder(FileSystem& fs, std::string game_path, const std::vector<std
   }
 }
 
-std::string ListText(const ListDiff& diff) {
-  std::string text = diff.is_vc ? "950\r\nVC\r\n" : "950\r\nG3\r\n";
-  std::vector<std::string_view> views(diff.lines.begin(), diff.lines.end());
+void PutListText(const ListDiff& diff, ByteSink& sink) {
+  const std::string_view head = diff.is_vc ? "950\r\nVC\r\n" : "950\r\nG3\r\n";
+  std::vector<std::string_view> views(diff.LineCount());
+  for (size_t i = 0; i < views.size(); ++i) views[i] = diff.Line(i);
+  // Lines go out in pieces of about this size.
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::string piece(head);
   for (uint32_t i : OrdinalOrder(views.data(), views.size())) {
-    text += diff.lines[i];
-    text += "\r\n";
+    piece.append(views[i]).append("\r\n");
+    if (piece.size() >= kPiece) {
+      sink.Put(piece.data(), piece.size());
+      piece.clear();
+    }
   }
-  return text;
+  sink.Put(piece.data(), piece.size());
+}
+
+std::string ListText(const ListDiff& diff) {
+  struct Whole : ByteSink {
+    void Put(const char* data, size_t size) override { text.append(data, size); }
+    std::string text;
+  } whole;
+  PutListText(diff, whole);
+  return whole.text;
 }
 
 std::string ListFileName(const std::string& path) {

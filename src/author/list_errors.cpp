@@ -80,21 +80,40 @@ std::string ListProblemLine(const std::string& list_name, int line, const char* 
   return out;
 }
 
-std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors) {
-  class First : public ListVisitor {
-   public:
-    // The first in the list's line order, as the checker prints them.
+std::string FirstListErrors(const PatchList& list, const std::string& list_name, size_t most, const char* between,
+                            int& errors) {
+  // The walk meets the lines in the order a run applies them; the checker prints them in the
+  // list's. Only the first few are kept, in order, however many there are; fixed rows, as
+  // the Windows program has little room for the library's containers.
+  constexpr size_t kMost = 16;
+  struct Earliest : ListVisitor {
     void Error(int line, const std::string& text) override {
-      if (number == 0 || line < number) {
-        number = line;
-        first = text;
+      size_t at = kept;
+      while (at > 0 && lines[at - 1] > line) --at;
+      if (at >= most) return;
+      if (kept < most) ++kept;
+      for (size_t i = kept - 1; i > at; --i) {
+        lines[i] = lines[i - 1];
+        texts[i].swap(texts[i - 1]);
       }
+      lines[at] = line;
+      texts[at] = text;
     }
-    int number = 0;
-    std::string first;
-  } visitor;
-  errors = WalkList(list, visitor);
-  return errors ? ListProblemLine(list_name, visitor.number, "error", visitor.first) : std::string();
+    size_t most = 0, kept = 0;
+    int lines[kMost] = {};
+    std::string texts[kMost];
+  } earliest;
+  earliest.most = most < kMost ? most : kMost;
+  errors = WalkList(list, earliest);
+  std::string shown;
+  for (size_t i = 0; i < earliest.kept; ++i) {
+    shown += (i ? between : "") + ListProblemLine(list_name, earliest.lines[i], "error", earliest.texts[i]);
+  }
+  return shown;
+}
+
+std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors) {
+  return FirstListErrors(list, list_name, 1, "", errors);
 }
 
 }  // namespace lfx

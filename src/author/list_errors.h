@@ -38,9 +38,13 @@ HeaderOptions ReadHeaderOptions(const LineViews& lines);
 // Returns the number of errors.
 int WalkList(const PatchList& list, ListVisitor& visitor);
 
-// The error of the first line as the list checker prints it (LIST:LINE: error: text), empty
-// when none;
-// `errors` gets their number.
+// The first `most` errors (16 at most) in the list's line order as the list checker prints
+// them (LIST:LINE: error: text), `between` between them; `errors` gets the number of all.
+std::string FirstListErrors(const PatchList& list, const std::string& list_name, size_t most, const char* between,
+                            int& errors);
+
+// The error of the first line as the list checker prints it, empty when none; `errors` gets
+// their number.
 std::string FirstListError(const PatchList& list, const std::string& list_name, int& errors);
 
 // LIST:LINE: error|warning: text, on one line.

@@ -53,17 +53,6 @@ void Word(const Scan& scan, const Finding& finding, std::string& out);
 // What such a finding's text will need, asked for early.
 void AskAhead(const Scan& scan, const Finding& finding);
 
-// Appends `number` in decimal, without a string of its own.
-void AppendNumber(std::string& out, uint32_t number) {
-  char digits[10];
-  int at = 10;
-  do {
-    digits[--at] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  out.append(digits + at, static_cast<size_t>(10 - at));
-}
-
 class Report {
  public:
   Report(Ui& ui, std::string list, bool quiet) : ui_(ui), list_(std::move(list)), quiet_(quiet) {}
@@ -393,7 +382,8 @@ void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool i
       continue;
     }
     const int64_t size = static_cast<int64_t>(bytes->size());
-    GxtReadResult read = ReadGxt(bytes, store);
+    // Its tables on the helpers, as a run reads them.
+    GxtReadResult read = ReadGxt(bytes, store, context.services.side_work);
     if (read.error != GxtError::kNone) {
       const std::string reason = GxtErrorText(read, name + ".gxt");
       report.Error(line, Joined({shown, " does not load: ", reason.empty() ? "a table without entries" : reason}));

@@ -2,6 +2,7 @@
 
 #include "author/list_errors.h"
 #include "run/list_warnings.h"
+#include "base/counted.h"
 
 namespace lfx {
 
@@ -22,9 +23,22 @@ std::string OutputNameRefusal(const std::string& file_name) {
   return file_name.empty() ? "Could not create the standalone patcher:\r\rThe output file name is empty." : "";
 }
 
+namespace {
+
+// Whether the two names lead to one file: the same full name, or another name of it (a
+// link, or a short name that Windows gives it).
+bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
+  if (fs.FileKey(a) == fs.FileKey(b)) return true;
+  FileStamp first, second;
+  return fs.StampOf(a, first) && fs.StampOf(b, second) && first.file != 0 && first.device == second.device &&
+         first.file == second.file;
+}
+
+}  // namespace
+
 bool BuildStandalone(Context& context, const StandaloneOptions& options, const std::string& exe_path,
-                     const std::string& list_name, int64_t padding, WrongText wrong_text, bool errors_shown,
-                     std::string* refused) {
+                     const std::string& list_name, ExistingOutput existing, int64_t padding, WrongText wrong_text,
+                     bool errors_shown, std::string* refused) {
   FileSystem& fs = context.fs();
   std::string text(static_cast<size_t>(padding > 0 ? padding : 0), '\0');
   std::string list_text;
@@ -35,13 +49,19 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   // A patcher that every player's run refuses would be a failure reported as success.
+  // The box names them in the list's order, as the checker does, as many as a screen holds.
+  constexpr size_t kShownErrors = 12;
   int errors = 0;
-  const std::string first_error = FirstListError(context.state.Patches, list_name, errors);
+  const std::string shown = FirstListErrors(context.state.Patches, list_name, kShownErrors, "\r", errors);
   if (errors > 0) {
-    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption,
-                         "No standalone patcher was created: every run of it would refuse the list." +
-                             (errors_shown ? std::string() : "\r\r" + first_error),
-                         Icon::kError);
+    std::string text = "No standalone patcher was created: every run of it would refuse the list.";
+    if (!errors_shown) {
+      text += "\r\r" + shown;
+      if (errors > static_cast<int>(kShownErrors)) {
+        text += "\r... and " + Counted(errors - static_cast<int64_t>(kShownErrors), "more error", "more errors");
+      }
+    }
+    context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, text, Icon::kError);
     return false;
   }
   // Every player would get what the author did not write.
@@ -64,7 +84,23 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   const std::string full_path = fs.FullPath(output);
-  if (fs.IsFile(output)) fs.RemoveFile(output);
+  if (fs.IsFile(output)) {
+    const char* own = SameFile(fs, output, list_name) ? "the patch list that is loaded"
+                      : SameFile(fs, output, exe_path) ? "the program the patcher is copied from"
+                                                       : nullptr;
+    if (own || existing == ExistingOutput::kRefuse) {
+      const std::string why = own ? std::string("That file is ") + own + "; give the patcher a name of its own."
+                                  : "The file exists already; --force replaces it.";
+      context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, "Could not create\r\r" + full_path + "\r\r" + why,
+                           Icon::kError);
+      return false;
+    }
+    if (existing == ExistingOutput::kAsk &&
+        !context.ui().AskYesNo(kStandaloneCaption, full_path + "\r\rexists already. Replace it?")) {
+      return false;
+    }
+    fs.RemoveFile(output);
+  }
 
   std::string error;
   std::string failed;

@@ -11,11 +11,20 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+void AppendNumber(std::string& out, uint64_t number) {
+  char digits[20];
+  int at = 20;
+  do {
+    digits[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  out.append(digits + at, static_cast<size_t>(20 - at));
+}
+
 std::string WithThousands(int64_t value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
   return value < 0 ? "-" + digits : digits;
 }
-
 
 }  // namespace lfx

@@ -10,6 +10,10 @@ namespace lfx {
 
 std::string Joined(std::initializer_list<std::string_view> parts);
 
+// Appends `number` in decimal, without a string of its own: reports and files written
+// entry by entry append millions of them.
+void AppendNumber(std::string& out, uint64_t number);
+
 // 262143 as "262,143".
 std::string WithThousands(int64_t value);
 

@@ -22,6 +22,10 @@ class ByteView : public std::string_view {
     (void)length;
   }
   void Unload() const { Unload(0, size()); }
+  // The platform's handle of the open file these bytes are mapped from, all of it from its
+  // start: a file of the platform's may copy them from there without reading them. -1 for
+  // bytes of the program's own.
+  virtual intptr_t SourceFile() const { return -1; }
 };
 
 using SharedBytes = std::shared_ptr<const ByteView>;

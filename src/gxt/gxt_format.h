@@ -48,6 +48,9 @@ constexpr size_t kReadApartFrom = size_t{4} << 20;
 GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store, SideWork* side = nullptr,
                       size_t apart_from = kReadApartFrom);
 GxtReadResult ReadGxt(const std::string& bytes, TableStore& store);
+// What ReadGxt would say of the bytes, without keeping their entries: each table's pages go
+// back as it is passed, so a large file is checked in little memory.
+GxtReadResult CheckGxt(const SharedBytes& bytes, SideWork* side = nullptr, size_t apart_from = kReadApartFrom);
 
 // The text the user sees for a failed read of `file_name` (for example "american.gxt");
 // empty for kEmptyKeyBlock, which has no message of its own.

@@ -27,11 +27,13 @@ struct GxtTableAt {
 
 class Reader {
  public:
-  Reader(const SharedBytes& bytes, TableStore& store, GxtReadResult& result)
+  // A reader that only checks keeps no entries: the store gets the tables and their blocks.
+  Reader(const SharedBytes& bytes, TableStore& store, GxtReadResult& result, bool check_only = false)
       : data_(reinterpret_cast<const unsigned char*>(bytes->data())),
         size_(static_cast<int64_t>(bytes->size())),
         store_(store),
-        result_(&result) {}
+        result_(&result),
+        check_only_(check_only) {}
   // A reader moved along with the result it reports into.
   void Rebind(GxtReadResult& result) { result_ = &result; }
 
@@ -211,10 +213,12 @@ class Reader {
       text_budget_ = budget;
       if (!ReadSharedTexts(rows, count, text_data)) return;
     }
-    // Room for a list's additions up front: growing a large table later moves all of it.
-    store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
-    store_.PrepareToAppend(t, static_cast<size_t>(count));
-    for (int64_t j = 0; j < count; ++j) store_.AppendRetainedEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
+    if (!check_only_) {
+      // Room for a list's additions up front: growing a large table later moves all of it.
+      store_.Reserve(t, static_cast<size_t>(std::min<int64_t>(kMaxEntries, count + count / 2 + 16)));
+      store_.PrepareToAppend(t, static_cast<size_t>(count));
+      for (int64_t j = 0; j < count; ++j) store_.AppendRetainedEntry(t, ShortNameViewAt(rows + kRowSize * j + 4), spans_[j]);
+    }
     result_->key.clear();
     const int32_t text_length = Int32At(text_data - 4);
     const int64_t tdat_end = text_data + static_cast<int64_t>(text_length);
@@ -328,13 +332,15 @@ class Reader {
   int64_t text_budget_ = size_;
   int64_t furthest_ = 0;  // the end of the furthest text of the table being read
   std::vector<TextSpan> spans_;  // the texts of the table being read, by row
+  bool check_only_;
 };
 
 // Reads the planned tables begin to end - 1, which the store holds from `first` on.
 class TablesApart : public SideTask {
  public:
-  TablesApart(const SharedBytes& bytes, TableStore& store, const GxtTableAt* begin, const GxtTableAt* end, int first)
-      : reader_(bytes, store, result), begin_(begin), end_(end), first_(first) {}
+  TablesApart(const SharedBytes& bytes, TableStore& store, const GxtTableAt* begin, const GxtTableAt* end, int first,
+              bool check_only)
+      : reader_(bytes, store, result, check_only), begin_(begin), end_(end), first_(first) {}
   TablesApart(TablesApart&& other) noexcept
       : result(other.result), reader_(other.reader_), begin_(other.begin_), end_(other.end_), first_(other.first_) {
     reader_.Rebind(result);
@@ -358,7 +364,8 @@ class TablesApart : public SideTask {
 // empty, where anything about the file would make the reads differ from one in order: a
 // fault anywhere, or texts that overlap beyond the file's size once all tables are read. The
 // read in order then finds it and says what.
-[[gnu::cold]] bool ReadTablesApart(const SharedBytes& bytes, TableStore& store, SideWork* side, GxtReadResult& result) {
+[[gnu::cold]] bool ReadTablesApart(const SharedBytes& bytes, TableStore& store, SideWork* side, GxtReadResult& result,
+                                   bool check_only) {
   std::vector<GxtTableAt> tables;
   {
     GxtReadResult planned;
@@ -382,7 +389,7 @@ class TablesApart : public SideTask {
       passed += tables[next].rows;
       ++next;
     }
-    shares.emplace_back(bytes, store, tables.data() + first, tables.data() + next, static_cast<int>(first));
+    shares.emplace_back(bytes, store, tables.data() + first, tables.data() + next, static_cast<int>(first), check_only);
   }
   RunTogether(side, shares);
   // A read in order gives every table the budget the tables before it left, so it decodes
@@ -414,12 +421,29 @@ class TablesApart : public SideTask {
 
 }  // namespace
 
-GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store, SideWork* side, size_t apart_from) {
+namespace {
+
+GxtReadResult ReadOrCheck(const SharedBytes& bytes, TableStore& store, SideWork* side, size_t apart_from,
+                          bool check_only) {
   GxtReadResult result;
   const bool apart = HelpersOf(side) > 0 && bytes->size() >= apart_from;
-  if (!apart || !ReadTablesApart(bytes, store, side, result)) Reader(bytes, store, result).Read(bytes);
+  if (!apart || !ReadTablesApart(bytes, store, side, result, check_only)) {
+    Reader(bytes, store, result, check_only).Read(bytes);
+  }
+  return result;
+}
+
+}  // namespace
+
+GxtReadResult ReadGxt(const SharedBytes& bytes, TableStore& store, SideWork* side, size_t apart_from) {
+  GxtReadResult result = ReadOrCheck(bytes, store, side, apart_from, false);
   if (result.error == GxtError::kNone) store.MarkLoaded();
   return result;
+}
+
+GxtReadResult CheckGxt(const SharedBytes& bytes, SideWork* side, size_t apart_from) {
+  TableStore tables;
+  return ReadOrCheck(bytes, tables, side, apart_from, true);
 }
 
 GxtReadResult ReadGxt(const std::string& bytes, TableStore& store) {

@@ -3,13 +3,66 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/hex_code.h"
 #include "base/joined.h"
 #include "gxt/game_limits.h"
 #include "skr/entry_line.h"
 #include "skr/list_bytes.h"
+#include "skr/utf8_hint.h"
 #include "system/side_work.h"
 
 namespace lfx {
+
+std::string Utf8LookWarning(const char* sequence, const std::string& list_path, bool is_vc) {
+  const unsigned char lead = static_cast<unsigned char>(*sequence);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  std::string bytes;
+  for (size_t i = 0; i < length; ++i) {
+    bytes += Joined({i ? " " : "", HexCode(static_cast<unsigned char>(sequence[i]), 2)});
+  }
+  return Joined({"the list looks UTF-8 encoded (", bytes,
+                 " here is one character): the games read each byte as a glyph code; lists are 8-bit text: convert "
+                 "the list with ",
+                 FromUtf8Command(list_path, is_vc)});
+}
+
+
+bool OddTildes(std::string_view text) { return std::count(text.begin(), text.end(), '~') % 2 != 0; }
+
+
+
+void TextWarnings(std::string_view text, bool is_vc, uint32_t line, WarningSink& sink) {
+  const int outside = FirstByteOutside(text, is_vc ? 0xBB : 0xE0);
+  if (outside >= 0) sink.Warn(line, true, UndrawnByteWarning(static_cast<unsigned char>(outside), is_vc));
+  if (OddTildes(text)) {
+    sink.Warn(line, false, "the text has an odd number of ~: the games read a ~ token up to the next ~, past the end "
+                           "of this text");
+  }
+  const std::string size = std::to_string(text.size());
+  if (text.size() > kMaxShownText) {
+    sink.Warn(line, false, Joined({"the text has ", size, " characters; the games show at most 255"}));
+  } else if (text.size() > kBigMessageText) {
+    sink.Warn(line, false, Joined({"the text has ", size, " characters; shown as a big message (mid-screen), the games "
+                                   "cut it at 128"}));
+  }
+}
+
+// The line of `at`, from 1: the last line that begins at or before it.
+uint32_t LineOf(const LineViews& lines, const char* at) {
+  uint32_t line = 0;
+  while (line < lines.size() && lines[line].data() <= at) ++line;
+  return line;
+}
+
+const char* Utf8Look(const PatchList& loaded) {
+  // The text from the first line to the end of the last, which a zero byte may end early. A
+  // list that begins with a byte order mark never gets here: its version line is refused.
+  const LineViews lines = loaded.Views();
+  const std::string_view last = lines[lines.size() - 1];
+  return FirstUtf8Sequence(std::string_view(lines[0].data(), static_cast<size_t>(last.data() + last.size() - lines[0].data())));
+}
+
+
 namespace {
 
 // Where the key of `line` (split as `entry`) ends: FILE.TABLE.KEY is what a line sets.

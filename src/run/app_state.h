@@ -69,6 +69,15 @@ struct AppState {
 };
 
 class WarningSink;
+struct AppState;
+struct Context;
+
+// A dry run's save and its closing line (run/preview.h). Only a program that offers a dry run
+// names them, so the Windows program, which has none, is built without them.
+struct DryRunParts {
+  bool (*save)(Context& context, const std::string& name);
+  std::string (*summary)(const AppState& state);
+};
 
 struct Services {
   FileSystem& fs;
@@ -81,12 +90,15 @@ struct Services {
   SideWork* side_work = nullptr;
   // The time of day for the records of runs; null: every run is at 1970-01-01.
   Clock* clock = nullptr;
+  // What a dry run does instead of saving; null: the program has no dry run.
+  const DryRunParts* dry_run = nullptr;
   // Start-up refuses a list (its version line, too few lines, or ASK=1 with QUIET=1) with the
   // Windows program's box "Invalid checksum!", whose text its players know; a program that
   // says why itself, after start-up, sets this.
   bool explains_refused_lists = false;
-  // Finds every warning of a list's own lines (run/list_warnings.h); null: only those that
-  // would put wrong text into the players' games, as the Windows program keeps its size.
+  // Finds the warnings of a list's own lines (run/list_warnings.h): every one (the console
+  // program), or those that would put wrong text into the players' games; null: none, as the
+  // Windows program keeps its fixed size.
   void (*list_warnings)(const PatchList& loaded, SideWork* side, const std::string& list_path,
                         WarningSink& sink) = nullptr;
 };

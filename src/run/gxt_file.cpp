@@ -59,6 +59,26 @@ std::unique_ptr<FileLock> LockGameFolder(Context& context, const std::string& st
   return nullptr;
 }
 
+namespace {
+
+// A patcher finds the game through a folder relative to where it runs ("..\"): run from
+// anywhere else it finds none, and the player learns where it belongs.
+std::string PatcherPlaceHint(Context& context) {
+  const std::string& game = context.state.GamePath;
+  const bool relative = !(game.size() > 1 && game[1] == ':') && !game.empty() && game[0] != '\\' && game[0] != '/';
+  FileSystem& fs = context.fs();
+  if (context.state.UsingFileParam || !relative || fs.IsFile(game + "gta-vc.exe") || fs.IsFile(game + "gta3.exe")) {
+    return std::string();
+  }
+  std::string folder = fs.FullPath(game);
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return "\r\rThis patcher takes '" + game + "' from the folder it runs in as the game folder, "
+         "and\r" + context.ui().ShownPath(folder) + "\rholds no gta. Put the patcher in a folder inside the game folder "
+         "and run it there.";
+}
+
+}  // namespace
+
 bool LoadGXT(Context& context, const std::string& name) {
   AppState& state = context.state;
   UseGameFolder(context);
@@ -67,8 +87,8 @@ bool LoadGXT(Context& context, const std::string& name) {
   // The stamp before the read: a change that the read or a later look at a mapped file
   // might see shows at the save.
   if (!context.fs().IsFile(path) || !context.fs().StampOf(path, state.LoadedStamp)) {
-    context.ui().ShowBox(Owner::kMainWindow, "Error", "File not accessible:\r" + context.ui().ShownPath(path),
-                         Icon::kError);
+    context.ui().ShowBox(Owner::kMainWindow, "Error",
+                         "File not accessible:\r" + context.ui().ShownPath(path) + PatcherPlaceHint(context), Icon::kError);
     return false;
   }
   SharedBytes bytes;

@@ -49,8 +49,10 @@ void ListWarnings(const PatchList& loaded, SideWork* side, const std::string& li
 // keeps its fixed size, finds of the warnings that would put wrong text into the players'
 // games. (A vice city list from a UTF-8 editor shows there as bytes the fonts do not draw; the
 // look of the whole list as UTF-8 is the console program's.)
-void WrongTextWarnings(const PatchList& loaded, const std::string& list_path, WarningSink& sink);
-// Through `services`: all of them where it finds them, else the wrong text.
+// (The signature of Services::list_warnings; the Windows program does not name it yet, for
+// want of room in its fixed size.)
+void WrongTextWarnings(const PatchList& loaded, SideWork* side, const std::string& list_path, WarningSink& sink);
+// Through `services`: as the program finds them, or none.
 void FindListWarnings(const Services& services, const PatchList& loaded, const std::string& list_path, WarningSink& sink);
 
 // "LIST:LINE: warning: text", the form editors jump to.

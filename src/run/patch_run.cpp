@@ -10,7 +10,6 @@
 #include "skr/entry_line.h"
 #include "run/list_check.h"
 #include "run/list_warnings.h"
-#include "run/preview.h"
 #include "store/byte_order.h"
 
 namespace lfx {
@@ -33,7 +32,7 @@ void Progress(Context& context, const std::string& line) {
 
 bool Save(Context& context, const std::string& loaded) {
   context.control().Doing("save " + loaded + ".GXT");
-  if (context.state.DryRun) return PreviewSave(context, loaded);
+  if (context.state.DryRun) return context.services.dry_run->save(context, loaded);
   Progress(context, "Saving " + loaded + ".GXT ...");
   return SaveGXT(context, loaded);
 }
@@ -206,7 +205,7 @@ RunEnd RunPatch(Context& context) {
   // The closing box leaves the window usable, and a next run from it must find the lock free.
   lock.reset();
   if (state.DryRun) {
-    ui.LogLine(PreviewSummary(state));
+    ui.LogLine(context.services.dry_run->summary(state));
     ui.LogLine("Dry run: nothing was written.");
     return RunEnd::kCompleted;
   }

@@ -161,4 +161,6 @@ std::string PreviewSummary(const AppState& state) {
          Counted(state.Preview.added, "key to add", "keys to add");
 }
 
+const DryRunParts kPreviewParts = {PreviewSave, PreviewSummary};
+
 }  // namespace lfx

@@ -13,4 +13,7 @@ bool PreviewSave(Context& context, const std::string& name);
 // "2 files, 3 tables, 4 keys to change, 5 keys to add"
 std::string PreviewSummary(const AppState& state);
 
+// The two for Services::dry_run.
+extern const DryRunParts kPreviewParts;
+
 }  // namespace lfx

@@ -104,13 +104,20 @@ bool ReadSource(Context& context, const std::string& folder, const std::string& 
   return true;
 }
 
-// Checks that the source loads and suits the game, and looks at the game's file it replaces.
-[[gnu::noinline]] bool Check(Context& context, const std::string& name, RestoredFile& restored) {
+// The file read into `store` to count its entries, or only checked (a large file is then
+// read where it lies, without keeping its entries).
+GxtReadResult ReadOrCheck(Context& context, const SharedBytes& bytes, TableStore& store, bool count) {
+  return count ? ReadGxt(bytes, store) : CheckGxt(bytes, context.services.side_work);
+}
+
+// Checks that the source loads and suits the game, and looks at the game's file it replaces;
+// with `count`, how many entries change back.
+[[gnu::noinline]] bool Check(Context& context, const std::string& name, RestoredFile& restored, bool count) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
   const std::string& game = context.state.GamePath;
   TableStore then;
-  const GxtReadResult read = ReadGxt(restored.bytes, then);
+  const GxtReadResult read = ReadOrCheck(context, restored.bytes, then, count);
   if (read.error != GxtError::kNone) {
     const std::string reason = GxtErrorText(read, restored.source.substr(restored.source.rfind('\\') + 1));
     return Refused(ui, {"The backup ", ui.ShownPath(restored.source), " is damaged, so nothing was restored.",
@@ -132,10 +139,10 @@ bool ReadSource(Context& context, const std::string& folder, const std::string& 
   TableStore now;
   if (restored.live && fs.StampOf(restored.target, restored.live_stamp) &&
       fs.ReadSharedUpTo(restored.target, kMaxFileBytes, current, error)) {
-    const GxtReadResult loaded = ReadGxt(current, now);
+    const GxtReadResult loaded = ReadOrCheck(context, current, now, count);
     restored.live_loads = loaded.error == GxtError::kNone && loaded.is_vc == read.is_vc;
     if (restored.live_loads) {
-      restored.differ = Differing(then, now, true) + Differing(now, then, false);
+      if (count) restored.differ = Differing(then, now, true) + Differing(now, then, false);
       restored.live_hash = HashPassing(current);
     }
   }
@@ -170,9 +177,15 @@ bool Writable(Context& context, const RestoredFile& file) {
   std::unique_ptr<OutputFile> out = fs.CreateTemporaryFor(file.target, temporary, error);
   bool written = out != nullptr;
   if (out) {
-    out->Put(file.bytes->data(), file.bytes->size());
+    out->PutAll(*file.bytes);
     written = out->Commit(error);
     out.reset();
+    // The copy is of the source as checked only while nobody has written it since.
+    FileStamp now;
+    if (written && !(fs.StampOf(file.source, now) && now == file.source_stamp)) {
+      error = "The backup changed while it was restored";
+      written = false;
+    }
     if (!written) fs.RemoveFile(temporary);
   }
   if (!written) {
@@ -198,7 +211,8 @@ std::string KeptFolder(const std::string& game_path, BackupKind which) {
   return which == BackupKind::kOriginal ? OriginalFolder(game_path) : BackupFolder(game_path);
 }
 
-Planned PlanRestore(Context& context, const std::vector<std::string>& names, BackupKind which, RestorePlan& plan) {
+Planned PlanRestore(Context& context, const std::vector<std::string>& names, BackupKind which, RestorePlan& plan,
+                    bool count_changes) {
   Ui& ui = context.ui();
   FileSystem& fs = context.fs();
   const std::string missing = MissingGameFolder(context);
@@ -251,7 +265,7 @@ Planned PlanRestore(Context& context, const std::vector<std::string>& names, Bac
     plan.files.resize(last);
   }
   for (RestoredFile& file : plan.files) {
-    if (!Check(context, file.shown, file)) return Planned::kRefused;
+    if (!Check(context, file.shown, file, count_changes)) return Planned::kRefused;
   }
   return Planned::kYes;
 }
@@ -291,7 +305,8 @@ bool CarryOutRestore(Context& context, const RestorePlan& plan) {
 bool RestoreBackups(Context& context, const std::vector<std::string>& names, BackupKind which, bool dry_run) {
   Ui& ui = context.ui();
   RestorePlan plan;
-  const Planned planned = PlanRestore(context, names, which, plan);
+  // Only a dry run says how many entries change back: a restore checks the files alone.
+  const Planned planned = PlanRestore(context, names, which, plan, dry_run);
   if (planned == Planned::kRefused) return false;
   if (planned == Planned::kNothing) return Refused(ui, {"There is no backup to restore in ", ui.ShownPath(plan.folder), "."});
   if (dry_run) {

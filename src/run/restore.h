@@ -50,8 +50,10 @@ enum class Planned { kYes, kNothing, kRefused };
 // originals, or the files of the last run (the latest record of a run; without any records,
 // every backup). Every source must load and be of the game's layout. kNothing when there is
 // nothing to restore (shown by the caller), kRefused after the refusal's message.
-// `plan` is a fresh one.
-Planned PlanRestore(Context& context, const std::vector<std::string>& names, BackupKind which, RestorePlan& plan);
+// `plan` is a fresh one. Without `count_changes` the files are only checked, each where it
+// lies and without keeping its entries, and RestoredFile::differ stays 0.
+Planned PlanRestore(Context& context, const std::vector<std::string>& names, BackupKind which, RestorePlan& plan,
+                    bool count_changes = true);
 // "american.gxt: the run of 2026-12-21 09:45 UTC, 3 entries change back"
 std::string PlannedLine(const RestorePlan& plan, const RestoredFile& file);
 // Writes the plan's files through the same safe save as a patch, under the lock, after a

@@ -74,13 +74,28 @@ std::string QuotedLine(const std::string& line) {
 }
 
 
-std::string VersionLineProblem(const std::string& line) {
-  if (IsAcceptedVersionLine(line)) return std::string();
+std::string ListBytesProblem(std::string_view head) {
+  if (head.compare(0, 2, "MZ") == 0) {
+    return "the file is a program (it begins with 'MZ'), not a list: lists are text";
+  }
+  // Windows editors save "Unicode" as UTF-16: a zero byte beside each ASCII character, with
+  // or without the mark FF FE (FE FF), which the zero then cuts the first line after.
+  const bool mark = head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0;
+  if (mark || (head.size() >= 2 && head[0] != '\0' && head[1] == '\0')) {
+    return "the list is UTF-16 text (a zero byte beside each character): lists are 8-bit text, so save it as ANSI";
+  }
   // Editors on Linux and Windows add the mark when they save as UTF-8.
-  if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+  if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     return "the list begins with a UTF-8 byte order mark (bytes EF BB BF), which is no part of the version line: lists "
            "are 8-bit text, so save it without the mark";
   }
+  return std::string();
+}
+
+std::string VersionLineProblem(const std::string& line) {
+  if (IsAcceptedVersionLine(line)) return std::string();
+  std::string problem = ListBytesProblem(line);
+  if (!problem.empty()) return problem;
   return "the version line \"" + line + "\" is not one a patcher accepts (three characters, the first 9)";
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lfx {
 
@@ -25,6 +26,10 @@ constexpr size_t kQuotedCharacters = 32;
 // kQuotedCharacters characters at most, each byte outside the printable ASCII range as
 // "\xNN", so that a binary file shows as readable text.
 std::string QuotedLine(const std::string& line);
+
+// What the first bytes of a file say it is instead of an 8-bit list: a program, UTF-16 text,
+// or UTF-8 with a byte order mark; empty when they say nothing of the kind.
+std::string ListBytesProblem(std::string_view head);
 
 // Empty for a line start-up accepts.
 std::string VersionLineProblem(const std::string& line);

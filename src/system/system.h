@@ -16,6 +16,9 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Put(const char* data, size_t size) = 0;
+  // Puts all of `bytes`. A file may have the system copy a mapped file's bytes from that
+  // file, where putting them from memory would read every page of it into the program.
+  virtual void PutAll(const ByteView& bytes) { Put(bytes.data(), bytes.size()); }
   // How much will be put in all, when that is known before the first byte: a file can set
   // its room on the disk aside in one step. Only a hint.
   virtual void Expect(int64_t size) { (void)size; }
@@ -203,9 +206,13 @@ class Ui {
   virtual void LogWarnings(const std::string& lines) { LogLines(lines); }
   // The shell's folder browser; false when the user cancelled.
   virtual bool SelectGameFolder(const std::string& title, std::string& folder) = 0;
-  // The chosen folder holds neither game's program, and the question comes again. The
-  // folder browser needs no word on it; a typed answer does.
-  virtual void NotAGameFolder(const std::string& folder) { (void)folder; }
+  // The chosen folder holds neither game's program, and the question comes again: first
+  // the reason, or the browser coming back would look like a fault.
+  virtual void NotAGameFolder(const std::string& folder) {
+    ShowBox(Owner::kMainWindow, "Error",
+            "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the game's folder.",
+            Icon::kError);
+  }
   virtual void CloseMainWindow() = 0;
   // The application never shows its main window and ends when its message loop starts.
   virtual void TerminateWithoutWindow() = 0;

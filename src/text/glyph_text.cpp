@@ -1,5 +1,7 @@
 #include "text/glyph_text.h"
 
+#include <cstring>
+
 #include "text/utf8.h"
 
 namespace lfx {
@@ -138,6 +140,61 @@ Utf8Result Utf8ListToGlyphs(std::string_view utf8, const GlyphTable& glyphs, std
     list += static_cast<char>(code);
     ++column;
   }
+  return Utf8Result();
+}
+
+namespace {
+
+// The first byte from `at` on that is not ASCII, or `end`.
+size_t AsciiEnd(std::string_view bytes, size_t at, size_t end) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (uint64_t eight; at + 8 <= end; at += 8) {
+    std::memcpy(&eight, bytes.data() + at, 8);
+    if ((eight & kHighBits) != 0) break;
+  }
+  while (at < end && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+Utf8Result PutUtf8ListAsGlyphs(const SharedBytes& bytes, const GlyphTable& glyphs, ByteSink* sink) {
+  const std::string_view utf8 = *bytes;
+  PagesBehind behind(bytes);
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::string piece;
+  if (sink) piece.reserve(kPiece);
+  const auto put = [&] {
+    sink->Put(piece.data(), piece.size());
+    piece.clear();
+  };
+  size_t at = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (at < utf8.size()) {
+    // ASCII, line ends too, stays as it is: only the other characters are looked up. A
+    // piece's length at a time, so that the pages behind go back as the pass goes.
+    const size_t end = AsciiEnd(utf8, at, std::min(utf8.size(), at + kPiece - piece.size()));
+    if (sink) piece.append(utf8.data() + at, end - at);
+    if (sink && piece.size() == kPiece) put();
+    at = end;
+    behind.Passed(utf8.data() + at);
+    if (at == utf8.size()) break;
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) continue;
+    const size_t from = at;
+    char32_t character;
+    char16_t code;
+    if (!NextUtf8(utf8, at, character) || !glyphs.CodeOf(character, code) || code > 0xFF) {
+      // The rare way: the conversion character by character up to this one says where and why.
+      std::string part;
+      const Utf8Result failed = Utf8ListToGlyphs(utf8.substr(0, std::min(utf8.size(), from + 4)), glyphs, part);
+      if (!failed.ok) return failed;
+      return Failure(0, 0, "the conversion failed");
+    }
+    if (sink) {
+      piece += static_cast<char>(code);
+      if (piece.size() == kPiece) put();
+    }
+  }
+  if (sink && !piece.empty()) put();
   return Utf8Result();
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_bytes.h"
 #include "gxt/dump_text.h"
+#include "system/system.h"
 #include "store/text_span.h"
 #include "text/glyph_table.h"
 
@@ -35,6 +37,11 @@ int DumpedColumnOf(std::string_view field, const GlyphTable* glyphs, int first_c
 // options too, character for character, line ends as they are. A byte order mark in front
 // is dropped. On failure `list` holds part of the list.
 Utf8Result Utf8ListToGlyphs(std::string_view utf8, const GlyphTable& glyphs, std::string& list);
+// The same list put to `sink` in pieces as it is converted (nothing put where `sink` is
+// null: a check), the input's pages given back behind: a large list is never held whole,
+// in either form. On failure, where and why, as above; the pieces put until then are part
+// of the list, for the caller to drop.
+Utf8Result PutUtf8ListAsGlyphs(const SharedBytes& utf8, const GlyphTable& glyphs, ByteSink* sink);
 
 // The previews' printer: through the European table of the file's game, or one table read
 // from a file for every game.

@@ -83,6 +83,18 @@ TEST(FileSelection, RefusedFileLeavesNoListLoaded) {
       {"long first line", std::string(40, 'a') + "\tb\r\nVC\r\n",
        "\"C:\\bad.skr\" is not a patch list: its first line, which begins 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa', is "
        "not a version number."},
+      {"a program", std::string("MZ\x90\x00\x03\x00", 6) + "\r\nVC\r\n",
+       "\"C:\\bad.skr\" is not a patch list: the file is a program (it begins with 'MZ'), not a list: lists are "
+       "text."},
+      {"UTF-16 with its mark", std::string("\xFF\xFE" "9\0" "5\0" "0\0" "\r\0\n\0" "V\0C\0", 16),
+       "\"C:\\bad.skr\" is not a patch list: the list is UTF-16 text (a zero byte beside each character): lists are "
+       "8-bit text, so save it as ANSI."},
+      {"UTF-16 without", std::string("9\0" "5\0" "0\0" "\r\0\n\0" "V\0C\0", 14),
+       "\"C:\\bad.skr\" is not a patch list: the list is UTF-16 text (a zero byte beside each character): lists are "
+       "8-bit text, so save it as ANSI."},
+      {"UTF-8 mark", "\xEF\xBB\xBF" "950\r\nVC\r\n",
+       "\"C:\\bad.skr\" is not a patch list: the list begins with a UTF-8 byte order mark (bytes EF BB BF), which is "
+       "no part of the version line: lists are 8-bit text, so save it without the mark."},
       {"missing", "-", nullptr},
   };
   for (const Case& c : cases) {
@@ -95,9 +107,10 @@ TEST(FileSelection, RefusedFileLeavesNoListLoaded) {
     ASSERT_TRUE(view.buttons_enabled);
 
     SelectFile(app.context, "C:\\bad.skr", '.', view);
-    EXPECT_EQ(view.path, "C:\\bad.skr");
-    EXPECT_EQ(view.info, "");
+    EXPECT_EQ(view.path, "");
+    EXPECT_EQ(view.info, "No list is loaded.");
     EXPECT_FALSE(view.buttons_enabled);
+    EXPECT_TRUE(view.refused);
     EXPECT_EQ(app.state.Patches.Count(), 0);
     ASSERT_EQ(app.ui.boxes.size(), 1u);
     EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");

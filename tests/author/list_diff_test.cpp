@@ -418,7 +418,7 @@ TEST(ListDiffPropertyTest, TheListMakesOriginalIntoEdited) {
       continue;
     }
     ASSERT_EQ(out.diff.errors, Lines{});
-    ASSERT_EQ(out.diff.lines.size(), changed.size());
+    ASSERT_EQ(out.diff.LineCount(), changed.size());
     PatchList list;
     list.SetText(out.text);
     const Lines lines = list.Lines();

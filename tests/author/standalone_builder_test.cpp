@@ -45,10 +45,12 @@ TEST_F(StandaloneBuilderTest, EveryBuildCarriesExactlyThreeOptions) {
   quiet.file_name = "C:\\out\\q.exe";
   app.fs.PutFolder("C:\\out");
   app.fs.PutFile("C:\\out\\q.exe", "an older file");
+  app.ui.AnswerQuestion(true);  // replace it
   ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
   app.fs.PutFile("C:\\game\\gta-vc.exe", "x");
   app.ui.AnswerFolder("C:\\game");
   cmdPatchClick(app.context);  // a run in between changes nothing for the next build
+  app.ui.AnswerQuestion(true);
   ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
   EXPECT_EQ(Appended("C:\\out\\q.exe"), "950\r\nVC\r\nPATH=\r\nASK=0\r\nQUIET=1\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
 }
@@ -95,6 +97,74 @@ TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
     EXPECT_EQ(fresh.ui.boxes[0].icon, Icon::kError);
     EXPECT_NE(fresh.ui.boxes[0].text.find(fresh.fs.FullPath(c.output)), std::string::npos);
     EXPECT_NE(fresh.ui.boxes[0].text.find(c.failed), std::string::npos) << fresh.ui.boxes[0].text;
+  }
+}
+
+TEST_F(StandaloneBuilderTest, AnExistingFileIsReplacedOnlyWhenTheUserOrTheCallerSaysSo) {
+  const std::string output = "C:\\work\\old.exe";
+  struct Case {
+    const char* name;
+    ExistingOutput existing;
+    bool answer;
+    bool built;
+    size_t questions;
+    const char* box;  // the start of the one box shown
+  } cases[] = {
+      {"asked, yes", ExistingOutput::kAsk, true, true, 1, "Creation of"},
+      {"asked, no", ExistingOutput::kAsk, false, false, 1, nullptr},
+      {"refused", ExistingOutput::kRefuse, true, false, 0, "Could not create\r\rC:\\work\\old.exe\r\rThe file exists "
+                                                              "already; --force replaces it."},
+      {"forced", ExistingOutput::kReplace, false, true, 0, "Creation of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.ui.boxes.clear();
+    app.ui.questions.clear();
+    app.fs.PutFile(output, "keep me");
+    app.ui.AnswerQuestion(c.answer);
+    StandaloneOptions options;
+    options.file_name = output;
+    EXPECT_EQ(BuildStandalone(app.context, options, kExe, "list.skr", c.existing), c.built);
+    ASSERT_EQ(app.ui.questions.size(), c.questions);
+    if (c.questions) {
+      EXPECT_EQ(app.ui.questions[0].caption, "LFX Standalone");
+      EXPECT_EQ(app.ui.questions[0].text, "C:\\work\\old.exe\r\rexists already. Replace it?");
+    }
+    EXPECT_EQ(app.File(output) == "keep me", !c.built);
+    ASSERT_EQ(app.ui.boxes.size(), c.box ? 1u : 0u);
+    if (c.box) EXPECT_EQ(app.ui.boxes[0].text.rfind(c.box, 0), 0u) << app.ui.boxes[0].text;
+  }
+}
+
+TEST_F(StandaloneBuilderTest, TheLoadedListAndTheProgramAreNeverTheOutput) {
+  app.fs.PutFile("C:\\lists\\mymod.skr", "950\r\nVC\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
+  struct Case {
+    const char* output;
+    const char* what;
+  } cases[] = {
+      {"C:\\lists\\mymod.skr", "the patch list that is loaded"},
+      {"C:\\lists\\..\\lists\\mymod.skr", "the patch list that is loaded"},
+      {kExe.c_str(), "the program the patcher is copied from"},
+  };
+  for (const Case& c : cases) {
+    for (ExistingOutput existing : {ExistingOutput::kAsk, ExistingOutput::kReplace}) {
+      SCOPED_TRACE(c.output);
+      app.ui.boxes.clear();
+      app.ui.AnswerQuestion(true);
+      StandaloneOptions options;
+      options.file_name = c.output;
+      const auto before = app.fs.FilePaths();
+      const std::string list = app.File("C:\\lists\\mymod.skr"), program = app.File(kExe);
+      EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "C:\\lists\\mymod.skr", existing));
+      EXPECT_TRUE(app.ui.questions.empty());
+      ASSERT_EQ(app.ui.boxes.size(), 1u);
+      EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+      EXPECT_EQ(app.ui.boxes[0].text, "Could not create\r\r" + app.fs.FullPath(c.output) + "\r\rThat file is " +
+                                          c.what + "; give the patcher a name of its own.");
+      EXPECT_EQ(app.File("C:\\lists\\mymod.skr"), list);
+      EXPECT_EQ(app.File(kExe), program);
+      EXPECT_EQ(app.fs.FilePaths(), before);
+    }
   }
 }
 

@@ -18,10 +18,12 @@ TEST(StandaloneRefusal, AListWithErrorsGetsNoPatcher) {
     const char* list;
     const char* first_error;
     int errors;
+    const char* more = "";  // the other errors the box names, each behind "\r"
   } cases[] = {
       {"950\r\nG3\r\namerican.MAIN.A=x\r\namerican.T1.B=y\r\n", "list.skr:4: error: A gta 3 list can only change the table MAIN.", 1},
       {"950\r\nVC\r\namerican.TOOLONG8.K=x\r\namerican.MAINX.K=y\r\n",
-       "list.skr:3: error: A table name has 1 to 7 characters.", 2},
+       "list.skr:3: error: A table name has 1 to 7 characters.", 2,
+       "\rlist.skr:4: error: gta vice city never finds a table whose name begins with MAIN."},
       {"950\r\nVC\r\nASK=1\r\nQUIET=1\r\namerican.MAIN.A=x\r\n",
        "list.skr:3: error: ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")", 1},
       {"950\r\nVC\r\nPATH=..\\\r\n", "list.skr:3: error: the list holds no entries", 1},
@@ -43,7 +45,8 @@ TEST(StandaloneRefusal, AListWithErrorsGetsNoPatcher) {
     EXPECT_EQ(app.ui.boxes[0].owner, Owner::kMainWindow);
     EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
     EXPECT_EQ(app.ui.boxes[0].text,
-              std::string("No standalone patcher was created: every run of it would refuse the list.\r\r") + c.first_error);
+              std::string("No standalone patcher was created: every run of it would refuse the list.\r\r") + c.first_error +
+                  c.more);
   }
 }
 
@@ -90,7 +93,8 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
     int errors = 0;
     EXPECT_EQ(FirstListError(app.state.Patches, "list.skr", errors), "");
     std::string refused;
-    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", 0, c.wrong_text, false, &refused),
+    EXPECT_EQ(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr", ExistingOutput::kAsk, 0, c.wrong_text, false,
+                              &refused),
               c.built);
     EXPECT_EQ(app.fs.IsFile("C:\\work\\gxtpatch.exe"), c.built);
     // Every warning is in the log, the one that stops the build among them.
@@ -117,6 +121,19 @@ TEST(StandaloneRefusal, WrongTextWarningsStopTheBuildUnlessMeant) {
                             "past the end of this text",
                             "l:3: warning: replaced by line 4, whose text sorts last",
                             "l:6: warning: the key k is not in capitals, and the games compare names byte by byte: write K"}));
+}
+
+TEST(StandaloneRefusal, TheBoxNamesTwelveErrorsAndCountsTheRest) {
+  TestApp app;
+  app.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+  std::string list = "950\r\nG3\r\n";
+  for (int i = 0; i < 15; ++i) list += "american.T" + std::to_string(i) + ".K=x\r\n";
+  app.state.Patches.SetText(list);
+  EXPECT_FALSE(BuildStandalone(app.context, StandaloneOptions(), kExe, "list.skr"));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  std::string expected = "No standalone patcher was created: every run of it would refuse the list.\r";
+  for (int line = 3; line < 15; ++line) expected += "\rlist.skr:" + std::to_string(line) + ": error: A gta 3 list can only change the table MAIN.";
+  EXPECT_EQ(app.ui.boxes[0].text, expected + "\r... and 3 more errors");
 }
 
 // A run meets line 4 first (it sorts the lines), but the checker prints in the list's order.

@@ -245,11 +245,14 @@ class BackupTest(GameFolderTest):
 
     def traced_run(self, calls):
         """The system calls `calls` of a patch run, one a line."""
+        self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
+        return self.traced(calls, "-FILE=list.skr", "-PATH=game")
+
+    def traced(self, calls, *args):
+        """The system calls `calls` of a run of lingofix with `args`, one a line."""
         if not shutil.which("strace"):
             self.skipTest("no strace here")
-        self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
-        traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=" + calls,
-                                 program("lingofix"), "-FILE=list.skr", "-PATH=game"], cwd=self.dir,
+        traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=" + calls, program("lingofix"), *args], cwd=self.dir,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
                                 # A sanitizer build's leak check cannot run under a tracer.
                                 env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
@@ -268,6 +271,26 @@ class BackupTest(GameFolderTest):
                 self.assertIn("copy_file_range", calls[i + 1], "\n".join(calls))
         self.assertEqual(self.read(BACKUPS + "/american.gxt"), VC_FILE)
         self.assertEqual(self.read(BACKUPS + "/Original/american.gxt"), VC_FILE)
+
+    def test_a_large_backup_is_checked_in_place_and_copied_by_the_system(self):
+        # Above the size that is mapped instead of read: the backup's bytes reach the game's
+        # file without passing through the program, and come back byte for byte.
+        large = multi_file([(b"MAIN", [(b"K%05d" % i, "text number %05d of many" % i) for i in range(12000)]),
+                            (b"T1", [(b"C%05d" % i, "more text %05d" % i) for i in range(12000)])])
+        self.assertGreater(len(large), 1 << 20)
+        self.game("gta-vc.exe", large)
+        self.assert_ok(self.patch([b"american.MAIN.K00001=changed"]))
+        self.assertNotEqual(self.read("game/text/american.gxt"), large)
+        calls = self.traced("read,pread64,copy_file_range,write,pwrite64", "--restore", "-PATH=game")
+        self.assertEqual(self.read("game/text/american.gxt"), large)
+        backup = re.escape(os.path.realpath(self.path(BACKUPS, "american.gxt")))
+        # Nothing of the backup is read into the program, and its bytes are not written from it.
+        self.assertFalse([line for line in calls if re.match(r"(\[pid +\d+\] )?p?read(64)?\(\d+<%s>" % backup, line)])
+        self.assertTrue([line for line in calls if "copy_file_range(" in line and re.search(backup, line)],
+                        "\n".join(calls))
+        self.assertFalse([line for line in calls
+                          if re.match(r"(\[pid +\d+\] )?p?write(64)?\(\d+<[^>]*text/american\.gxt\.lfx-new", line)])
+        self.assert_nothing_shared_or_left()
 
     def test_renames_are_flushed_with_their_folders(self):
         calls = self.traced_run("rename,renameat,renameat2,fsync")

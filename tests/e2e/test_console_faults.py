@@ -103,6 +103,42 @@ class ConsoleFaultTest(TempFolderTest):
         self.assertEqual((result.returncode, result.stderr), (0, warning + b"\n"))
         self.assertTrue(os.path.exists(self.path("gxtpatch.exe")))
 
+    def test_the_builder_replaces_a_file_only_with_force_and_never_the_list_or_its_base(self):
+        subprocess.run(["strip", "-o", self.path("base"), program("lingofix")], check=True)
+        with open(self.path("base"), "rb") as f:
+            base_bytes = f.read()
+        listed = skr(b"950", b"VC", b"american.MAIN.A=x")
+        self.write("list.skr", listed)
+        self.write("old.exe", b"an older file")
+        os.link(self.path("list.skr"), self.path("other-name.skr"))
+        cases = [
+            # (output, --force, exit status, what the output holds after)
+            ("old.exe", False, 1, b"an older file"),
+            ("list.skr", True, 1, listed),
+            ("other-name.skr", True, 1, listed),  # another name of the list
+            ("base", True, 1, base_bytes),
+            ("old.exe", True, 0, None),
+        ]
+        for output, force, status, after in cases:
+            with self.subTest(output=output, force=force):
+                result = self.lingofix("--build-standalone", "list.skr", "--base=" + self.path("base"),
+                                       "--output=" + output, *(["--force"] if force else []))
+                self.assertEqual(result.returncode, status, result.stderr)
+                with open(self.path(output), "rb") as f:
+                    data = f.read()
+                if after is not None:
+                    self.assertEqual(data, after)
+                    why = (b"The file exists already; --force replaces it." if not force else
+                           b"That file is the program the patcher is copied from; give the patcher a name of its own."
+                           if output == "base" else
+                           b"That file is the patch list that is loaded; give the patcher a name of its own.")
+                    self.assertEqual(result.stderr, b"lingofix: error: Could not create: " +
+                                     self.path(output).encode() + b": " + why + b"\n")
+                else:
+                    self.assertTrue(data.startswith(base_bytes), output)
+                    self.assertTrue(data.endswith(b"american.MAIN.A=x\r\n"))
+        self.assertEqual(self.read("list.skr"), listed)
+
     def test_refusals_name_their_file(self):
         self.write("list.skr", skr(b"950", b"VC", b"QUIET=1", b"american.MAIN.K1=x"))
         gxt = self.path("game/text/american.gxt")

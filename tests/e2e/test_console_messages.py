@@ -174,7 +174,7 @@ class ConsoleMessagesTest(TempFolderTest):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.count(b"Please select gta home directory (empty to cancel): "), 2)
         self.assertEqual(run.stderr, b"lingofix: error: 'nogame' holds neither gta-vc.exe nor gta3.exe, so it is not "
-                                     b"the game's folder; type the folder that holds one.\n")
+                                     b"the game's folder.\n")
         self.assertIn(b"MAIN\tA\tasked\n", self.run_program([program("gxt-dump"),
                                                               self.path("out/demo/vc/text/american.gxt")]).stdout)
 

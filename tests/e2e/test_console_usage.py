@@ -54,7 +54,7 @@ class ConsoleUsageTest(TempFolderTest):
         cases = [
             ([], b"the list is missing: lingofix --build-standalone LIST.skr\n"),
             (["--quiet"], b"the list is missing: lingofix --build-standalone LIST.skr\n"),
-            (["list.skr", "--forse"], b"unknown option --forse\n"),
+            (["list.skr", "--replace"], b"unknown option --replace\n"),
             (["list.skr", "--path", "..\\"], b"unknown option --path; it takes its value behind '=': --path=...\n"),
             (["list.skr", "other.skr"], b"one list only: other.skr\n"),
             (["list.skr", "--quiet", "--ask"],

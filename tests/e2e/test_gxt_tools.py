@@ -1,5 +1,6 @@
 """gxt-dump and gxt-make as pipeline tools: --help, '-' for the standard streams, and the
 line and the problem for what gxt-make cannot read."""
+import resource
 import subprocess
 import sys
 import unittest
@@ -33,6 +34,16 @@ class GxtToolsTest(TempFolderTest):
                 self.assertEqual(result.stderr, err)
                 if status == 0:
                     self.assertIn(b" - ", result.stdout)  # the standard streams are named
+
+    def test_standard_input_without_room_set_aside(self):
+        # Where the addresses for the largest input cannot be set aside, a pipe is read all the
+        # same. A sanitizer build sets aside far more for itself than such a limit leaves.
+        if "asan" in program("gxt-make") or "fuzz" in program("gxt-make"):
+            self.skipTest("a sanitizer build needs its own addresses")
+        limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+        made = subprocess.run([program("gxt-make"), "--vc", "-", "-"], cwd=self.dir, input=VC_DUMP,
+                              capture_output=True, timeout=60, preexec_fn=limit)
+        self.assertEqual((made.returncode, made.stdout, made.stderr), (0, VC_FILE, b""))
 
     def test_a_dash_stands_for_the_standard_streams(self):
         dumped = self.tool("gxt-dump", "-", stdin=VC_FILE)

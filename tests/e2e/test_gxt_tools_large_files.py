@@ -28,8 +28,15 @@ def undrawn_warnings(name, lines):
 
 
 class LargeFilesTest(TempFolderTest):
-    def tool(self, name, *args, stdin=b"", warned=None, noted=None):
-        result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True, timeout=120)
+    def tool(self, name, *args, stdin=b"", stdin_file=None, warned=None, noted=None):
+        """The tool's output; its standard input `stdin`, or the file `stdin_file` itself."""
+        if stdin_file:
+            with open(self.path(stdin_file), "rb") as given:
+                result = subprocess.run([program(name), *args], cwd=self.dir, stdin=given, capture_output=True,
+                                        timeout=120)
+        else:
+            result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True,
+                                    timeout=120)
         if noted is not None and "--utf8" in args:
             # Latin-1 letters and a 16-bit unit: said once, from the first table.
             self.assertEqual((result.returncode, result.stderr), (0, noted + b": the texts use codes that gta vice city's "
@@ -61,6 +68,12 @@ class LargeFilesTest(TempFolderTest):
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-", warned=b"dump.txt"), original)
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin=dump,
                                            warned=b"standard input"), original)
+                # Standard input that is a file is mapped as a named one, also where it is the output.
+                self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin_file="dump.txt",
+                                           warned=b"standard input"), original)
+                self.tool("gxt-make", *options, "--vc", "-", "dump.txt", stdin_file="dump.txt", warned=b"standard input")
+                self.assertEqual(self.read("dump.txt"), original)
+                self.write("dump.txt", dump)
                 self.tool("gxt-make", *options, "--vc", "dump.txt", "dump.txt", warned=b"dump.txt")
                 self.assertEqual(self.read("dump.txt"), original)
 

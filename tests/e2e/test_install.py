@@ -113,10 +113,12 @@ class InstallTest(TempFolderTest):
     def test_completion_offers_the_options(self):
         script = ('source "$0"; COMP_WORDS=(lingofix --che); COMP_CWORD=1; _lingofix; echo "${COMPREPLY[@]}"; '
                   'COMP_WORDS=(lingofix --restore --or); COMP_CWORD=2; _lingofix; echo "${COMPREPLY[@]}"; '
-                  'complete -p gxt-dump')
+                  'complete -p gxt-dump; '
+                  'COMP_WORDS=(lingofix --from-po --v); COMP_CWORD=2; _lingofix; echo "${COMPREPLY[@]}"')
         result = subprocess.run(["bash", "-c", script, self.installed_path("share", "bash-completion", "completions",
                                                                            "lingofix")], capture_output=True)
-        self.assertEqual(result.stdout.split(b"\n")[:3], [b"--check", b"--original", b"complete -F _lingofix_tools gxt-dump"],
+        self.assertEqual(result.stdout.split(b"\n")[:4], [b"--check --check-translation", b"--original",
+                                                          b"complete -F _lingofix_tools gxt-dump", b"--vc"],
                          result.stderr)
 
     def test_the_installed_program_patches_the_example_folders(self):

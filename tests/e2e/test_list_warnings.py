@@ -191,7 +191,7 @@ class WordsAgreeTest(TempFolderTest):
             (help_text, "2 after a usage error or for a list that cannot be read"),
             (readme, "2 after a usage error"),
             (readme, "or for a list that does not exist or cannot be read"),
-            (man, "A usage error, or a list that cannot be read."),
+            (man, "A usage error, or a list"),
             (help_text, "--utf8 with --dry-run, --check or --diff"),
             (readme, "`--utf8` shows texts as UTF-8 in `--dry-run`, `--check`, `--diff`"),
             (man, "(with --dry-run, --check and --diff)"),

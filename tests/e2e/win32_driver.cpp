@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_window_font.h"
+
 namespace {
 
 struct Found {
@@ -20,12 +22,25 @@ struct Found {
   HWND hwnd;
 };
 
+// Texts go in and out in UTF-8, so that paths in any language pass both ways.
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  wide.resize(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* text) {
+  std::string narrow(WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &narrow[0], static_cast<int>(narrow.size()), nullptr, nullptr);
+  narrow.pop_back();
+  return narrow;
+}
+
 std::string Text(HWND window) {
-  char buffer[8192] = "";
+  wchar_t buffer[8192] = L"";
   DWORD_PTR length = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                      &length);
-  return buffer;
+  SendMessageTimeoutW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &length);
+  return Utf8(buffer);
 }
 
 std::string ClassOf(HWND window) {
@@ -130,7 +145,7 @@ int OpenFile(const char* path) {
     HWND edit = combo ? Descendant(combo, "Edit") : nullptr;
     if (!edit) edit = GetDlgItem(dialog, 0x480);
     if (edit && Descendant(dialog, "SysListView32")) {
-      SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
+      SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(path).c_str()));
       PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
       return 0;
     }
@@ -169,13 +184,14 @@ int Browse(const char* path) {
   GetWindowThreadProcessId(dialog, &process_id);
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id);
   void* remote = process ? VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE) : nullptr;
-  if (!remote || !WriteProcessMemory(process, remote, path, std::strlen(path) + 1, nullptr)) {
+  const std::wstring wide = Wide(path);
+  if (!remote || !WriteProcessMemory(process, remote, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t), nullptr)) {
     std::printf("cannot reach the browser's process\n");
     return 1;
   }
   // The first selection in a fresh prefix is often ignored while the tree fills.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
     Sleep(150);
     if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) {
       Sleep(100);
@@ -191,13 +207,15 @@ int Browse(const char* path) {
 SIZE Measure(HWND control, int wrap_width) {
   std::string text = Text(control);
   HDC dc = GetDC(control);
-  // A font handle belongs to the program's process: make the designed font here, at the
+  // A font handle belongs to the program's process: make the program's font here, at the
   // system's DPI as the program does, which the system maps the same way.
-  static HFONT font = CreateFontA(-MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  static HFONT font = [&] {
+    const LOGFONTW face = lfx::win32::WindowFont(MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96));
+    return CreateFontIndirectW(&face);
+  }();
   HGDIOBJ old = SelectObject(dc, font);
   RECT rect = {0, 0, wrap_width, 0};
-  DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+  DrawTextW(dc, Wide(text).c_str(), -1, &rect, DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
@@ -257,7 +275,15 @@ void PressKey(HWND form, WPARAM key) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+  // The arguments as Windows has them, in UTF-8 here.
+  int argc = 0;
+  LPWSTR* wide_argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(wide_argv[i]));
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  const char* const* argv = pointers.data();
   if (argc < 2) {
     std::printf("usage: driver COMMAND ...\n");
     return 2;
@@ -344,7 +370,7 @@ int main(int argc, char** argv) {
   }
   if (command == "settext") {
     DWORD_PTR ignored;
-    SendMessageTimeoutA(Child(Need(arg(2)), arg(3)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(4)),
+    SendMessageTimeoutW(Child(Need(arg(2)), arg(3)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(arg(4)).c_str()),
                         SMTO_ABORTIFHUNG, 2000, &ignored);
     return 0;
   }
@@ -366,6 +392,26 @@ int main(int argc, char** argv) {
     HWND dialog = FolderBrowser(seconds);
     if (!dialog) return 1;
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return 0;
+  }
+  if (command == "default-button") {  // the id of the button drawn as the default one
+    HWND window = Need(arg(2));
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (ClassOf(child) == "Button" && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        std::printf("%d\n", GetDlgCtrlID(child));
+      }
+    }
+    return 0;
+  }
+  if (command == "message-font") {  // the height of the system's message font in pixels
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+    std::printf("%ld\n", metrics.lfMessageFont.lfHeight);
+    return 0;
+  }
+  if (command == "acp") {  // the system's code page
+    std::printf("%u\n", GetACP());
     return 0;
   }
   if (command == "focus") {  // the id of the control with the keyboard focus in that window

@@ -1,6 +1,7 @@
 """Runs the Windows program under Wine on an X server and drives it with lfx-driver.exe."""
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -45,10 +46,13 @@ class Wine:
     """One prefix and one X display for a test module; `dpi` sets the prefix's screen
     resolution (its own prefix, so that the others stay at 96 DPI)."""
 
-    def __init__(self, dpi=96):
+    def __init__(self, dpi=96, message_font=None):
         self.env = dict(os.environ)
         self.env["WINEDEBUG"] = "-all"
-        self.env["WINEPREFIX"] = os.path.join(WIN32_BUILD, "wine-prefix" if dpi == 96 else f"wine-prefix-{dpi}")
+        name = "wine-prefix" if dpi == 96 else f"wine-prefix-{dpi}"
+        if message_font:
+            name += "-message-font-%d" % message_font[1]
+        self.env["WINEPREFIX"] = os.path.join(WIN32_BUILD, name)
         self.xvfb = None
         if not self.env.get("DISPLAY"):
             self.start_xvfb()
@@ -63,15 +67,27 @@ class Wine:
                             "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts"):
                     subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
                                     "/f"], env=self.env, check=True, timeout=120, **quiet)
+            if message_font:
+                self.set_message_font(*message_font)
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
-        self.register_tahoma()
+        self.register_fonts()
 
-    def register_tahoma(self):
-        """Wine's own Tahoma (fonts-wine) in the prefix's font folder, where Wine finds it:
-        the windows are designed for it."""
+    def set_message_font(self, face, pixels):
+        """The user's message font (the boxes' and the one programs take for their windows):
+        `face`, `pixels` high at 96 DPI."""
+        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        logfont = struct.pack("<5i8B", -pixels, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0)
+        logfont += face.encode("utf-16-le").ljust(64, b"\0")
+        subprocess.run(["wine", "reg", "add", "HKCU\\Control Panel\\Desktop\\WindowMetrics", "/v", "MessageFont",
+                        "/t", "REG_BINARY", "/d", logfont.hex(), "/f"], env=self.env, check=True, timeout=120, **quiet)
+
+    def register_fonts(self):
+        """Wine's own Tahoma and Marlett (fonts-wine) in the prefix's font folder, where Wine
+        finds them: the windows are designed for Tahoma, and the title bar draws its buttons
+        in Marlett (without it the close box is an "r")."""
         fonts = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
         os.makedirs(fonts, exist_ok=True)
-        for name in ("tahoma.ttf", "tahomabd.ttf"):
+        for name in ("tahoma.ttf", "tahomabd.ttf", "marlett.ttf"):
             source = os.path.join("/usr/share/wine/fonts", name)
             target = os.path.join(fonts, name)
             if os.path.exists(source) and not os.path.exists(target):
@@ -128,7 +144,7 @@ class Wine:
             result = subprocess.run(["wine", DRIVER, *args], env=self.env, stdout=out_file,
                                     stderr=subprocess.DEVNULL, timeout=timeout)
             out_file.seek(0)
-            out = out_file.read().decode("latin-1").replace("\r\n", "\n")
+            out = out_file.read().decode("utf-8", "replace").replace("\r\n", "\n")
         if check and result.returncode != 0:
             raise AssertionError(f"driver {args} failed: {out}")
         return result.returncode, out

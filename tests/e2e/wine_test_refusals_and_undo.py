@@ -57,8 +57,19 @@ class RefusalsAndUndoTest(WineTest):
             ("lists/long.skr", "its first line, which begins 'j7\\xFD'\\xE7\\x01\\x88" + "x" * 25 +
              "', is not a version number."),
             ("lists/one-line.skr", "it holds one line only, and a list begins with a version line and a type line."),
+            # The program itself, a list saved as UTF-16 and one with a byte order mark are
+            # named as such.
+            ("lists/program.skr", "the file is a program (it begins with 'MZ'), not a list: lists are text."),
+            ("lists/utf16.skr", "the list is UTF-16 text (a zero byte beside each character): lists are 8-bit text, "
+             "so save it as ANSI."),
+            ("lists/mark.skr", "the list begins with a UTF-8 byte order mark (bytes EF BB BF), which is no part of the "
+             "version line: lists are 8-bit text, so save it without the mark."),
         ]
         self.write("lists/one-line.skr", b"950\r\n")
+        with open(PROGRAM, "rb") as f:
+            self.write("lists/program.skr", f.read())
+        self.write("lists/utf16.skr", LIST.decode().encode("utf-16"))
+        self.write("lists/mark.skr", b"\xEF\xBB\xBF" + LIST)
         self.start_plain()
         for relative, reason in cases:
             with self.subTest(relative):
@@ -69,11 +80,11 @@ class RefusalsAndUndoTest(WineTest):
                 self.assertEqual(caption, "gta Lingofix")
                 self.assertEqual(text, '"' + wine_path(self.path(relative)) + '" is not a patch list: ' + reason)
                 self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
+                # While the box is up, the window no longer offers the list loaded before.
+                self.assertEqual(self.face(), ("", "No list is loaded.", 0, 0))
                 self.drive("box-ok")
                 self.drive("no-box", "3")
-                path, label, patch, standalone = self.face()
-                self.assertEqual(path, wine_path(self.path(relative)).replace("\\", "\\\\"))
-                self.assertEqual((label, patch, standalone), ("", 0, 0))
+                self.assertEqual(self.face(), ("", "No list is loaded.", 0, 0))
 
     def test_the_options_dialog_stays_open_after_refusing_an_empty_name(self):
         self.start_plain()

@@ -34,6 +34,11 @@ class WindowsProgramTest(WineTest):
         with open(PROGRAM, "rb") as f:
             data = f.read()
         self.assertEqual(len(data), PLAIN_EXE_SIZE)
+        # The manifest names the systems it was made for and takes long paths; the version
+        # resource carries the copyright.
+        for part in (b"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", b"<longPathAware",
+                     "LegalCopyright\0".encode("utf-16-le")):
+            self.assertIn(part, data)
         self.assertEqual(data[:2], b"MZ")
 
     def test_plain_program_shows_the_file_selection_face(self):
@@ -46,9 +51,9 @@ class WindowsProgramTest(WineTest):
             ("Button", 8, 8, 278, 172, 1, " SKR File "),
             ("Edit", 16, 24, 225, 21, 1, ""),
             ("Button", 248, 24, 25, 21, 1, "..."),
-            ("Static", 24, 48, 241, 33, 1, ""),
-            ("Button", 16, 88, 121, 25, 0, "Patch now!"),
-            ("Button", 152, 88, 126, 25, 0, "Create LFX standalone"),
+            ("Static", 24, 48, 241, 33, 1, "No list is loaded."),
+            ("Button", 16, 88, 121, 25, 0, "&Patch now!"),
+            ("Button", 152, 88, 126, 25, 0, "Create LFX &standalone"),
             ("Static", 16, 120, 121, 49, 1, "Patch the language file(s) now according to the SKR file above."),
             ("Static", 152, 120, 121, 52, 1,
              "Create an LFX stand- alone that will patch the text file(s) automatically."),
@@ -101,7 +106,10 @@ class WindowsProgramTest(WineTest):
         self.assertEqual((buttons[202], buttons[203]), (1, 1))
 
         self.drive("click", MAIN_TITLE, "202")
-        self.drive("browse", wine_path(self.path("empty")))  # no game here: asked again
+        self.drive("browse", wine_path(self.path("empty")))  # no game here: told so, and asked again
+        self.assertEqual(self.wine.box()[:2], ("Error", "'" + wine_path(self.path("empty")) + "' holds neither "
+                                               "gta-vc.exe nor gta3.exe, so it is not the game's folder."))
+        self.drive("box-ok")
         self.drive("browse", wine_path(self.path("game")))
         caption, text, owner = self.wine.box()
         self.assertEqual((caption, text, owner), ("Operation successful", SUCCESS, ""))
@@ -153,8 +161,8 @@ class WindowsProgramTest(WineTest):
             ("Static", 8, 267, 337, 9)])
         self.assertEqual(self.wine.drive("clipped", OPTIONS_TITLE, check=False), (0, ""))
         tab_order = [r[9] for r in rows if r[8]]
-        self.assertEqual(tab_order, ["Quiet", "Cancel", "Create standalone", "..\\\\", "ask for path", "gxtpatch.exe"])
-        self.assertIn('specify "..\\\\" or "..\\\\..\\\\"as main folder for gta.', listing)
+        self.assertEqual(tab_order, ["&Quiet", "Cancel", "&Create standalone", "..\\\\", "&ask for path", "gxtpatch.exe"])
+        self.assertIn('specify "..\\\\" or "..\\\\..\\\\"as &main folder for gta.', listing)
 
         def state():
             rows = {r[0]: r for r in controls(self.drive("controls", OPTIONS_TITLE))}
@@ -267,7 +275,9 @@ class WindowsProgramTest(WineTest):
         self.drive("box-ok")
         self.assertEqual(self.wine.box("15")[1], "An error occured while processing french.GXT . Patch aborted!")
         self.drive("box-ok")
-        self.assertEqual(self.log_lines()[-3:], ["Patching table T3", "Saving american.GXT ...", "Loading french.GXT ..."])
+        self.assertEqual(self.log_lines()[-5:], ["Patching table T3", "Saving american.GXT ...", "Loading french.GXT ...",
+                                                 "", "The patch failed. Enter, Escape or the close box closes this "
+                                                 "window."])
         self.drive("close", MAIN_TITLE)
         self.assertEqual(self.finished(process), 1)
 

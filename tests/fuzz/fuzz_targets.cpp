@@ -75,9 +75,13 @@ std::string ReadsDiffer(const SharedBytes& bytes) {
   TableStore in_order, apart;
   ScriptedSideWork side;
   const GxtReadResult a = ReadGxt(bytes, in_order), b = ReadGxt(bytes, apart, &side, 0);
-  if (a.error != b.error || a.header_accepted != b.header_accepted || a.is_vc != b.is_vc || a.found != b.found ||
-      a.table != b.table || a.key != b.key) {
-    return "the results differ";
+  // A check that keeps no entries says what the read says, in order and apart.
+  const GxtReadResult checked = CheckGxt(bytes), checked_apart = CheckGxt(bytes, &side, 0);
+  for (const GxtReadResult* other : {&b, &checked, &checked_apart}) {
+    if (a.error != other->error || a.header_accepted != other->header_accepted || a.is_vc != other->is_vc ||
+        a.found != other->found || a.table != other->table || a.key != other->key) {
+      return other == &b ? "the results differ" : "the check and the read differ";
+    }
   }
   if (a.error != GxtError::kNone) return std::string();
   if (in_order.TableCount() != apart.TableCount() || in_order.Layout().aligned != apart.Layout().aligned ||

@@ -18,7 +18,8 @@ void FuzzPatchList(const uint8_t* data, size_t size);
 void FuzzStartup(const uint8_t* data, size_t size);
 
 // How a read of `bytes` with its tables shared out among helpers differs from one in order:
-// in its result, its tables or where any entry lies. Empty when alike.
+// in its result, its tables or where any entry lies; and how a check that keeps no entries
+// (CheckGxt, in order and apart) differs from the read in its result. Empty when alike.
 std::string ReadsDiffer(const SharedBytes& bytes);
 
 }  // namespace lfx

@@ -113,6 +113,35 @@ TEST_P(PatchRunTest, CancelledFolderQuestionTouchesNothing) {
   EXPECT_EQ(app.ui.close_requests, 1);
 }
 
+TEST_P(PatchRunTest, APatcherOutsideItsGameFolderIsToldWhereItBelongs) {
+  // "sub\\" from C:\\work holds no game, and the box says where the patcher goes. A game
+  // folder named in full, a list named on the command line, or a folder that holds the game
+  // needs no word.
+  struct Case {
+    const char* path;
+    bool file_param;
+    bool hint;
+  } cases[] = {{"sub\\", false, true}, {"sub\\", true, false}, {"C:\\work\\sub", false, false}, {"..\\game", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TestApp fresh;
+    fresh.fs.PutFolder("C:\\work\\sub");
+    fresh.fs.PutFolder("C:\\game");
+    fresh.fs.PutFile("C:\\game\\gta-vc.exe", "x");
+    fresh.state.UsingFileParam = c.file_param;
+    fresh.state.Prepared.SetLines({"950", "VC", std::string("PATH=") + c.path, "american.MAIN.A=x"});
+    ASSERT_TRUE(ApplyHeader(fresh.context, fresh.state.Prepared).ok());
+    EXPECT_EQ(RunPatch(fresh.context), RunEnd::kFailed);
+    ASSERT_FALSE(fresh.ui.boxes.empty());
+    const std::string& text = fresh.ui.boxes[0].text;
+    const std::string hint = std::string("\r\rThis patcher takes '") + c.path +
+                             "' from the folder it runs in as the game folder, and\rC:\\work\\sub\rholds no gta. Put "
+                             "the patcher in a folder inside the game folder and run it there.";
+    EXPECT_EQ(text.find(hint) != std::string::npos, c.hint) << text;
+    EXPECT_EQ(text.rfind("File not accessible:\r", 0), 0u) << text;
+  }
+}
+
 TEST_P(PatchRunTest, FailedLoadStopsAfterEarlierFilesWereSaved) {
   app.state.CloseWhenDone = true;
   EXPECT_EQ(Run({"american.MAIN.A=saved", "missing.MAIN.A=x", "zulu.MAIN.A=never"}), RunEnd::kFailed);

@@ -26,9 +26,10 @@ TEST(RunWarningsTest, ATextTooLongToShowIsWarnedOfAndStillWritten) {
             "MAIN.A=" + std::string(255, 'a') + "\nMAIN.L=" + std::string(256, 'l') + "\n");
 }
 
-// Before a run patches, the list's own warnings go to the log with their lines: every one on
-// the console, those that put wrong text into the game in the Windows program, none for a
-// standalone patcher's list, which has no name.
+// Before a run patches, the list's own warnings go to the log with their lines, as the program
+// finds them: every one on the console, or those that put wrong text into the game; none in
+// the Windows program (its fixed size has no room yet) and none for a standalone patcher's
+// list, which has no name.
 TEST(RunWarningsTest, TheListsOwnWarningsComeFirstAsEachProgramFindsThem) {
   const std::string list = "950\r\nVC\r\nQUIET=1\r\namerican.MAIN.A=caf\xE9\r\namerican.MAIN.A=b\r\namerican.main.K=~\r\n";
   const std::string undrawn = "l.skr:4: warning: character 0xE9 is not drawn by gta vice city's fonts (0x20 to 0xBB); "
@@ -40,18 +41,19 @@ TEST(RunWarningsTest, TheListsOwnWarningsComeFirstAsEachProgramFindsThem) {
                             "~, past the end of this text";
   const struct {
     const char* name;
-    bool console;
+    decltype(Services::list_warnings) finds;
     std::string list_name;
     std::vector<std::string> log;
   } cases[] = {
-      {"console", true, "l.skr", {undrawn, replaced, table, tilde}},
-      {"Windows program", false, "l.skr", {undrawn, table}},
-      {"standalone patcher", true, "", {}},
+      {"console", &ListWarnings, "l.skr", {undrawn, replaced, table, tilde}},
+      {"the wrong text only", &WrongTextWarnings, "l.skr", {undrawn, table}},
+      {"Windows program", nullptr, "l.skr", {}},
+      {"standalone patcher", &ListWarnings, "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestApp app;
-    if (!c.console) app.services.list_warnings = nullptr;
+    app.services.list_warnings = c.finds;
     app.state.ListName = c.list_name;
     PatchList loaded;
     loaded.SetText(list);

@@ -4,11 +4,13 @@
 
 #include "run/app_state.h"
 #include "run/list_warnings.h"
+#include "run/preview.h"
 #include "fakes/scripted_platform.h"
 
 namespace lfx {
 
 struct TestApp {
+  TestApp() { services.dry_run = &kPreviewParts; }
   MemoryFileSystem fs{"C:\\work"};
   ScriptedUi ui;
   ScriptedRunControl control;

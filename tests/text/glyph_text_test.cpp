@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace lfx {
@@ -143,8 +145,24 @@ TEST(GlyphTextTest, InvalidUtf8IsAnErrorAtItsColumn) {
   }
 }
 
+// Collects what is put.
+struct Collected : ByteSink {
+  void Put(const char* data, size_t size) override { bytes.append(data, size); }
+  std::string bytes;
+};
+
 TEST(GlyphTextTest, ListsFromUtf8) {
   const GlyphTable vc = GlyphTable::European(true);
+  // Beyond the pieces the conversion puts at a time (1 MiB), with characters on their seams.
+  const std::string lines = [] {
+    std::string many;
+    for (int k = 0; many.size() < (size_t{5} << 19); ++k) many += "fr.MAIN.K" + std::to_string(k) + "=line\r\n";
+    return many;
+  }();
+  const size_t piece = size_t{1} << 20;
+  const std::string seam = std::string(piece - 1, 'a') + "é" + std::string(piece, 'b') + "àé";
+  const std::string seam_list = std::string(piece - 1, 'a') + "\x9E" + std::string(piece, 'b') + "\x97\x9E";
+  const int many_lines = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
   const struct {
     const char* name;
     std::string utf8;
@@ -160,14 +178,29 @@ TEST(GlyphTextTest, ListsFromUtf8) {
       {"after a lone CR", "950\rVC\r\xC3", "", 3, 1},
       {"the header too", "95é\nVC\n", "95\x9E\nVC\n", 0, 0},
       {"a byte order mark later is a character without a glyph", "9\xEF\xBB\xBF", "", 1, 2},
+      {"a list of many pieces", "\xEF\xBB\xBF" + lines + "fr.MAIN.Z=é", lines + "fr.MAIN.Z=\x9E", 0, 0},
+      {"characters on the pieces' seams", seam, seam_list, 0, 0},
+      {"a failure pieces on", lines + "fr.MAIN.Z=ç\xC3", "", many_lines + 1, 12},
+      {"a character cut short at the end", seam + "\xE0\xA0", "", 1, static_cast<int>(2 * piece + 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string list;
     const Utf8Result result = Utf8ListToGlyphs(c.utf8, vc, list);
+    // Piece by piece, and as a check alone, the same.
+    Collected put;
+    const Utf8Result pieces = PutUtf8ListAsGlyphs(ShareBytes(c.utf8), vc, &put);
+    const Utf8Result checked = PutUtf8ListAsGlyphs(ShareBytes(c.utf8), vc, nullptr);
+    for (const Utf8Result* other : {&pieces, &checked}) {
+      EXPECT_EQ(other->ok, result.ok);
+      EXPECT_EQ(other->line, result.line);
+      EXPECT_EQ(other->column, result.column);
+      EXPECT_EQ(other->message, result.message);
+    }
     if (c.line == 0) {
       EXPECT_TRUE(result.ok) << result.message;
       EXPECT_EQ(list, c.list);
+      EXPECT_EQ(put.bytes, c.list);
     } else {
       EXPECT_FALSE(result.ok);
       EXPECT_EQ(result.line, c.line);

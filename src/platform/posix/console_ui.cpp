@@ -121,11 +121,6 @@ std::string ConsoleUi::NotAGameFolderText(FileSystem& fs, const std::string& fol
          "and text in it";
 }
 
-void ConsoleUi::NotAGameFolder(const std::string& folder) {
-  ShowBox(Owner::kNone, "Error", "'" + ShownPath(folder) + "' holds neither gta-vc.exe nor gta3.exe, so it is not the "
-                                 "game's folder; type the folder that holds one.", Icon::kError);
-}
-
 bool ConsoleUi::AskYesNo(const std::string& caption, const std::string& text) {
   if (!::isatty(STDIN_FILENO)) return false;
   std::string question = "[" + TerminalText(caption, false) + "] " + TerminalText(text, true) + " [y/N] ";

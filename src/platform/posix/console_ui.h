@@ -22,7 +22,6 @@ class ConsoleUi : public Ui {
   void LogWarning(const std::string& text) override;
   void LogWarnings(const std::string& lines) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
-  void NotAGameFolder(const std::string& folder) override;
   std::string NotWritableText(const std::string& shown) override;
   std::string WrongGameText(const std::string& name, bool file_is_vc) override;
   std::string NotAGameFolderText(FileSystem& fs, const std::string& folder) override;

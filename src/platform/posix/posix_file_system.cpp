@@ -75,6 +75,17 @@ int WriteAllOf(int fd, const char* data, size_t size, int64_t at) {
   return 0;
 }
 
+int CopyAllOf(int from, int to, int64_t size) {
+  loff_t at = 0;  // the source's own position stays where it is
+  while (at < size) {
+    const ssize_t moved = ::copy_file_range(from, &at, to, nullptr, static_cast<size_t>(size - at), 0);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) return at == 0 ? -1 : errno;
+    if (moved == 0) return at == 0 ? -1 : EIO;  // the file is shorter than it was
+  }
+  return 0;
+}
+
 std::string PosixErrorText(int code) {
   switch (code) {
     case ENOSPC: return "The disk is full";
@@ -437,14 +448,13 @@ bool CopyInto(const std::string& from, const std::string& partial, std::string& 
   bool ok = ::fchmod(copy.get(), (info.st_mode & 0777) | S_IWUSR) == 0;
   // Where the file system can share blocks between files, the copy costs nothing; else the
   // kernel moves the bytes, and a plain read and write loop where it cannot.
-  off_t left = ok && ::ioctl(copy.get(), FICLONE, source.get()) == 0 ? 0 : info.st_size;
-  while (ok && left > 0) {
-    ssize_t moved = ::copy_file_range(source.get(), nullptr, copy.get(), nullptr, static_cast<size_t>(left), 0);
-    if (moved < 0 && errno == EINTR) continue;
-    if (moved <= 0) break;
-    left -= moved;
+  const bool cloned = ok && ::ioctl(copy.get(), FICLONE, source.get()) == 0;
+  int copied = cloned || !ok ? 0 : CopyAllOf(source.get(), copy.get(), info.st_size);
+  if (copied > 0) {
+    error = PosixErrorText(copied);
+    ok = false;
   }
-  if (ok && left > 0) {
+  if (ok && copied < 0) {
     char buffer[1 << 16];
     ssize_t got;
     while (ok && (got = ::read(source.get(), buffer, sizeof buffer)) > 0) {

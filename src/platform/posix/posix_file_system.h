@@ -13,6 +13,11 @@ std::string PosixErrorText(int code);
 // position alone) when that is 0 or more; 0, or the errno of the write that failed (ENOSPC
 // for one that wrote nothing).
 int WriteAllOf(int fd, const char* data, size_t size, int64_t at = -1);
+// Has the kernel copy `size` bytes of the file `from`, from its start, to the position of
+// `to`, without reading them into the program; 0, the errno of a copy that failed part way,
+// or -1 when the system copies none of them (other file systems, no such call), and nothing
+// was written.
+int CopyAllOf(int from, int to, int64_t size);
 
 class PosixFileSystem : public FileSystem {
  public:

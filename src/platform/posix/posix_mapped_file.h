@@ -11,8 +11,13 @@ namespace lfx {
 constexpr size_t kSmallestMapped = size_t{1} << 20;
 
 // The `size` bytes of the open file `fd`, unmapped when the last holder lets go; the
-// descriptor may be closed after. Null when the file cannot be mapped, or when it no longer
+// descriptor may be closed after (the bytes keep a copy of it, their SourceFile). Null when the file cannot be mapped, or when it no longer
 // has that size (someone else is writing it), which sets `changed`.
 SharedBytes MapReadOnly(int fd, size_t size, bool& changed);
+
+// Everything left to read of `fd` (a pipe, standard input), at most `limit` bytes, in large
+// blocks into memory that stands ready for the largest: nothing is copied as it grows. Null
+// when a read fails or more than `limit` bytes come.
+SharedBytes ReadAllOfStream(int fd, size_t limit);
 
 }  // namespace lfx

@@ -65,6 +65,24 @@ class WriterThreadFile : public OutputFile {
     }
   }
 
+  // A mapped file's bytes, as the first and only bytes of a small write (a restored backup):
+  // the kernel copies them from their file, so its pages never become the program's.
+  void PutAll(const ByteView& bytes) override {
+    if (put_ || started_ || bytes.SourceFile() < 0) return Put(bytes.data(), bytes.size());
+    put_ = true;
+    const int copied = CopyAllOf(static_cast<int>(bytes.SourceFile()), fd_, static_cast<int64_t>(bytes.size()));
+    if (copied < 0) {
+      // From the mapping, then, every piece given back once written.
+      for (size_t at = 0; at < bytes.size() && failed_ == 0; at += kPieceBytes) {
+        const size_t now = std::min(kPieceBytes, bytes.size() - at);
+        failed_ = WriteAllOf(fd_, bytes.data() + at, now);
+        bytes.Unload(at, now);
+      }
+    } else if (failed_ == 0) {
+      failed_ = copied;
+    }
+  }
+
   // The builder fills the pieces themselves.
   char* LendRoom(size_t& size) override {
     size = 0;

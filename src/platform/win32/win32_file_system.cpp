@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/win32_text.h"
+
 namespace lfx {
 namespace {
 
@@ -28,7 +30,11 @@ class Handle {
   HANDLE handle_;
 };
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+using win32::Narrow;
+using win32::Wide;
+using win32::WideText;
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 bool Fail(std::string& error) {
   error = LastErrorText();
@@ -87,14 +93,14 @@ class Win32OutputFile : public OutputFile {
 
 std::string LastErrorText() {
   DWORD code = GetLastError();
-  char buffer[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                                sizeof buffer, nullptr);
-  while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' ')) {
+  wchar_t buffer[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                                512, nullptr);
+  while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
     --length;
   }
   if (length == 0) return "System error " + std::to_string(code);
-  return std::string(buffer, length);
+  return Narrow(buffer, static_cast<int>(length));
 }
 
 bool Win32FileSystem::IsFile(const std::string& path) {
@@ -113,7 +119,7 @@ bool Win32FileSystem::IsReadOnly(const std::string& path) {
 }
 
 bool Win32FileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
-  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return Fail(error);
   LARGE_INTEGER size;
@@ -148,7 +154,7 @@ bool Win32FileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std:
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::CreateOutput(const std::string& path, std::string& error) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail(error);
     return nullptr;
@@ -159,7 +165,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateOutput(const std::string& pat
 std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                                 std::string& error) {
   temporary = UniqueName(target, ".lfx-new-");
-  HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail(error);
     return nullptr;
@@ -168,7 +174,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryFor(const std::strin
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& path, std::string& error) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail(error);
@@ -186,7 +192,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& pa
 
 // The move returns once it is on the disk (MOVEFILE_WRITE_THROUGH): it is flushed or not made.
 Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(error);
     return Replaced::kNo;
   }
@@ -196,13 +202,16 @@ Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string&
 bool Win32FileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
                                  std::string& error) {
   temporary = UniqueName(beside, ".lfx-keep-");
-  if (!CopyFileA(from.c_str(), temporary.c_str(), TRUE)) return Fail(error);
-  SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  // The copy's bytes on the disk before its name replaces another.
-  Handle copy(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (copy.valid() && FlushFileBuffers(copy.get()) && copy.Close()) return true;
+  const WideText wide = Wide(temporary);
+  // A copy that fails part way leaves its first bytes behind: they go too.
+  if (CopyFileW(Wide(from).c_str(), wide.c_str(), TRUE)) {
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The copy's bytes on the disk before its name replaces another.
+    Handle copy(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (copy.valid() && FlushFileBuffers(copy.get()) && copy.Close()) return true;
+  }
   Fail(error);
-  DeleteFileA(temporary.c_str());
+  DeleteFileW(wide.c_str());
   return false;
 }
 
@@ -211,14 +220,16 @@ bool Win32FileSystem::CopyReplacing(const std::string& from, const std::string& 
   // a partial copy.
   std::string partial;
   if (!CopyBeside(from, to, partial, error)) return false;
-  if (MoveFileExA(partial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (MoveFileExW(Wide(partial).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
   Fail(error);
-  DeleteFileA(partial.c_str());
+  DeleteFileW(Wide(partial).c_str());
   return false;
 }
 
 bool Win32FileSystem::StampOf(const std::string& path, FileStamp& stamp) {
-  Handle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  Handle file(CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return false;
@@ -234,27 +245,27 @@ bool Win32FileSystem::StampOf(const std::string& path, FileStamp& stamp) {
   return true;
 }
 
-bool Win32FileSystem::CreateFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
+bool Win32FileSystem::CreateFolder(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0; }
 
 std::vector<std::string> Win32FileSystem::FileNames(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(Narrow(found.cFileName));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
 std::unique_ptr<FileLock> Win32FileSystem::LockExclusive(const std::string& path, bool& taken, std::string& error) {
   taken = false;
   // The lock file goes away when the last run that holds it open ends.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -272,17 +283,25 @@ std::unique_ptr<FileLock> Win32FileSystem::LockExclusive(const std::string& path
   return lock;
 }
 
-std::string Win32FileSystem::FullPath(const std::string& path) {
-  char buffer[MAX_PATH * 4];
-  DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0 || length >= sizeof buffer) return path;
-  return std::string(buffer, length);
+std::string Win32FileSystem::FullPath(const std::string& path) { return FullPathOf(path); }
+
+std::string FullPathOf(const std::string& path) {
+  const WideText wide = Wide(path);
+  DWORD room = MAX_PATH;
+  for (int tries = 0; tries < 2; ++tries) {
+    WideText full(static_cast<int>(room), 0);
+    const DWORD length = GetFullPathNameW(wide.c_str(), room, full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < room) return Narrow(full.c_str(), static_cast<int>(length));
+    room = length;  // the length it needs, its zero included
+  }
+  return path;
 }
 
 std::string Win32FileSystem::FileKey(const std::string& path) {
-  std::string key = FullPath(path);
-  if (!key.empty()) CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
-  return key;
+  WideText key = Wide(FullPath(path));
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return Narrow(key.c_str(), key.size());
 }
 
 }  // namespace lfx

@@ -1,4 +1,4 @@
-// Files on Windows, through the ANSI file API.
+// Files on Windows, named in UTF-8 and reached through the wide file API.
 #pragma once
 #include "system/system.h"
 
@@ -27,6 +27,9 @@ class Win32FileSystem : public FileSystem {
   // Windows names files without regard to case.
   std::string FileKey(const std::string& path) override;
 };
+
+// The full path of `path` from the current folder; `path` itself when it has none.
+std::string FullPathOf(const std::string& path);
 
 // The system's text for the calling thread's last error.
 std::string LastErrorText();

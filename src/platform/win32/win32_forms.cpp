@@ -3,11 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_font.h"
+
 namespace lfx {
 namespace win32 {
 namespace {
 
-const char kFormClass[] = "TLingofixForm";
+const wchar_t kFormClass[] = L"TLingofixForm";
 
 struct Hook {
   MessageHook function = nullptr;
@@ -23,15 +26,15 @@ Hook& TheHook() {
 bool RegisterFormClass() {
   static bool registered = false;
   if (registered) return true;
-  WNDCLASSEXA window_class = {};
+  WNDCLASSEXW window_class = {};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = DefWindowProcA;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.hIcon = LoadIconA(window_class.hInstance, MAKEINTRESOURCEA(1));
-  window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(1));
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kFormClass;
-  registered = RegisterClassExA(&window_class) != 0;
+  registered = RegisterClassExW(&window_class) != 0;
   return registered;
 }
 
@@ -50,28 +53,29 @@ int ScreenDpi() {
 int Scaled(int designed) { return MulDiv(designed, ScreenDpi(), 96); }
 
 HFONT DesignFont() {
-  static HFONT font = CreateFontA(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  static HFONT font = [] {
+    const LOGFONTW face = WindowFont(Scaled(11));
+    return CreateFontIndirectW(&face);
+  }();
   return font;
 }
 
 std::string WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int got = GetWindowTextA(window, &text[0], length + 1);
-  text.resize(static_cast<size_t>(got > 0 ? got : 0));
-  return text;
+  int length = GetWindowTextLengthW(window);
+  WideText text(length, 0);
+  int got = GetWindowTextW(window, text.data(), length + 1);
+  return Narrow(text.c_str(), got > 0 ? got : 0);
 }
 
 SIZE TextExtent(HWND control, int wrap_width) {
   SIZE size = {0, 0};
-  const std::string text = WindowText(control);
+  const WideText text = Wide(WindowText(control));
   if (text.empty()) return size;
   HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
   RECT rect = {0, 0, wrap_width > 0 ? wrap_width : 0, 0};
   UINT format = DT_CALCRECT | DT_EXPANDTABS | (wrap_width > 0 ? DT_WORDBREAK : DT_SINGLELINE);
-  DrawTextA(dc, text.c_str(), -1, &rect, format);
+  DrawTextW(dc, text.c_str(), -1, &rect, format);
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   size.cx = rect.right - rect.left;
@@ -81,7 +85,7 @@ SIZE TextExtent(HWND control, int wrap_width) {
 
 namespace {
 
-enum class Kind { kOther, kLabel, kWrappedLabel, kCheck, kWrappedCheck, kButton, kGroup };
+enum class Kind { kOther, kLabel, kWrappedLabel, kCheck, kWrappedCheck, kButton, kGroup, kLineEdit };
 
 struct Placed {
   HWND control;
@@ -95,19 +99,21 @@ BOOL CALLBACK CollectChild(HWND control, LPARAM data) {
   RECT rect;
   GetWindowRect(control, &rect);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  char name[16] = "";
-  GetClassNameA(control, name, sizeof name);
-  const LONG style = GetWindowLongA(control, GWL_STYLE);
+  wchar_t name[16] = L"";
+  GetClassNameW(control, name, 16);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
   Kind kind = Kind::kOther;
-  if (lstrcmpiA(name, "Static") == 0) {
+  if (lstrcmpiW(name, L"Static") == 0) {
     const LONG type = style & SS_TYPEMASK;
     if (type == SS_LEFTNOWORDWRAP) kind = Kind::kLabel;
     else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) kind = Kind::kWrappedLabel;
-  } else if (lstrcmpiA(name, "Button") == 0) {
+  } else if (lstrcmpiW(name, L"Button") == 0) {
     const LONG type = style & BS_TYPEMASK;
     if (type == BS_GROUPBOX) kind = Kind::kGroup;
     else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) kind = style & BS_MULTILINE ? Kind::kWrappedCheck : Kind::kCheck;
     else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) kind = Kind::kButton;
+  } else if (lstrcmpiW(name, L"Edit") == 0 && !(style & ES_MULTILINE)) {
+    kind = Kind::kLineEdit;
   }
   placed->push_back(Placed{control, rect, kind});
   return TRUE;
@@ -124,6 +130,13 @@ void Form::FitTexts() {
   GetClientRect(hwnd_, &client);
   const int check_box = GetSystemMetrics(SM_CXMENUCHECK) + Scaled(4);
   const int margin = Scaled(8);
+  // A line of the font: what a one-line edit or a button needs inside its frame.
+  TEXTMETRICW metrics = {};
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, DesignFont());
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
   bool changed = false;
   // From the top down, so that what moved is measured where it stands.
   std::vector<size_t> order;
@@ -144,18 +157,27 @@ void Form::FitTexts() {
     } else if (item.kind == Kind::kWrappedCheck) {
       grow_down = TextExtent(item.control, width - check_box).cy - height;
     } else if (item.kind == Kind::kLabel) {
-      grow_right = TextExtent(item.control, 0).cx - width;
+      const SIZE need = TextExtent(item.control, 0);
+      grow_right = need.cx - width;
+      grow_down = need.cy - height;
     } else if (item.kind == Kind::kCheck) {
       grow_right = TextExtent(item.control, 0).cx + check_box - width;
       grow_down = TextExtent(item.control, 0).cy - height;
     } else if (item.kind == Kind::kButton) {
-      const bool glyph = SendMessageA(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
+      const bool glyph = SendMessageW(item.control, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
       grow_right = TextExtent(item.control, 0).cx + Scaled(glyph ? 26 : 6) - width;
+      grow_down = metrics.tmHeight + Scaled(6) - height;
+    } else if (item.kind == Kind::kLineEdit) {
+      grow_down = metrics.tmHeight + Scaled(7) - height;
     }
+    const bool one_line = item.kind == Kind::kButton || item.kind == Kind::kLineEdit;
     if (grow_down > 0) {
       for (Placed& other : placed) {
         if (&other == &item) continue;
-        if (other.rect.top >= r.bottom) {
+        if (one_line && (other.kind == Kind::kButton || other.kind == Kind::kLineEdit) && other.rect.top == r.top &&
+            other.rect.bottom == r.bottom) {
+          other.rect.bottom += grow_down;  // a row of them stays one row
+        } else if (other.rect.top >= r.bottom) {
           OffsetRect(&other.rect, 0, grow_down);
         } else if (other.kind == Kind::kGroup && other.rect.top < r.top && other.rect.bottom >= r.bottom) {
           other.rect.bottom += grow_down;  // the box that holds it
@@ -197,11 +219,32 @@ void Form::FitTexts() {
   }
   client.right = right;
   RECT frame = client;
-  AdjustWindowRectEx(&frame, GetWindowLongA(hwnd_, GWL_STYLE), FALSE, GetWindowLongA(hwnd_, GWL_EXSTYLE));
+  AdjustWindowRectEx(&frame, GetWindowLongW(hwnd_, GWL_STYLE), FALSE, GetWindowLongW(hwnd_, GWL_EXSTYLE));
   RECT now;
   GetWindowRect(hwnd_, &now);
   SetWindowPos(hwnd_, nullptr, now.left, now.top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::FitTitle(const std::string& title) {
+  WideText text = Wide(title, 4);  // room for the ellipsis that replaces the end
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    // The icon, the close box and the gaps beside them take their share of the bar.
+    RECT room = {0, 0, client.right - GetSystemMetrics(SM_CXSMICON) - GetSystemMetrics(SM_CXSIZE) - Scaled(10), 0};
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, font);
+    DrawTextW(dc, text.data(), text.size(), &room,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    DeleteObject(font);
+  }
+  SetWindowTextW(hwnd_, text.c_str());
 }
 
 bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int client_width, int client_height,
@@ -217,12 +260,12 @@ bool Form::CreateForm(const char* caption, DWORD style, DWORD ex_style, int clie
     left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  hwnd_ = CreateWindowExA(ex_style, kFormClass, caption, style, left, top, width, height, owner, nullptr,
-                          GetModuleHandleA(nullptr), nullptr);
+  hwnd_ = CreateWindowExW(ex_style, kFormClass, Wide(caption).c_str(), style, left, top, width, height, owner, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) return false;
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::WindowProc));
-  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::WindowProc));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
   return true;
 }
 
@@ -230,15 +273,15 @@ HWND Form::Control(const char* window_class, const char* text, DWORD style, int 
                    int height, int id, DWORD ex_style) {
   // Edges rather than sizes are scaled, so that neighbours that touch by design still touch.
   const int x = Scaled(left), y = Scaled(top);
-  HWND control = CreateWindowExA(ex_style, window_class, text, WS_CHILD | style, x, y, Scaled(left + width) - x,
+  HWND control = CreateWindowExW(ex_style, Wide(window_class).c_str(), Wide(text).c_str(), WS_CHILD | style, x, y, Scaled(left + width) - x,
                                  Scaled(top + height) - y, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(DesignFont()), FALSE);
   return control;
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  Form* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  Form* form = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   LRESULT result = 0;
   // As a form does: the control that had the focus gets it back when the window is active
   // again, after a dialog or a message box.
@@ -253,7 +296,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     }
   }
   if (form && form->Handle(message, wparam, lparam, result)) return result;
-  return DefWindowProcA(hwnd, message, wparam, lparam);
+  return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 void SetMessageHook(MessageHook hook, void* data) {
@@ -263,7 +306,7 @@ void SetMessageHook(MessageHook hook, void* data) {
 
 bool PumpMessage(int& quit_code) {
   MSG message;
-  BOOL got = GetMessageA(&message, nullptr, 0, 0);
+  BOOL got = GetMessageW(&message, nullptr, 0, 0);
   if (got == 0 || got == -1) {
     quit_code = static_cast<int>(message.wParam);
     return false;
@@ -271,12 +314,12 @@ bool PumpMessage(int& quit_code) {
   const Hook& hook = TheHook();
   if (hook.function && hook.function(message, hook.data)) return true;
   HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  char class_name[32] = "";
-  if (root) GetClassNameA(root, class_name, sizeof class_name);
+  wchar_t class_name[32] = L"";
+  if (root) GetClassNameW(root, class_name, 32);
   // Tab, Enter and Escape move between and press the controls of our own forms.
-  if (root && lstrcmpA(class_name, kFormClass) == 0 && IsDialogMessageA(root, &message)) return true;
+  if (root && lstrcmpW(class_name, kFormClass) == 0 && IsDialogMessageW(root, &message)) return true;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
   return true;
 }
 

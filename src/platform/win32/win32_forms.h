@@ -29,6 +29,9 @@ class Form {
   // stands below moves down, a button grows to its caption and what stands beside it moves
   // along; the window grows with them.
   void FitTexts();
+  // Sets the title, cut to the title bar with an ellipsis where it does not fit: Windows
+  // draws a long title so, Wine cuts it off mid-word.
+  void FitTitle(const std::string& title);
 
   HWND hwnd_ = nullptr;
 
@@ -47,6 +50,7 @@ bool PumpMessage(int& quit_code);
 // Shows `form` modally over `owner` until `modal_result` becomes non-zero, then hides it.
 int ShowModal(Form& form, HWND owner, int& modal_result);
 
+// The window's text in UTF-8; the texts given to the functions here are UTF-8 too.
 std::string WindowText(HWND window);
 // The width and height the control's text needs at its font; wrapped at `wrap_width` when it
 // is above 0, on one line otherwise.
@@ -56,7 +60,8 @@ SIZE TextExtent(HWND control, int wrap_width);
 int ScreenDpi();
 // A designed length at 96 DPI in pixels at the system's DPI; the same figure at 96 DPI.
 int Scaled(int designed);
-// The designed font: Tahoma, 11 pixels high at 96 DPI, ANSI character set.
+// The designed font, Tahoma 11 pixels high at 96 DPI, or the system's message font where
+// that is larger.
 HFONT DesignFont();
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "lfx_version.h"
+#include "platform/win32/win32_text.h"
 #include "run/patch_run.h"
 #include "author/standalone_builder.h"
 #include "app/main_window_logic.h"
@@ -12,6 +13,7 @@
 namespace lfx {
 namespace win32 {
 namespace {
+
 
 enum : int { kSelect = 201, kPatch = 202, kStandalone = 203, kSkr = 204, kLog = 205 };
 constexpr UINT_PTR kTimerId = 1;
@@ -26,14 +28,15 @@ void AppendCommands(HMENU menu) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, kAboutCommand, "&About...");
   AppendMenuA(menu, MF_STRING, kHomepageCommand, "&Homepage...");
-  AppendMenuA(menu, MF_STRING, kRestoreBackupCommand, "Restore last backup...");
-  AppendMenuA(menu, MF_STRING, kRestoreOriginalCommand, "Restore original text...");
+  AppendMenuA(menu, MF_STRING, kRestoreBackupCommand, "Restore &last backup...");
+  AppendMenuA(menu, MF_STRING, kRestoreOriginalCommand, "Restore &original text...");
 }
 
 char DecimalSeparator() {
-  char separator[8] = ".";
-  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-  return separator[0] ? separator[0] : '.';
+  wchar_t separator[8] = L".";
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  // The label is UTF-8: a separator beyond ASCII would be half a character.
+  return separator[0] > 0 && separator[0] < 0x80 ? static_cast<char>(separator[0]) : '.';
 }
 
 }  // namespace
@@ -45,6 +48,7 @@ bool MainWindow::Create(const std::vector<std::string>& arguments) {
     return false;
   }
   CreateControls();
+  FitTitle(caption);
   ui_.Attach(hwnd_, mem_log_);
   InstallSystemMenuCommands();
   startup_ = FormCreate(context_, arguments, exe_path_);
@@ -61,10 +65,10 @@ void MainWindow::CreateControls() {
   grp_main_ = Control("BUTTON", " SKR File ", shown | BS_GROUPBOX, 8, 8, 273, 169, -1);
   txt_skr_ = Control("EDIT", "", tab | ES_READONLY | ES_AUTOHSCROLL, 16, 24, 225, 21, kSkr, WS_EX_CLIENTEDGE);
   HWND select = Control("BUTTON", "...", tab | BS_PUSHBUTTON, 248, 24, 25, 21, kSelect);
-  lbl_info_ = Control("STATIC", "", shown | SS_LEFTNOWORDWRAP, 24, 48, 241, 33, -1);
-  cmd_patch_ = Control("BUTTON", "Patch now!", tab | BS_PUSHBUTTON | WS_DISABLED, 16, 88, 121, 25, kPatch);
+  lbl_info_ = Control("STATIC", kNoListLoaded, shown | SS_LEFTNOWORDWRAP, 24, 48, 241, 33, -1);
+  cmd_patch_ = Control("BUTTON", "&Patch now!", tab | BS_PUSHBUTTON | WS_DISABLED, 16, 88, 121, 25, kPatch);
   cmd_standalone_ =
-      Control("BUTTON", "Create LFX standalone", tab | BS_PUSHBUTTON | WS_DISABLED, 152, 88, 121, 25, kStandalone);
+      Control("BUTTON", "Create LFX &standalone", tab | BS_PUSHBUTTON | WS_DISABLED, 152, 88, 121, 25, kStandalone);
   HWND patch_now = Control("STATIC", "Patch the language file(s) now according to the SKR file above.",
                            shown | SS_CENTER, 16, 120, 121, 49, -1);
   HWND label1 = Control("STATIC", "Create an LFX stand- alone that will patch the text file(s) automatically.",
@@ -107,18 +111,24 @@ void MainWindow::tmrMainTimer() {
   if (startup_.face != Face::kProgress || !startup_.run_in_window) return;
   RunEnd end = RunFromTimer(context_);
   exit_code_ = end == RunEnd::kCompleted ? 0 : 1;
+  if (end != RunEnd::kFailed) return;  // the window closes itself
+  // The boxes have said why; the face says that it is over and lets itself be closed.
+  failed_ = true;
+  SetWindowTextW(grp_patch_, L" Patch failed ");
+  ui_.LogLine("");
+  ui_.LogLine("The patch failed. Enter, Escape or the close box closes this window.");
 }
 
 bool MainWindow::RunSystemCommand(WPARAM command) {
   const std::string homepage = context_.services.homepage;
   if (command == kAboutCommand) {
     std::string text = std::string("GTA Lingofix\rVersion " LFX_VERSION "\r\rMade ") + kCredit + "\r\r" + homepage;
-    MessageBoxA(hwnd_, text.c_str(), "About GTA LFX", MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(hwnd_, Wide(text).c_str(), L"About GTA LFX", MB_OK | MB_ICONINFORMATION);
     return true;
   }
   if (command == kHomepageCommand) {
     std::string address = homepage + "/?c=lfx";
-    ShellExecuteA(hwnd_, "open", address.c_str(), "", "", SW_SHOWNORMAL);
+    ShellExecuteW(hwnd_, L"open", Wide(address).c_str(), L"", L"", SW_SHOWNORMAL);
     return true;
   }
   if (command == kRestoreBackupCommand || command == kRestoreOriginalCommand) {
@@ -129,34 +139,49 @@ bool MainWindow::RunSystemCommand(WPARAM command) {
 }
 
 bool MainWindow::AppMessage(const MSG& message, void* self) {
+  MainWindow& window = *static_cast<MainWindow*>(self);
+  if (window.failed_ && message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) &&
+      message.hwnd && GetAncestor(message.hwnd, GA_ROOT) == window.hwnd_) {
+    PostMessageW(window.hwnd_, WM_CLOSE, 0, 0);
+    return true;
+  }
   // The target window is not looked at: every menu carrying the commands acts alike.
   if (message.message != WM_SYSCOMMAND) return false;
-  return static_cast<MainWindow*>(self)->RunSystemCommand(message.wParam);
+  return window.RunSystemCommand(message.wParam);
 }
 
 void MainWindow::cmdSelectClick() {
-  char file[MAX_PATH * 4] = "";
-  lstrcpynA(file, last_file_.c_str(), sizeof file);
-  OPENFILENAMEA open = {};
+  wchar_t file[MAX_PATH * 4] = L"";
+  lstrcpynW(file, Wide(last_file_).c_str(), MAX_PATH * 4);
+  OPENFILENAMEW open = {};
   open.lStructSize = sizeof open;
   open.hwndOwner = hwnd_;
-  open.lpstrFilter = "gta Skrivo log file (*.skr)\0*.skr\0";
+  open.lpstrFilter = L"gta Skrivo log file (*.skr)\0*.skr\0";
   open.lpstrFile = file;
-  open.nMaxFile = sizeof file;
-  open.lpstrTitle = "Open gta Skrivo log file";
-  open.lpstrDefExt = "skr";
+  open.nMaxFile = MAX_PATH * 4;
+  open.lpstrTitle = L"Open gta Skrivo log file";
+  open.lpstrDefExt = L"skr";
   open.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_EXPLORER;
-  if (!GetOpenFileNameA(&open)) return;
-  last_file_ = file;
-  SelectFile(context_, context_.fs().FullPath(file), DecimalSeparator(), view_);
-  SetWindowTextA(txt_skr_, view_.path.c_str());
+  if (!GetOpenFileNameW(&open)) return;
+  last_file_ = Narrow(file);
+  // The list shown so far is gone from the first step of the load: a refusal's box stands
+  // over a window that no longer offers it.
+  ShowView(FileSelectionView());
+  SelectFile(context_, context_.fs().FullPath(last_file_), DecimalSeparator(), view_);
+  ShowView(view_);
+}
+
+void MainWindow::ShowView(const FileSelectionView& view) {
+  SetWindowTextW(txt_skr_, Wide(view.path).c_str());
   // A path too long for the field shows its end, the file name.
-  const WPARAM end = view_.path.size();
-  SendMessageA(txt_skr_, EM_SETSEL, end, static_cast<LPARAM>(end));
-  SendMessageA(txt_skr_, EM_SCROLLCARET, 0, 0);
-  SetWindowTextA(lbl_info_, view_.info.c_str());
-  EnableWindow(cmd_patch_, view_.buttons_enabled);
-  EnableWindow(cmd_standalone_, view_.buttons_enabled);
+  const WPARAM end = GetWindowTextLengthW(txt_skr_);
+  SendMessageW(txt_skr_, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageW(txt_skr_, EM_SCROLLCARET, 0, 0);
+  SetWindowTextW(lbl_info_, Wide(view.info).c_str());
+  EnableWindow(cmd_patch_, view.buttons_enabled);
+  EnableWindow(cmd_standalone_, view.buttons_enabled);
+  FitTexts();  // two lines of a large font may not fit where one did
+  UpdateWindow(hwnd_);
 }
 
 void MainWindow::cmdStandaloneClick() {

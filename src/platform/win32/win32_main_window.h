@@ -36,6 +36,7 @@ class MainWindow : public Form {
   void ShowFace(Face face);
   bool RunSystemCommand(WPARAM command);
   void cmdSelectClick();
+  void ShowView(const FileSelectionView& view);
   void cmdStandaloneClick();
   void tmrMainTimer();
 
@@ -47,6 +48,7 @@ class MainWindow : public Form {
   FileSelectionView view_;
   std::string last_file_;
   int exit_code_ = 0;
+  bool failed_ = false;  // the progress face's run failed: Enter and Escape close the window
   HWND grp_main_ = nullptr, txt_skr_ = nullptr, lbl_info_ = nullptr, cmd_patch_ = nullptr,
        cmd_standalone_ = nullptr, grp_patch_ = nullptr, mem_log_ = nullptr;
   std::vector<HWND> main_face_, patch_face_;

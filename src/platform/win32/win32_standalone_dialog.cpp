@@ -1,22 +1,24 @@
 #include "platform/win32/win32_standalone_dialog.h"
 
 #include "platform/win32/win32_resources.h"
+#include "platform/win32/win32_text.h"
 #include "author/standalone_builder.h"
 
 namespace lfx {
 namespace win32 {
 namespace {
 
+
 enum : int { kQuiet = 101, kPath = 102, kAsk = 103, kFilename = 104, kBevel = 110 };
 
 const char kPathText[] =
     "Since gta does not save the game path anywhere you have to specify the path yourself. The best method is to "
     "copy the LFX standalone to a subfolder of gta (could be done by your mod installer...) and specify \"..\\\" or "
-    "\"..\\..\\\"as main folder for gta.";
+    "\"..\\..\\\"as &main folder for gta.";
 
 void SetGlyph(HWND button, int icon_id) {
-  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon_id), IMAGE_ICON, Scaled(16), Scaled(16), 0);
-  if (icon) SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon_id), IMAGE_ICON, Scaled(16), Scaled(16), 0);
+  if (icon) SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
 }
 
 }  // namespace
@@ -29,22 +31,22 @@ bool StandaloneDialog::Create(HWND owner) {
   const DWORD label = WS_VISIBLE | SS_LEFT;
   const DWORD tab = WS_VISIBLE | WS_TABSTOP;
   // Created in tab order: the dialog keys walk the controls in creation order.
-  chk_quiet_ = Control("BUTTON", "Quiet", tab | BS_AUTOCHECKBOX, 8, 8, 73, 33, kQuiet);
+  chk_quiet_ = Control("BUTTON", "&Quiet", tab | BS_AUTOCHECKBOX, 8, 8, 73, 33, kQuiet);
   Control("STATIC",
           "Quiet means that the program will not display anything at all. It will just patch the text file(s).",
           label, 96, 8, 249, 33, -1);
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 48, 337, 9, kBevel);
   Control("STATIC", kPathText, label, 8, 56, 337, 57, -1);
   HWND cancel = Control("BUTTON", "Cancel", tab | BS_PUSHBUTTON, 184, 264, 161, 25, IDCANCEL);
-  HWND ok = Control("BUTTON", "Create standalone", tab | BS_DEFPUSHBUTTON, 8, 264, 161, 25, IDOK);
+  HWND ok = Control("BUTTON", "&Create standalone", tab | BS_DEFPUSHBUTTON, 8, 264, 161, 25, IDOK);
   txt_path_ = Control("EDIT", options_.path.c_str(), tab | ES_AUTOHSCROLL, 8, 120, 337, 21, kPath, WS_EX_CLIENTEDGE);
-  chk_ask_ = Control("BUTTON", "ask for path", tab | BS_AUTOCHECKBOX | BS_MULTILINE, 8, 144, 81, 41, kAsk);
+  chk_ask_ = Control("BUTTON", "&ask for path", tab | BS_AUTOCHECKBOX | BS_MULTILINE, 8, 144, 81, 41, kAsk);
   Control("STATIC",
           "You can make the LFX standalone to ask the user for his path to gta when the standalone is started. "
           "(Does not work when 'Quiet' is selected)",
           label, 96, 144, 249, 41, -1);
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 192, 337, 9, kBevel);
-  Control("STATIC", "Output filename:", WS_VISIBLE | SS_LEFTNOWORDWRAP, 8, 208, 193, 17, -1);
+  Control("STATIC", "Output &filename:", WS_VISIBLE | SS_LEFTNOWORDWRAP, 8, 208, 193, 17, -1);
   txt_filename_ = Control("EDIT", options_.file_name.c_str(), tab | ES_AUTOHSCROLL, 8, 224, 337, 21, kFilename,
                           WS_EX_CLIENTEDGE);
   Control("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, 8, 256, 337, 9, kBevel);
@@ -55,6 +57,11 @@ bool StandaloneDialog::Create(HWND owner) {
 }
 
 int StandaloneDialog::ShowModalOver(HWND owner) {
+  // Each showing starts as the first: the keys on the first control and "Create standalone"
+  // the default, however the last one was closed. The dialog keys move the default frame to
+  // the button they focus, and only they would move it back.
+  SendMessageW(GetDlgItem(hwnd_, IDCANCEL), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  SendMessageW(GetDlgItem(hwnd_, IDOK), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   SetFocus(chk_quiet_);
   int result = ShowModal(*this, owner, modal_result_);
   // The values are read after closing, whatever their enabled state.
@@ -64,8 +71,8 @@ int StandaloneDialog::ShowModalOver(HWND owner) {
 }
 
 void StandaloneDialog::ShowOptions() {
-  SendMessageA(chk_quiet_, BM_SETCHECK, options_.quiet ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageA(chk_ask_, BM_SETCHECK, options_.ask ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(chk_quiet_, BM_SETCHECK, options_.quiet ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(chk_ask_, BM_SETCHECK, options_.ask ? BST_CHECKED : BST_UNCHECKED, 0);
   EnableWindow(chk_ask_, options_.ask_enabled);
   EnableWindow(txt_path_, options_.path_enabled);
 }
@@ -94,14 +101,14 @@ bool StandaloneDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
           modal_result_ = id;
         } else {
           // Refused before closing, so the player corrects the name where it is typed.
-          MessageBoxA(hwnd_, refusal.c_str(), kStandaloneCaption, MB_OK | MB_ICONERROR);
+          MessageBoxW(hwnd_, Wide(refusal).c_str(), Wide(kStandaloneCaption).c_str(), MB_OK | MB_ICONERROR);
           SetFocus(txt_filename_);
         }
       } else if (id == kQuiet && HIWORD(wparam) == BN_CLICKED) {
-        options_.SetQuiet(SendMessageA(chk_quiet_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        options_.SetQuiet(SendMessageW(chk_quiet_, BM_GETCHECK, 0, 0) == BST_CHECKED);
         ShowOptions();
       } else if (id == kAsk && HIWORD(wparam) == BN_CLICKED) {
-        options_.SetAsk(SendMessageA(chk_ask_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        options_.SetAsk(SendMessageW(chk_ask_, BM_GETCHECK, 0, 0) == BST_CHECKED);
         ShowOptions();
       } else {
         return false;

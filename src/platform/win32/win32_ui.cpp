@@ -2,6 +2,9 @@
 
 #include <shlobj.h>
 
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_text.h"
+
 namespace lfx {
 
 void Win32Ui::ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) {
@@ -11,45 +14,49 @@ void Win32Ui::ShowBox(Owner owner, const std::string& caption, const std::string
   if (icon == Icon::kInformation) flags |= MB_ICONINFORMATION;
   // A box without owner leaves the main window usable while it is open.
   HWND owner_window = owner == Owner::kMainWindow && !terminated_ ? main_window_ : nullptr;
-  MessageBoxA(owner_window, text.c_str(), caption.c_str(), flags);
+  MessageBoxW(owner_window, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), flags);
 }
+
+std::string Win32Ui::ShownPath(const std::string& path) { return FullPathOf(path); }
 
 void Win32Ui::LogLine(const std::string& text) {
   if (!log_pane_) return;
   std::string line = log_empty_ ? text : "\r\n" + text;
   log_empty_ = false;
-  int end = GetWindowTextLengthA(log_pane_);
-  SendMessageA(log_pane_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
-  SendMessageA(log_pane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
-  SendMessageA(log_pane_, EM_SCROLLCARET, 0, 0);
+  int end = GetWindowTextLengthW(log_pane_);
+  SendMessageW(log_pane_, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+  SendMessageW(log_pane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(win32::Wide(line).c_str()));
+  SendMessageW(log_pane_, EM_SCROLLCARET, 0, 0);
   // The bar is there for long runs: it shows once the lines no longer fit, and the view
   // follows the last line again at the narrower width.
-  const bool overflow = SendMessageA(log_pane_, EM_GETFIRSTVISIBLELINE, 0, 0) > 0;
+  const bool overflow = SendMessageW(log_pane_, EM_GETFIRSTVISIBLELINE, 0, 0) > 0;
   ShowScrollBar(log_pane_, SB_VERT, overflow);
-  if (overflow) SendMessageA(log_pane_, EM_SCROLLCARET, 0, 0);
+  if (overflow) SendMessageW(log_pane_, EM_SCROLLCARET, 0, 0);
 }
 
 bool Win32Ui::AskYesNo(const std::string& caption, const std::string& text) {
-  return MessageBoxA(main_window_, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return MessageBoxW(main_window_, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
 }
 
 bool Win32Ui::SelectGameFolder(const std::string& title, std::string& folder) {
   folder.clear();
-  BROWSEINFOA browse = {};
+  const win32::WideText wide_title = win32::Wide(title);
+  BROWSEINFOW browse = {};
   browse.hwndOwner = main_window_;
-  browse.lpszTitle = title.c_str();
+  browse.lpszTitle = wide_title.c_str();
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST chosen = SHBrowseForFolderA(&browse);
+  LPITEMIDLIST chosen = SHBrowseForFolderW(&browse);
   if (!chosen) return false;
-  char path[MAX_PATH] = "";
-  bool ok = SHGetPathFromIDListA(chosen, path) != 0;
+  wchar_t path[MAX_PATH] = L"";
+  bool ok = SHGetPathFromIDListW(chosen, path) != 0;
   CoTaskMemFree(chosen);
-  folder = path;
+  folder = win32::Narrow(path);
   return ok;
 }
 
 void Win32Ui::CloseMainWindow() {
-  if (main_window_) PostMessageA(main_window_, WM_CLOSE, 0, 0);
+  if (main_window_) PostMessageW(main_window_, WM_CLOSE, 0, 0);
 }
 
 }  // namespace lfx

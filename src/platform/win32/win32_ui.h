@@ -16,6 +16,8 @@ class Win32Ui : public Ui {
 
   void ShowBox(Owner owner, const std::string& caption, const std::string& text, Icon icon) override;
   void LogLine(const std::string& text) override;
+  // In full: "..\text\american.gxt" says nothing of where the patcher looked.
+  std::string ShownPath(const std::string& path) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool SelectGameFolder(const std::string& title, std::string& folder) override;
   void CloseMainWindow() override;

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/win32/win32_main_window.h"
 #include "platform/win32/win32_run_control.h"
 #include "platform/win32/win32_standalone_dialog.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_ui.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -19,10 +21,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   InitCommonControlsEx(&controls);
   CoInitialize(nullptr);  // the folder browser needs COM
 
+  // The arguments and the program's own path in UTF-8, as every path inside the program.
   std::vector<std::string> arguments;
-  for (int i = 1; i < __argc; ++i) arguments.push_back(__argv[i]);
-  char exe_path[MAX_PATH * 4] = "";
-  GetModuleFileNameA(nullptr, exe_path, sizeof exe_path);
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments.push_back(lfx::win32::Narrow(wide[i]));
+    LocalFree(wide);
+  }
+  wchar_t exe_path[MAX_PATH * 4] = L"";
+  GetModuleFileNameW(nullptr, exe_path, MAX_PATH * 4);
 
   lfx::Win32FileSystem fs;
   lfx::Win32Ui ui;
@@ -32,7 +39,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   lfx::AppState state;
   lfx::Context context{state, services};
   lfx::win32::StandaloneDialog dialog;
-  lfx::win32::MainWindow main_window(context, ui, dialog, exe_path);
+  lfx::win32::MainWindow main_window(context, ui, dialog, lfx::win32::Narrow(exe_path));
 
   if (!main_window.Create(arguments)) return 1;
   dialog.Create(main_window.hwnd());

@@ -39,17 +39,24 @@ void Say(const char* kind, const std::string& text) {
 }
 
 // On a terminal the list is for reading: control bytes as \xNN, and the terminal's line
-// ends. Anywhere else it is the list a run takes, byte for byte.
-bool PutOnStandardOutput(const std::string& text) {
-  if (!::isatty(STDOUT_FILENO)) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  } else {
-    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      std::fputs((TerminalText(text.substr(start, end - start), false) + "\n").c_str(), stdout);
+// ends. Anywhere else it is the list a run takes, byte for byte. Pieces come as whole lines.
+class StandardOutput : public ByteSink {
+ public:
+  void Put(const char* data, size_t size) override {
+    if (!terminal_) {
+      std::fwrite(data, 1, size, stdout);
+      return;
+    }
+    const std::string_view text(data, size);
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string_view::npos; start = end + 2) {
+      std::fputs((TerminalText(std::string(text.substr(start, end - start)), false) + "\n").c_str(), stdout);
     }
   }
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
+  bool Flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+ private:
+  const bool terminal_ = ::isatty(STDOUT_FILENO) != 0;
+};
 
 // The same list for reading (--utf8): each text through the glyph table of the files' game.
 // What the list itself could not carry is refused all the same.
@@ -79,16 +86,24 @@ int Finish(Context& context, const ListDiff& diff, const std::string& output) {
   for (const std::string& warning : diff.warnings) Say("warning: ", warning);
   for (const std::string& error : diff.errors) Say("error: ", error);
   if (!diff.errors.empty()) return Said("no list was written.", 1);
-  if (diff.lines.empty()) Said("no entry differs: the list holds no entries.", 0);
-  const std::string text = ListText(diff);
+  if (diff.LineCount() == 0) Said("no entry differs: the list holds no entries.", 0);
   std::string error = "standard output is closed or full";
-  if (output.empty() ? !PutOnStandardOutput(text) : !context.fs().WriteWhole(output, text, error)) {
+  bool written = false;
+  if (output.empty()) {
+    StandardOutput out;
+    PutListText(diff, out);
+    written = out.Flushed();
+  } else if (std::unique_ptr<OutputFile> file = context.fs().CreateOutput(output, error)) {
+    PutListText(diff, *file);
+    written = file->Commit(error);
+  }
+  if (!written) {
     Say("error: ", "the list could not be written: " + error);
     return 1;
   }
   if (!output.empty()) {
-    Say("", "wrote " + std::to_string(diff.lines.size()) +
-                (diff.lines.size() == 1 ? " entry line to " : " entry lines to ") + output + ".");
+    Say("", "wrote " + std::to_string(diff.LineCount()) +
+                (diff.LineCount() == 1 ? " entry line to " : " entry lines to ") + output + ".");
   }
   return 0;
 }
@@ -123,7 +138,7 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
   const ListTextForm& form = context.services.texts ? static_cast<const ListTextForm&>(readable) : codes;
   if (game) {
     if (name_given) return UsageError("--name= goes with two files; a game folder's lists name its files");
-    DiffGameFolder(context.fs(), game_path, plain, form, diff);
+    DiffGameFolder(context.fs(), game_path, plain, form, diff, context.services.side_work);
     // Their paths are the folder's files as the core joins them, with "\": shown as this
     // machine writes paths.
     for (std::vector<std::string>* said : {&diff.warnings, &diff.errors}) {
@@ -134,7 +149,8 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
   if (plain.size() < 2 || plain.size() > 3) {
     return UsageError("--diff takes ORIGINAL.gxt and EDITED.gxt, and at most an OUTPUT.skr behind them");
   }
-  DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[0]), form, diff);
+  DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[0]), form, diff,
+               context.services.side_work);
   return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string());
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "programs/lingofix/console_arguments.h"
+#include "author/replacing_write.h"
 #include "skr/patch_list.h"
 
 namespace lfx {
@@ -44,22 +45,56 @@ void WarnOfOtherGame(const std::string& in, const std::string& list, bool is_vc,
   }
 }
 
-bool WriteList(Context& context, const std::string& out, const std::string& list) {
-  FileSystem& fs = context.fs();
-  std::string error, temporary;
-  // The list replaces OUT only when it is written whole.
-  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(out, temporary, error);
-  if (file) {
-    file->Put(list.data(), list.size());
-    if (file->Commit(error)) {
-      file.reset();
-      if (fs.Replace(temporary, out, error)) return true;
+void ShowFailure(const std::string& in, const Utf8Result& converted) {
+  std::fprintf(stderr, "%s:%d:%d: error: %s\n", in.c_str(), converted.line, converted.column, converted.message.c_str());
+}
+
+// The head of the list converted: its version and type lines, with their line ends.
+std::string ConvertedHead(std::string_view utf8, const GlyphTable& table) {
+  size_t end = 0;
+  for (int ends = 0; end < utf8.size() && ends < 2; ++end) {
+    if (utf8[end] == '\n' || (utf8[end] == '\r' && (end + 1 == utf8.size() || utf8[end + 1] != '\n'))) ++ends;
+  }
+  std::string head;
+  Utf8ListToGlyphs(utf8.substr(0, end), table, head);
+  return head;
+}
+
+// Standard output, written as the pieces come.
+class StandardOutput : public ByteSink {
+ public:
+  void Put(const char* data, size_t size) override { failed_ = failed_ || std::fwrite(data, 1, size, stdout) != size; }
+  bool Flushed() { return !failed_ && std::fflush(stdout) == 0; }
+
+ private:
+  bool failed_ = false;
+};
+
+// Converts and writes the list to OUT, which it replaces only when it is converted and
+// written whole, and never when it is no plain file; 0, or 1 after saying why not.
+int WriteList(Context& context, const std::string& in, const SharedBytes& utf8, const GlyphTable& table,
+              const std::string& out, bool warn, bool is_vc) {
+  struct Converter : BytesMaker {
+    Converter(const SharedBytes& u, const GlyphTable& t) : utf8(u), table(t) {}
+    bool Make(ByteSink& sink, std::string&) override {
+      converted = PutUtf8ListAsGlyphs(utf8, table, &sink);
+      return converted.ok;
     }
-    file.reset();
-    fs.RemoveFile(temporary);
+    const SharedBytes& utf8;
+    const GlyphTable& table;
+    Utf8Result converted;
+  } converter(utf8, table);
+  std::string error;
+  if (WriteReplacing(context.fs(), out, converter, error)) {
+    if (warn) WarnOfOtherGame(in, ConvertedHead(*utf8, table), is_vc, table);
+    return 0;
+  }
+  if (!converter.converted.ok) {
+    ShowFailure(in, converter.converted);
+    return 1;
   }
   std::fprintf(stderr, "%s: the list could not be written: %s\n", out.c_str(), error.c_str());
-  return false;
+  return 1;
 }
 
 }  // namespace
@@ -97,21 +132,25 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
   if (options.own_table && !LoadTable(context, options.glyphs_file, table)) return 1;
 
   const std::string& in = files[0];
-  std::string utf8, error;
-  if (!context.fs().ReadWholeUpTo(in, kMaxListBytes, utf8, error)) {
+  std::string error;
+  // Mapped where it is large: the list is read once, in place, and converted piece by piece.
+  SharedBytes utf8;
+  if (!context.fs().ReadSharedUpTo(in, kMaxListBytes, utf8, error)) {
     std::fprintf(stderr, "%s: the list cannot be read: %s\n", in.c_str(), error.c_str());
     return 1;
   }
-  std::string list;
-  const Utf8Result converted = Utf8ListToGlyphs(utf8, table, list);
+  const bool warn = games == 1 && !options.own_table;
+  if (files.size() == 2) return WriteList(context, in, utf8, table, files[1], warn, is_vc);
+  // Nothing reaches standard output unless all of it converts.
+  const Utf8Result converted = PutUtf8ListAsGlyphs(utf8, table, nullptr);
   if (!converted.ok) {
-    std::fprintf(stderr, "%s:%d:%d: error: %s\n", in.c_str(), converted.line, converted.column,
-                 converted.message.c_str());
+    ShowFailure(in, converted);
     return 1;
   }
-  if (games == 1 && !options.own_table) WarnOfOtherGame(in, list, is_vc, table);
-  if (files.size() == 2) return WriteList(context, files[1], list) ? 0 : 1;
-  const bool written = std::fwrite(list.data(), 1, list.size(), stdout) == list.size() && std::fflush(stdout) == 0;
+  if (warn) WarnOfOtherGame(in, ConvertedHead(*utf8, table), is_vc, table);
+  StandardOutput out;
+  PutUtf8ListAsGlyphs(utf8, table, &out);
+  const bool written = out.Flushed();
   if (!written) std::fprintf(stderr, "lingofix: error: the list could not be written to standard output\n");
   return written ? 0 : 1;
 }

@@ -49,7 +49,9 @@ const char kBuildStandaloneUsage[] =
     "The list's warnings are printed first. A list with an error gets no patcher, and\n"
     "neither does one whose warnings would put wrong text into every player's game (a\n"
     "list that looks UTF-8, bytes the fonts do not draw, a table name not in capitals)\n"
-    "unless --force says it is meant.\n";
+    "unless --force says it is meant. --force also replaces an output file that exists\n"
+    "already; without it the build refuses. The output is never the list itself nor the\n"
+    "program it copies.\n";
 
 namespace {
 
@@ -90,8 +92,8 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   for (const std::string& argument : arguments) {
     std::string value;
     if (argument == "--quiet") quiet = true;
-    else if (argument == "--force") force = true;
     else if (argument == "--ask") ask = true;
+    else if (argument == "--force") force = true;
     else if (TakeValue(argument, "--path", value)) options.path = value;
     else if (TakeValue(argument, "--output", value)) options.file_name = value;
     else if (TakeValue(argument, "--base", value)) base = value;
@@ -115,7 +117,7 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   FileSelectionView view;
   SelectFile(context, context.fs().FullPath(list_path), '.', view);
   if (!view.buttons_enabled) {
-    if (!view.info.empty()) {
+    if (!view.refused) {
       return Refuse(context, list_path + ":\r" + view.info + "\r\rOnly lists of type VC or G3 and version 0.92 to 0.95 "
                                                              "can become standalone patchers.");
     }
@@ -157,8 +159,10 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     return Refuse(context, base + " is neither a Windows nor a Linux program, so it cannot become a patcher.");
   }
   PrintListErrors(context, list_path);
+  // One --force for both: the output that exists is to be replaced, the wrong text is meant.
+  const ExistingOutput existing = force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   std::string refused;
-  if (BuildStandalone(context, options, base, list_path, list_offset - length,
+  if (BuildStandalone(context, options, base, list_path, existing, list_offset - length,
                       force ? WrongText::kBuild : WrongText::kRefuse, true, &refused)) {
     return 0;
   }

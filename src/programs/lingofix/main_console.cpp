@@ -19,10 +19,12 @@
 #include "programs/lingofix/console_from_utf8.h"
 #include "programs/lingofix/console_hints.h"
 #include "programs/lingofix/console_list_file.h"
+#include "programs/lingofix/console_translation.h"
 #include "lfx_version.h"
 #include "author/linux_program.h"
 #include "author/list_report.h"
 #include "run/list_warnings.h"
+#include "run/preview.h"
 #include "run/restore.h"
 #include "platform/posix/console_ui.h"
 #include "platform/posix/posix_clock.h"
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   fs.ReportLeftoversTo(ui);
   lfx::PosixClock clock;
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control, nullptr, nullptr, &clock};
+  services.dry_run = &lfx::kPreviewParts;
   // The first GXT file is read while the list is sorted.
   lfx::PosixSideWork side_work;
   services.side_work = &side_work;
@@ -144,6 +147,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
   services.texts = glyphs.get();
+  const std::string translation_mode = lfx::TranslationMode(arguments);
+  if (!translation_mode.empty()) {
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (translation_mode == "--check-translation") {
+      control.Doing("check the translation");
+      return lfx::CheckTranslationFromCommandLine(context, rest);
+    }
+    control.Doing(translation_mode == "--to-po" ? "write the PO file" : "make the list");
+    return translation_mode == "--to-po" ? lfx::ToPoFromCommandLine(context, rest, glyphs.get())
+                                         : lfx::FromPoFromCommandLine(context, rest, glyphs.get());
+  }
   if (!arguments.empty() && arguments[0] == "--diff") {
     control.Doing("make the list");
     return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
