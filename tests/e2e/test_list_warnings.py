@@ -199,7 +199,7 @@ class WordsAgreeTest(TempFolderTest):
             (readme, "`lingofix: error: ...` or `lingofix: warning: ...`"),
             (man, "lingofix: error: text or lingofix: warning: text"),
             (build_help, "unless --force says it is meant"),
-            (readme, "`--force` here"),
+            (readme, "unless the author says it is meant with `--force`"),
             (man, "unless --force says it is meant"),
         ]
         for text, claim in claims:
