@@ -3,7 +3,10 @@
 # the library's lock would bring the exception runtime and the unwinder along.
 set(LFX_WIN32_FLAGS ${LFX_CORE_FLAGS} -Os -fno-threadsafe-statics)
 target_compile_options(lingofix_core PRIVATE -Os -fno-threadsafe-statics)
-target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD LFX_EXACT_PLAIN_SIZE)
+# LFX_COMPACT_SORT: every list is sorted by one ordinal sort; the sort table by table, which
+# gives a list's pages back on the way, serves the console program's largest lists and would
+# cost the Windows program 6 KB of its fixed size.
+target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD LFX_EXACT_PLAIN_SIZE LFX_COMPACT_SORT)
 
 add_executable(lingofix WIN32
   src/programs/lingofix-windows/main_win32.cpp

@@ -220,12 +220,17 @@ void PatchList::Sort(SideWork* side, int group_from) {
   const size_t n = lines_.size() - first_;
   if (n < 2) return;
   // Most long lists name a file and a table on every line: they are sorted table by table.
+#if !defined(LFX_COMPACT_SORT)
   SharedBytes grouped;
   if (n >= static_cast<size_t>(group_from) && SortByTables(lines_, first_, text_, side, grouped)) {
     text_ = std::move(grouped);
     inserted_.clear();
     return;
   }
+#else
+  (void)side;
+  (void)group_from;
+#endif
   std::vector<uint32_t> order = OrdinalOrder(lines, n);
   // The sorted lines go into one text of their own, so a run reads them front to back.
   size_t size = 0;

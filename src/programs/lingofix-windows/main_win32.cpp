@@ -10,6 +10,7 @@
 
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
+#include "run/list_warnings.h"
 #include "platform/win32/win32_main_window.h"
 #include "platform/win32/win32_run_control.h"
 #include "platform/win32/win32_standalone_dialog.h"
@@ -36,6 +37,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   lfx::Win32RunControl control;
   lfx::Win32Clock clock;
   lfx::Services services{fs, ui, LFX_HOMEPAGE, control, nullptr, nullptr, &clock};
+  // The warnings that would put wrong text into players' games: in the log before a run, and
+  // a question before the builder makes a patcher of such a list.
+  services.list_warnings = &lfx::WrongTextWarnings;
   lfx::AppState state;
   lfx::Context context{state, services};
   lfx::win32::StandaloneDialog dialog;
