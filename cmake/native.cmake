@@ -28,7 +28,9 @@ target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
 foreach(program lingofix lingofix-full)
   target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
   if(NOT LFX_SANITIZE)
-    target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
+    # One segment for the headers, code and constants: the file is not padded to a page
+    # between them, which the fixed size cannot spare.
+    target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections -Wl,-z,noseparate-code)
   endif()
 endforeach()
 lfx_pad_executable(lingofix)

@@ -171,11 +171,12 @@ bool Run(World& world, const std::vector<std::string>& arguments, const std::str
 }
 
 // What a completed run must have written, worked out apart from the program: the lines
-// split at CR, LF and CR LF, the header and up to three option lines taken, the rest in byte
+// split at CR, LF and CR LF, the header and up to three of the list's own option lines taken
+// (the command line's come first and win), the rest in byte
 // order, fields carried from line to line, the last text of a file, table and key winning.
 using Expected = std::map<std::string, std::map<std::pair<std::string, std::string>, std::string>>;
 
-Expected ExpectedChanges(std::string text, const std::string& inserted_option) {
+Expected ExpectedChanges(std::string text) {
   text = text.substr(0, text.find('\0'));
   std::vector<std::string> lines;
   size_t start = 0;
@@ -188,7 +189,6 @@ Expected ExpectedChanges(std::string text, const std::string& inserted_option) {
   Expected expected;
   if (lines.size() < 2) return expected;
   std::vector<std::string> rest(lines.begin() + 2, lines.end());
-  rest.insert(rest.begin(), inserted_option);
   for (int pass = 0; pass < 3 && !rest.empty(); ++pass) {
     std::string key = rest[0].substr(0, rest[0].find('='));
     if (rest[0].find('=') == std::string::npos) key.clear();
@@ -290,7 +290,7 @@ void FuzzPatchList(const uint8_t* data, size_t size) {
     Require(world.File(path) == before[kGame + name], "a backup is the file before the run");
   }
   if (!completed) return;
-  for (const auto& file : ExpectedChanges(list, "PATH=C:\\game")) {
+  for (const auto& file : ExpectedChanges(list)) {
     const std::string path = std::string(kGame) + file.first + ".gxt";
     auto original = FirstMatches(before[path]);
     auto patched = FirstMatches(world.File(path));
