@@ -9,6 +9,7 @@
 #include "patch/list_diff.h"
 #include "platform/console_ui.h"
 #include "startup/command_line.h"
+#include "system/safe_output.h"
 
 namespace lfx {
 
@@ -18,9 +19,11 @@ const char kDiffUsage[] =
     "\n"
     "Writes the SKR list that makes ORIGINAL into EDITED, whoever wrote it: a line for\n"
     "each entry whose text EDITED changes or adds, in the games' codes, for the GXT file\n"
-    "NAME (EDITED's name in lower case), to OUTPUT.skr or standard output. Entries that\n"
-    "EDITED removes are warnings and left out; a text that a line cannot carry (a line\n"
-    "end, a zero unit, a unit beyond 0xFF) is an error, and nothing is written.\n"
+    "NAME (EDITED's name in lower case), to OUTPUT.skr or standard output (without OUTPUT,\n"
+    "or -). OUTPUT is replaced whole, and never when it is ORIGINAL, EDITED or no regular\n"
+    "file. Entries that EDITED removes are warnings and left out; a text that a line\n"
+    "cannot carry (a line end, a zero unit, a unit beyond 0xFF) is an error, and nothing\n"
+    "is written.\n"
     "With -PATH= the game's GXT files are compared with the originals the backup keeps\n"
     "in text/gta Lingofix Backup/Original/, and the list goes to standard output.\n"
     "--utf8 (or --glyphs=FILE) writes the texts in UTF-8 through the glyph tables, for\n"
@@ -74,18 +77,21 @@ int Said(const char* text, int status) {
   return status;
 }
 
-int Finish(Context& context, const ListDiff& diff, const std::string& output) {
+// `inputs` are the files compared, which the list never replaces.
+int Finish(Context& context, const ListDiff& diff, const std::string& output, const std::vector<std::string>& inputs) {
   for (const std::string& warning : diff.warnings) Say("warning: ", warning);
   for (const std::string& error : diff.errors) Say("error: ", error);
   if (!diff.errors.empty()) return Said("no list was written.", 1);
   if (diff.lines.empty()) Said("no entry differs: the list holds no entries.", 0);
   const std::string text = ListText(diff);
   std::string error = "standard output is closed or full";
-  if (output.empty() ? !PutOnStandardOutput(text) : !context.fs().WriteWhole(output, text, error)) {
-    Say("error: ", "the list could not be written: " + error);
+  const bool to_standard_output = output.empty() || output == "-";
+  if (to_standard_output ? !PutOnStandardOutput(text)
+                         : !WriteOutput(context.fs(), &context.control(), output, inputs, {text}, error)) {
+    Say("error: ", (to_standard_output ? "the list could not be written: " : output + " was not written: ") + error);
     return 1;
   }
-  if (!output.empty()) {
+  if (!to_standard_output) {
     Say("", "wrote " + std::to_string(diff.lines.size()) +
                 (diff.lines.size() == 1 ? " entry line to " : " entry lines to ") + output + ".");
   }
@@ -123,13 +129,13 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
   if (game) {
     if (name_given) return UsageError("--name= goes with two files; a game folder's lists name its files");
     DiffGameFolder(context.fs(), game_path, plain, form, diff);
-    return Finish(context, diff, std::string());
+    return Finish(context, diff, std::string(), {});
   }
   if (plain.size() < 2 || plain.size() > 3) {
     return UsageError("--diff takes ORIGINAL.gxt and EDITED.gxt, and at most an OUTPUT.skr behind them");
   }
   DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[1]), form, diff);
-  return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string());
+  return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string(), {plain[0], plain[1]});
 }
 
 }  // namespace lfx

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "patch/patch_list.h"
+#include "system/safe_output.h"
 
 namespace lfx {
 
@@ -10,7 +11,8 @@ const char kFromUtf8Usage[] =
     "usage: lingofix --from-utf8 --vc|--g3 IN.txt [OUT.skr] [--glyphs=FILE]\n"
     "\n"
     "Writes a list written in UTF-8 (every line, line ends kept) as an SKR list in the\n"
-    "game's glyph codes, to standard output without OUT. --glyphs=FILE: the table of a\n"
+    "game's glyph codes, to standard output without OUT (or with -); OUT is replaced whole,\n"
+    "and never when it is IN, the table or no regular file. --glyphs=FILE: the table of a\n"
     "release with a font of its own, CODE<TAB>CHARACTER<TAB>NAME a line. A byte that is\n"
     "not UTF-8 or a character without a glyph is an error at IN:LINE:COLUMN; nothing is\n"
     "written then.\n";
@@ -24,7 +26,7 @@ int Refuse(const std::string& text) {
 
 bool LoadTable(Context& context, const std::string& path, GlyphTable& table) {
   std::string bytes, error;
-  if (!context.fs().ReadWhole(path, bytes, error)) {
+  if (!context.fs().ReadWholeUpTo(path, kMaxGlyphTableBytes, bytes, error)) {
     std::fprintf(stderr, "%s: the glyph table cannot be read: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -46,20 +48,11 @@ void WarnOfOtherGame(const std::string& in, const std::string& list, bool is_vc,
   }
 }
 
-bool WriteList(Context& context, const std::string& out, const std::string& list) {
-  FileSystem& fs = context.fs();
-  std::string error, temporary;
-  // The list replaces OUT only when it is written whole.
-  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(out, temporary, error);
-  if (file) {
-    file->Put(list.data(), list.size());
-    if (file->Commit(error)) {
-      file.reset();
-      if (fs.Replace(temporary, out, error)) return true;
-    }
-    file.reset();
-    fs.RemoveFile(temporary);
-  }
+// The list replaces OUT only when it is written whole, and never when OUT is one of the
+// files read.
+bool WriteList(Context& context, const std::string& out, const std::string& list, const std::vector<std::string>& inputs) {
+  std::string error;
+  if (WriteOutput(context.fs(), &context.control(), out, inputs, {list}, error)) return true;
   std::fprintf(stderr, "%s: the list could not be written: %s\n", out.c_str(), error.c_str());
   return false;
 }
@@ -112,7 +105,11 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
     return 1;
   }
   if (games == 1 && !options.own_table) WarnOfOtherGame(in, list, is_vc, table);
-  if (files.size() == 2) return WriteList(context, files[1], list) ? 0 : 1;
+  if (files.size() == 2 && files[1] != "-") {
+    std::vector<std::string> inputs{in};
+    if (options.own_table) inputs.push_back(options.glyphs_file);
+    return WriteList(context, files[1], list, inputs) ? 0 : 1;
+  }
   const bool written = std::fwrite(list.data(), 1, list.size(), stdout) == list.size() && std::fflush(stdout) == 0;
   if (!written) std::fprintf(stderr, "lingofix: the list could not be written to standard output\n");
   return written ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "console_standalone.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -120,7 +122,11 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
                                " bytes long, not " + std::to_string(kPlainExeSize) + ".");
   }
   PrintListErrors(context, list_path);
-  return BuildStandalone(context, options, base, list_path) ? 0 : 1;
+  if (!BuildStandalone(context, options, base, list_path)) return 1;
+  // A patcher made of the console program runs as the program does.
+  struct stat info;
+  if (::stat(base.c_str(), &info) == 0) ::chmod(options.file_name.c_str(), (info.st_mode & 0777) | S_IWUSR);
+  return 0;
 }
 
 }  // namespace lfx

@@ -126,14 +126,15 @@ int main(int argc, char** argv) {
 #if defined(LFX_FULL_CONSOLE)
   if (lfx::IsFromUtf8(arguments)) {
     control.Doing("convert the list");
-    return lfx::FromUtf8FromCommandLine(context, arguments);
+    return ExitAfterStop(control, lfx::FromUtf8FromCommandLine(context, arguments));
   }
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
   services.texts = glyphs.get();
   if (!arguments.empty() && arguments[0] == "--diff") {
     control.Doing("make the list");
-    return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    return ExitAfterStop(control,
+                         lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end())));
   }
 #else
   if (lfx::NeedsFullProgram(arguments)) return lfx::RunFullProgram(own_path, argv);

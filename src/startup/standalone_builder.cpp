@@ -1,6 +1,7 @@
 #include "startup/standalone_builder.h"
 
 #include "patch/list_errors.h"
+#include "system/safe_output.h"
 
 namespace lfx {
 
@@ -46,16 +47,17 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
     return false;
   }
   const std::string full_path = fs.FullPath(output);
-  if (fs.IsFile(output)) fs.RemoveFile(output);
 
-  std::string error;
-  std::string failed;
-  if (!fs.CopyReplacing(exe_path, output, error)) {
-    failed = "Copying the program failed: " + error;
-  } else if (!fs.AppendTo(output, text, error)) {
-    failed = "Writing the patch list failed: " + error;
-    fs.RemoveFile(output);
+  // The patcher is written whole or not at all, and never over the program or the list it
+  // is made of.
+  std::string exe, error, failed;
+  bool stopped = false;
+  if (!fs.ReadWhole(exe_path, exe, error)) {
+    failed = "Reading the program failed: " + error;
+  } else if (!WriteOutput(fs, &context.control(), output, {exe_path, list_name}, {exe, text}, error, &stopped)) {
+    failed = "Writing the patcher failed: " + error;
   }
+  if (stopped) return false;  // the run's end says why
   if (!failed.empty()) {
     context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, "Could not create\r\r" + full_path + "\r\r" + failed,
                          Icon::kError);

@@ -81,6 +81,9 @@ class FileSystem {
   // Paths use "\" as the folder separator, as the game and the lists write them.
   virtual bool IsFile(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
+  // True when the path names something that is not a regular file: a folder, and where the
+  // machine has them a device, a pipe, a socket, or a link to one of these.
+  virtual bool IsOtherThanFile(const std::string& path) { return IsDirectory(path); }
   // True when the file exists and this user may not change it.
   virtual bool IsReadOnly(const std::string& path) = 0;
   // Reads the whole file into a buffer of its size; refused with `error`, before anything

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "patch/patch_run.h"
 #include "startup/startup.h"
 #include "support/test_app.h"
@@ -69,32 +71,82 @@ TEST_F(StandaloneBuilderTest, ACopyStartsWithTheChosenOptions) {
   EXPECT_EQ(copy.state.Prepared.Lines(), (std::vector<std::string>{"a.MAIN.K=1", "b.MAIN.K=2"}));
 }
 
+// The number of the first operation of a build into `output` that begins with `what`.
+int OperationOfBuild(const std::string& output, const std::string& what) {
+  TestApp dry;
+  dry.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+  dry.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
+  StandaloneOptions options;
+  options.file_name = output;
+  const int before = dry.fs.OperationCount();
+  EXPECT_TRUE(BuildStandalone(dry.context, options, kExe, "list.skr"));
+  const std::vector<std::string>& journal = dry.fs.Journal();
+  for (size_t k = 0; k < journal.size(); ++k) {
+    if (journal[k].rfind(what, 0) == 0 && static_cast<int>(k) + 1 > before) return static_cast<int>(k) + 1 - before;
+  }
+  ADD_FAILURE() << "no operation " << what;
+  return 0;
+}
+
 TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
   struct Case {
     const char* name;
     std::string output;
-    int fail_at;  // 0: none injected
+    const char* fail;  // the operation made to fail; null: none
     const char* failed;
   } cases[] = {
-      {"folder missing", "C:\\nowhere\\p.exe", 0, "Copying the program failed"},
-      {"copy fails", "C:\\work\\p.exe", 1, "Copying the program failed"},
-      {"write fails", "C:\\work\\p.exe", 3, "Writing the patch list failed"},
-      {"flush fails", "C:\\work\\p.exe", 4, "Writing the patch list failed"},
+      {"folder missing", "C:\\nowhere\\p.exe", nullptr, "Writing the patcher failed"},
+      {"program unread", "C:\\work\\p.exe", "read C:\\prog", "Reading the program failed"},
+      {"temporary not made", "C:\\work\\p.exe", "open for writing", "Writing the patcher failed"},
+      {"write fails", "C:\\work\\p.exe", "write", "Writing the patcher failed"},
+      {"flush fails", "C:\\work\\p.exe", "flush", "Writing the patcher failed"},
+      {"rename fails", "C:\\work\\p.exe", "replace", "Writing the patcher failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const int fail_at = c.fail ? OperationOfBuild(c.output, c.fail) : 0;
     TestApp fresh;
     fresh.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
     fresh.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
     StandaloneOptions options;
     options.file_name = c.output;
-    if (c.fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + c.fail_at);
+    if (fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + fail_at);
+    const auto before = fresh.fs.FilePaths();
     EXPECT_FALSE(BuildStandalone(fresh.context, options, kExe, "list.skr"));
-    EXPECT_FALSE(fresh.fs.IsFile(c.output));
+    EXPECT_EQ(fresh.fs.FilePaths(), before);  // no patcher, no temporary
     ASSERT_EQ(fresh.ui.boxes.size(), 1u);
     EXPECT_EQ(fresh.ui.boxes[0].icon, Icon::kError);
     EXPECT_NE(fresh.ui.boxes[0].text.find(fresh.fs.FullPath(c.output)), std::string::npos);
     EXPECT_NE(fresh.ui.boxes[0].text.find(c.failed), std::string::npos) << fresh.ui.boxes[0].text;
+  }
+}
+
+// The patcher never replaces the program or the list it is made of, nor a folder; an older
+// patcher is replaced whole.
+TEST_F(StandaloneBuilderTest, TheProgramAndTheListAreNeverTheOutput) {
+  app.fs.PutFile("C:\\work\\list.skr", "950\r\nVC\r\na.MAIN.K=1\r\n");
+  app.fs.PutFolder("C:\\work\\folder.exe");
+  struct Case {
+    const char* output;
+    const char* said;
+  } cases[] = {
+      {"C:\\prog\\lingofix.exe", "it is C:\\prog\\lingofix.exe, which this run reads"},
+      {"C:\\work\\list.skr", "it is list.skr, which this run reads"},
+      {"C:\\work\\folder.exe", "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    app.ui.boxes.clear();
+    std::map<std::string, std::string> before;
+    for (const std::string& path : app.fs.FilePaths()) before[path] = app.File(path);
+    StandaloneOptions options;
+    options.file_name = c.output;
+    EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+    std::map<std::string, std::string> after;
+    for (const std::string& path : app.fs.FilePaths()) after[path] = app.File(path);
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_NE(app.ui.boxes[0].text.find(c.said), std::string::npos) << app.ui.boxes[0].text;
   }
 }
 

@@ -1,0 +1,28 @@
+// gxt-make's reading: the lines of a dump as gxt-dump prints them, TABLE<TAB>KEY<TAB>TEXT
+// with \uXXXX for units outside printable ASCII, into the tables of a store.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shared_bytes.h"
+#include "store/table_store.h"
+#include "system/side_work.h"
+#include "text/glyph_table.h"
+
+namespace lfx {
+
+// The first line that a file cannot be made of, and why.
+struct DumpProblem {
+  int line = 0;
+  std::string text;
+};
+
+// Reads `lines` (a part of `input`, which the store retains: its keys and plain texts stay
+// there) into `store`, on the helpers of `side`, with texts in UTF-8 through `glyphs` when
+// `utf8`. Each table's block is the stretch of the input that holds its lines. False with
+// the first problem: a line that is no row, a name too long, a text that does not decode, a
+// key given twice in one table, more than a file holds.
+bool ReadDump(const SharedBytes& input, std::string_view lines, bool utf8, const GlyphTable* glyphs, SideWork* side,
+              TableStore& store, DumpProblem& problem);
+
+}  // namespace lfx
