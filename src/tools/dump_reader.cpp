@@ -108,17 +108,36 @@ class DumpStretch : public SideTask {
         problem = key.size() > kLongestName ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
         return;
       }
+      // A zero ends a name and a text in the file: what stands behind it would be lost, or
+      // make a file that does not load. gxt-dump never prints one.
+      // gta 3's layout is one key block, read as the table MAIN: rows of another table would
+      // be written into it, or lost.
+      if (!vc && table != "MAIN") {
+        problem = "a gta 3 file holds one table, MAIN";
+        return;
+      }
+      if (std::memchr(line.data(), '\0', tab2) != nullptr) {
+        problem = "a table name or key holds a zero byte, which would end it in the file";
+        return;
+      }
       const std::string_view field = line.substr(tab2 + 1);
       TextSpan value;
+      bool zero = false;
       if (Plain(field, utf8)) {
         value = TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
+        zero = std::memchr(field.data(), '\0', field.size()) != nullptr;
       } else {
         const Utf8Result read = ReadDumpedText(field, glyphs, static_cast<int>(tab2) + 2, text);
         if (!read.ok) {
           problem = "column " + std::to_string(read.column) + ": " + read.message;
           return;
         }
+        zero = text.find(u'\0') != Text::npos;
         value = decoded.Keep(text);
+      }
+      if (zero) {
+        problem = "a text holds a zero unit, which would end it in the file";
+        return;
       }
       bool descends = false;
       if (runs.empty() || table != runs.back().table) {
@@ -134,6 +153,7 @@ class DumpStretch : public SideTask {
   const SharedBytes* input = nullptr;
   size_t begin = 0, end = 0;
   bool utf8 = false;
+  bool vc = true;
   const GlyphTable* glyphs = nullptr;
   // What the stretch found: its lines (all of them, or up to the one with the problem), its
   // rows and their tables, and the problem.
@@ -251,8 +271,8 @@ class KeyLines {
 
 }  // namespace
 
-bool ReadDump(const SharedBytes& input, std::string_view lines, bool utf8, const GlyphTable* glyphs, SideWork* side,
-              TableStore& store, DumpProblem& problem) {
+bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, bool utf8, const GlyphTable* glyphs,
+              SideWork* side, TableStore& store, DumpProblem& problem) {
   store.Retain(input);
   KeyLines key_lines;
   const auto report_repeat = [&](const Repeat& repeat) {
@@ -276,6 +296,7 @@ bool ReadDump(const SharedBytes& input, std::string_view lines, bool utf8, const
   std::vector<DumpStretch> stretches = PlanStretches(input, lines, side);
   for (DumpStretch& stretch : stretches) {
     stretch.utf8 = utf8;
+    stretch.vc = vc;
     stretch.glyphs = glyphs;
   }
   RunTogether(side, stretches);
@@ -341,6 +362,14 @@ bool ReadDump(const SharedBytes& input, std::string_view lines, bool utf8, const
   }
   Repeat repeat;
   if (key_lines.FirstRepeat(store, lines_before + 1, repeat)) return report_repeat(repeat);
+  // The readers refuse a file without it: the games look up every text behind MAIN.
+  bool has_main = false;
+  for (int k = 0; k < store.TableCount(); ++k) has_main = has_main || store.Table(k).Name == "MAIN";
+  if (!has_main) {
+    problem.line = 0;
+    problem.text = "no line gives the table MAIN a row, and a GXT file needs it";
+    return false;
+  }
   // A table's block, as far as the writer knows, is the stretch of the input that holds its
   // lines: none of its rows is a row of a file read, and the writer gives the stretch back
   // once the table is written.

@@ -30,7 +30,8 @@ const char kUsage[] =
     "gxt-dump prints them: TABLE<TAB>KEY<TAB>TEXT, a backslash only in \\uXXXX (four\n"
     "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped; a key\n"
     "given twice in one table is refused, and so are a table name of more than 7 characters\n"
-    "or none and a key of more than 7. INPUT - reads standard input, OUTPUT - writes\n"
+    "or none and a key of more than 7, a zero byte in either or in a text, and for --g3 a\n"
+    "table other than MAIN. INPUT - reads standard input, OUTPUT - writes\n"
     "standard output. OUTPUT is replaced whole, and never when it is INPUT, the table or\n"
     "no regular file. Exit 0, 1 with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
@@ -101,8 +102,12 @@ int main(int argc, char** argv) {
   // The lines are split and their texts decoded on several threads, then taken in order.
   lfx::PosixSideWork side;
   lfx::DumpProblem problem;
-  if (!lfx::ReadDump(input, lines, glyphs.printer() != nullptr, glyphs.For(vc), &side, store, problem)) {
-    std::fprintf(stderr, "%s:%d: %s\n", input_label, problem.line, problem.text.c_str());
+  if (!lfx::ReadDump(input, lines, vc, glyphs.printer() != nullptr, glyphs.For(vc), &side, store, problem)) {
+    if (problem.line == 0) {
+      std::fprintf(stderr, "%s: %s\n", input_label, problem.text.c_str());
+    } else {
+      std::fprintf(stderr, "%s:%d: %s\n", input_label, problem.line, problem.text.c_str());
+    }
     return 1;
   }
   const std::string output_name = lfx::StreamName(argv[3], "standard output");

@@ -49,8 +49,9 @@ class LargeFilesTest(TempFolderTest):
         # 64 tables of 16,000 rows, first one table after the other, then each row of a
         # table in turn with one of each other table, in every stretch the dump is read in.
         tables = [[b"T%02d\tK%05d\tx%d" % (t, k, k) for k in range(16000)] for t in range(64)]
-        self.write("whole.txt", b"\n".join(row for rows in tables for row in rows) + b"\n")
-        self.write("turns.txt", b"\n".join(row for turn in zip(*tables) for row in turn) + b"\n")
+        # A file holds MAIN, or no reader takes it.
+        self.write("whole.txt", b"MAIN\tA\tx\n" + b"\n".join(row for rows in tables for row in rows) + b"\n")
+        self.write("turns.txt", b"MAIN\tA\tx\n" + b"\n".join(row for turn in zip(*tables) for row in turn) + b"\n")
         self.assertGreater(len(self.read("turns.txt")), 16 << 20)
         self.tool("gxt-make", "--vc", "whole.txt", "whole.gxt")
         started = time.monotonic()

@@ -10,19 +10,22 @@
 #include "gxt/game_limits.h"
 #include "gxt/gxt_file.h"
 #include "gxt/gxt_format.h"
+#include "patch/list_diff.h"
+#include "patch/list_report.h"
 #include "platform/scripted_platform.h"
 #include "startup/startup.h"
 #include "support/test_app.h"
 #include "ui/main_window_logic.h"
 
 namespace lfx {
-namespace {
 
 void Require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
+
+namespace {
 
 // Every (table, key, text) of the store, as a fingerprint that does not depend on the order
 // of the rows: saving reorders them. A sum and a xor of a 64-bit mix of each entry, so two
@@ -325,6 +328,85 @@ void FuzzStartup(const uint8_t* data, size_t size) {
     exe += input.substr(input.empty() ? 0 : 1);
   }
   Run(world, arguments, exe);
+}
+
+namespace {
+
+// A GXT file of the layout `vc` from lines TABLE<TAB>KEY<TAB>TEXT, the text's bytes its units;
+// lines that are none are left out. Empty when it does not write.
+std::string FileOfLines(const std::string& lines, bool vc) {
+  TableStore store;
+  for (size_t start = 0; start < lines.size();) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(start, end - start);
+    start = end + 1;
+    const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos || tab1 == 0 || tab1 > 7 || tab2 - tab1 - 1 > 7) continue;
+    const std::string table = line.substr(0, tab1);
+    int t = -1;
+    for (int k = 0; k < store.TableCount(); ++k) {
+      if (store.Table(k).Name == table) t = k;
+    }
+    if (t < 0) t = store.AddTable(table);
+    if (t >= 0) store.AppendEntry(t, line.substr(tab1 + 1, tab2 - tab1 - 1), TextFromBytes(line.substr(tab2 + 1)));
+  }
+  std::string bytes, error;
+  return WriteGxt(store, vc, bytes, error) ? bytes : std::string();
+}
+
+}  // namespace
+
+void FuzzDiff(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  // Two GXT files apart at a marker, as they are or (the first byte even) made of lines.
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t marker = input.find("\xff--\n");
+  if (marker == std::string::npos) return;
+  std::string original = input.substr(0, marker), edited = input.substr(marker + 4);
+  if ((data[0] & 1) == 0) {
+    original = FileOfLines(original, data[0] & 2);
+    edited = FileOfLines(edited, data[0] & 2);
+  }
+  World world;
+  PutGame(world);
+  world.fs.PutFile("C:\\work\\original.gxt", original);
+  world.fs.PutFile("C:\\work\\edited.gxt", edited);
+  world.fs.PutFile(std::string(kGame) + "american.gxt", original);
+  ListDiff diff;
+  const GameCodeForm codes;
+  DiffGxtFiles(world.fs, "original.gxt", "edited.gxt", "american", codes, diff);
+  if (!diff.errors.empty() || diff.lines.empty()) return;
+  world.fs.PutFile("C:\\work\\list.skr", ListText(diff));
+  // The list a run applies to ORIGINAL gives every entry the text EDITED's readers find; what
+  // EDITED removed stays.
+  Require(Run(world, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe()), "the list of two files that load runs");
+  auto expected = FirstMatches(original);
+  for (const auto& entry : FirstMatches(edited)) expected[entry.first] = entry.second;
+  Require(FirstMatches(world.File(std::string(kGame) + "american.gxt")) == expected,
+          "the list applied to ORIGINAL gives EDITED's entries");
+}
+
+void FuzzCheckAgainstRun(const uint8_t* data, size_t size) {
+  // As the list target: a list, and behind the marker a GXT file of its own for it.
+  std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t marker = input.find("\xffGXT");
+  const std::string list = input.substr(0, marker);
+  World checked, run;
+  for (World* world : {&checked, &run}) {
+    PutGame(*world);
+    world->ui.AnswerFolder("C:\\game");
+    if (marker != std::string::npos) world->fs.PutFile(std::string(kGame) + "fuzzed.gxt", input.substr(marker + 4));
+    world->fs.PutFile("C:\\work\\list.skr", list);
+  }
+  // --check LIST -PATH=game and a run of the list with -PATH=game agree on refusing it.
+  const int found = CheckListReport(checked.context, "C:\\work\\list.skr", "C:\\game", true);
+  const bool completed = Run(run, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe());
+  if ((found == 0) != completed) {
+    for (const std::string& line : checked.ui.log) std::fprintf(stderr, "check: %s\n", line.c_str());
+    for (const RecordedBox& box : run.ui.boxes) std::fprintf(stderr, "run: [%s] %s\n", box.caption.c_str(), box.text.c_str());
+  }
+  Require((found == 0) == completed, "the check refuses exactly the lists a run refuses");
 }
 
 }  // namespace lfx
