@@ -1,5 +1,6 @@
 """gxt-make refuses at the first line that has a problem, whatever kind it is: a key given twice
 in one table before a malformed line or a full table, and the other way round."""
+import os
 import subprocess
 import sys
 import unittest
@@ -56,6 +57,26 @@ class FirstProblemTest(TempFolderTest):
                 made = subprocess.run([program("gxt-make"), "--vc", "in.txt", "out.gxt"], cwd=self.dir,
                                       capture_output=True, timeout=60)
                 self.assertEqual((made.returncode, made.stderr), (1, b"in.txt:" + problem + b"\n"))
+
+    def test_what_would_make_a_file_that_says_less_or_does_not_load_is_refused(self):
+        # Each of these used to be written: a gta 3 file with the rows of T1 in MAIN or lost, a
+        # vice city file without MAIN that no reader takes, names and texts cut at a zero.
+        cases = [
+            ("--g3", b"MAIN\tA\tx\nT1\tB\ty\n", b"in.txt:2: a gta 3 file holds one table, MAIN"),
+            ("--g3", b"FOO\tA\tx\n", b"in.txt:1: a gta 3 file holds one table, MAIN"),
+            ("--vc", b"T1\tA\tx\n", b"in.txt: no line gives the table MAIN a row, and a GXT file needs it"),
+            ("--vc", b"", b"in.txt: no line gives the table MAIN a row, and a GXT file needs it"),
+            ("--vc", b"MAIN\tA\x00B\tx\n", b"in.txt:1: a table name or key holds a zero byte, which would end it in the file"),
+            ("--vc", b"MAIN\tA\tx\x00y\n", b"in.txt:1: a text holds a zero unit, which would end it in the file"),
+            ("--vc", b"MAIN\tA\tx\\u0000y\n", b"in.txt:1: a text holds a zero unit, which would end it in the file"),
+        ]
+        for layout, text, problem in cases:
+            with self.subTest(layout=layout, text=text):
+                self.write("in.txt", text)
+                made = subprocess.run([program("gxt-make"), layout, "in.txt", "out.gxt"], cwd=self.dir,
+                                      capture_output=True, timeout=60)
+                self.assertEqual((made.returncode, made.stderr), (1, problem + b"\n"))
+                self.assertFalse(os.path.exists(self.path("out.gxt")))
 
     def test_the_same_key_in_two_tables_is_no_repeat(self):
         self.write("in.txt", rows(b"MAIN", [b"B", b"A"]) + rows(b"T1", [b"B", b"A"]) + rows(b"MAIN", [b"C"]))
