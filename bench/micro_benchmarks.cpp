@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gxt/gxt_format.h"
-#include "patch/patch_list.h"
+#include "skr/patch_list.h"
 #include "store/table_store.h"
 
 namespace {

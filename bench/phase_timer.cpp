@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "run/app_state.h"
 #include "gxt/gxt_format.h"
-#include "patch/apply_header.h"
-#include "patch/entry_applier.h"
-#include "patch/entry_line.h"
-#include "patch/list_check.h"
-#include "platform/posix_file_system.h"
-#include "platform/scripted_platform.h"
+#include "run/apply_header.h"
+#include "run/entry_applier.h"
+#include "skr/entry_line.h"
+#include "run/list_check.h"
+#include "platform/posix/posix_file_system.h"
+#include "fakes/scripted_platform.h"
 
 namespace {
 

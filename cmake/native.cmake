@@ -1,44 +1,38 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
-add_library(lingofix_posix STATIC src/platform/posix_file_system.cpp src/platform/posix_mapped_file.cpp src/platform/console_ui.cpp
-            src/platform/posix_pending_files.cpp src/platform/posix_run_control.cpp
-            src/platform/posix_writer_thread.cpp src/platform/posix_side_work.cpp)
+add_library(lingofix_posix STATIC src/platform/posix/posix_file_system.cpp src/platform/posix/posix_mapped_file.cpp src/platform/posix/console_ui.cpp
+            src/platform/posix/posix_pending_files.cpp src/platform/posix/posix_run_control.cpp
+            src/platform/posix/posix_writer_thread.cpp src/platform/posix/posix_side_work.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the
 # archive it would stand before the core that needs it.
-target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix_memory_hint.cpp)
+target_sources(lingofix_posix INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/posix/posix_memory_hint.cpp)
 find_package(Threads REQUIRED)
 target_link_libraries(lingofix_posix PUBLIC lingofix_core Threads::Threads)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
 # The games' glyph codes to and from UTF-8, and the reading of dumps, for the console program and the tools: the
 # Windows program shows no texts and goes without it.
-add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp src/tools/dump_reader.cpp)
+add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp src/text/dump_reader.cpp)
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
-set(LFX_CONSOLE_SOURCES src/main_console.cpp src/console_arguments.cpp src/console_hints.cpp
-    src/console_list_file.cpp)
-# The console program, of the fixed size; the mod author's modes it hands to lingofix-full.
-add_executable(lingofix ${LFX_CONSOLE_SOURCES} src/console_full.cpp)
-target_link_libraries(lingofix PRIVATE lingofix_posix)
-# Every mode, without the fixed size.
-add_executable(lingofix-full ${LFX_CONSOLE_SOURCES} src/console_from_utf8.cpp src/console_diff.cpp src/console_standalone.cpp)
-target_compile_definitions(lingofix-full PRIVATE LFX_FULL_CONSOLE)
-target_link_libraries(lingofix-full PRIVATE lingofix_posix lingofix_text)
-foreach(program lingofix lingofix-full)
-  target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
-  if(NOT LFX_SANITIZE)
-    # One segment for the headers, code and constants: the file is not padded to a page
-    # between them, which the fixed size cannot spare.
-    target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections -Wl,-z,noseparate-code)
-  endif()
-endforeach()
-lfx_pad_executable(lingofix)
+# The console program: every mode, one program.
+add_executable(lingofix src/programs/lingofix/main_console.cpp src/programs/lingofix/console_arguments.cpp
+               src/programs/lingofix/console_hints.cpp src/programs/lingofix/console_list_file.cpp
+               src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp
+               src/programs/lingofix/console_standalone.cpp)
+target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
+target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
+target_compile_definitions(lingofix PRIVATE $<$<BOOL:${LFX_TEST_HOOKS}>:LFX_TEST_HOOKS>)
+if(NOT LFX_SANITIZE)
+  target_link_options(lingofix PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
+endif()
+lfx_check_plain_size(lingofix OFF)
 
-add_executable(gxt-dump src/tools/gxt_dump.cpp)
+add_executable(gxt-dump src/programs/gxt-dump/gxt_dump.cpp)
 target_link_libraries(gxt-dump PRIVATE lingofix_posix lingofix_text)
 target_compile_options(gxt-dump PRIVATE ${LFX_CORE_FLAGS})
-add_executable(gxt-make src/tools/gxt_make.cpp)
+add_executable(gxt-make src/programs/gxt-make/gxt_make.cpp)
 target_link_libraries(gxt-make PRIVATE lingofix_posix lingofix_text)
 target_compile_options(gxt-make PRIVATE ${LFX_CORE_FLAGS})
 
@@ -58,6 +52,9 @@ include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Every include of src/ runs down the floors of docs/development.md.
+add_test(NAME layering.floors COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/layering/check_floors.py)
+set_tests_properties(layering.floors PROPERTIES ENVIRONMENT "LFX_SOURCE=${CMAKE_SOURCE_DIR}")
 file(GLOB LFX_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
 foreach(script ${LFX_E2E_TESTS})
   get_filename_component(name ${script} NAME_WE)
@@ -83,7 +80,7 @@ set(LFX_WINDOWS_PROGRAM "${CMAKE_SOURCE_DIR}/build/win32/lingofix.exe" CACHE FIL
     "The Windows program installed as share/lingofix/lingofix.exe")
 configure_file(${CMAKE_SOURCE_DIR}/docs/lingofix.1 ${CMAKE_BINARY_DIR}/lingofix.1 @ONLY)
 include(GNUInstallDirs)
-install(TARGETS lingofix lingofix-full gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lingofix gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${LFX_WINDOWS_PROGRAM}" DESTINATION ${CMAKE_INSTALL_DATADIR}/lingofix OPTIONAL)
 install(FILES ${CMAKE_BINARY_DIR}/lingofix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md

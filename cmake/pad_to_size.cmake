@@ -1,6 +1,20 @@
-# Pads FILE with zero bytes to exactly SIZE bytes and fails when the linked file is already larger.
-# Standalone patchers find their list at that offset, so the size is part of the file format.
+# Fails when FILE is larger than SIZE bytes; with PAD, pads it with zero bytes to exactly SIZE.
+# Standalone patchers find their list at that offset, so the size is part of their format.
 file(SIZE "${FILE}" actual)
+if(NOT PAD)
+  # What a patcher carries is the program as packaging strips it: its debug information
+  # does not count.
+  if(actual GREATER SIZE AND STRIP)
+    execute_process(COMMAND "${STRIP}" -o "${FILE}.size-check" "${FILE}" RESULT_VARIABLE rc)
+    file(SIZE "${FILE}.size-check" actual)
+    file(REMOVE "${FILE}.size-check")
+  endif()
+  if(actual GREATER SIZE)
+    message(FATAL_ERROR "${FILE} is ${actual} bytes stripped, larger than the plain size ${SIZE}")
+  endif()
+  message(STATUS "${FILE}: ${actual} bytes linked, within ${SIZE}")
+  return()
+endif()
 if(actual GREATER SIZE)
   message(FATAL_ERROR "${FILE} is ${actual} bytes, larger than the required ${SIZE} bytes")
 endif()

@@ -3,18 +3,18 @@
 # the library's lock would bring the exception runtime and the unwinder along.
 set(LFX_WIN32_FLAGS ${LFX_CORE_FLAGS} -Os -fno-threadsafe-statics)
 target_compile_options(lingofix_core PRIVATE -Os -fno-threadsafe-statics)
-target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD)
+target_compile_definitions(lingofix_core PUBLIC LFX_ONE_THREAD LFX_EXACT_PLAIN_SIZE)
 
 add_executable(lingofix WIN32
-  src/main_win32.cpp
-  src/platform/win32_file_system.cpp
-  src/platform/win32_forms.cpp
-  src/platform/win32_main_window.cpp
-  src/platform/win32_standalone_dialog.cpp
-  src/platform/win32_ui.cpp
-  src/platform/win32_run_control.cpp
-  src/platform/lean_runtime.cpp
-  src/platform/win32_memory_hint.cpp
+  src/programs/lingofix-windows/main_win32.cpp
+  src/platform/win32/win32_file_system.cpp
+  src/platform/win32/win32_forms.cpp
+  src/platform/win32/win32_main_window.cpp
+  src/platform/win32/win32_standalone_dialog.cpp
+  src/platform/win32/win32_ui.cpp
+  src/platform/win32/win32_run_control.cpp
+  src/platform/win32/lean_runtime.cpp
+  src/platform/win32/win32_memory_hint.cpp
   res/lingofix.rc
 )
 configure_file(res/lingofix.manifest.in ${CMAKE_BINARY_DIR}/generated/lingofix.manifest @ONLY)
@@ -25,7 +25,7 @@ target_compile_options(lingofix PRIVATE ${LFX_WIN32_FLAGS})
 target_compile_definitions(lingofix PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(lingofix PRIVATE lingofix_core comctl32 comdlg32 shell32 ole32 gdi32 user32)
 target_link_options(lingofix PRIVATE -static -s -Wl,--gc-sections)
-lfx_pad_executable(lingofix)
+lfx_check_plain_size(lingofix ON)
 
 # The end-to-end tests drive the program's real windows under Wine with this helper.
 add_executable(lfx-driver tests/e2e/win32_driver.cpp)

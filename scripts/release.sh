@@ -36,7 +36,7 @@ fi
 jobs=${JOBS:-2}
 (cd "$work/src" && cmake --preset win32 >/dev/null && cmake --build --preset win32 -j"$jobs")
 (cd "$work/src" && cmake --preset native >/dev/null && cmake --build --preset native -j"$jobs" \
-   --target lingofix lingofix-full gxt-dump gxt-make)
+   --target lingofix gxt-dump gxt-make)
 
 said=$("$work/src/build/native/lingofix" --version)
 if [ "$said" != "lingofix $version" ]; then

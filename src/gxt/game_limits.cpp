@@ -1,14 +1,9 @@
 #include "gxt/game_limits.h"
 
+#include "base/joined.h"
 #include "gxt/gxt_format.h"
 
 namespace lfx {
-
-std::string WithThousands(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return value < 0 ? "-" + digits : digits;
-}
 
 std::string GameLimitProblem(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::string& label) {
   if (is_vc) {

@@ -28,7 +28,5 @@ struct LoadedShape {
 // file `label` (such as "american.GXT").
 std::string GameLimitProblem(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::string& label);
 
-// 262143 as "262,143".
-std::string WithThousands(int64_t value);
 
 }  // namespace lfx

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <utility>
 #include <vector>
-#if defined(__SSE2__)
+#include "base/simd.h"
+#if LFX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -279,7 +280,7 @@ class Reader {
 
   bool ReadText(int64_t start, TextSpan& value) {
     int64_t end = start;
-#if defined(__SSE2__)
+#if LFX_SSE2
     // Eight units at a time up to the eight that hold a zero unit, then right onto it.
     const __m128i zero = _mm_setzero_si128();
     while (end + 16 <= size_) {

@@ -4,7 +4,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
-#if defined(__SSE2__)
+#include "base/simd.h"
+#if LFX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -142,7 +143,7 @@ class BufferedSink {
     // Eight-bit texts of a patch list: each character's code, high byte 0.
     const unsigned char* in = reinterpret_cast<const unsigned char*>(text.bytes()) + from;
     uint32_t i = 0;
-#if defined(__SSE2__)
+#if LFX_SSE2
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= count; i += 16) {
       const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shared_bytes.h"
+#include "base/shared_bytes.h"
 #include "store/first_match_index.h"
 #include "store/sorted_key_run.h"
 #include "store/text_span.h"

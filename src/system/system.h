@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shared_bytes.h"
+#include "base/shared_bytes.h"
 
 namespace lfx {
 

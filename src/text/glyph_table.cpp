@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "hex_code.h"
+#include "base/hex_code.h"
 #include "text/utf8.h"
 
 namespace lfx {

@@ -7,7 +7,9 @@ import tempfile
 import unittest
 
 BUILD = os.environ.get("LFX_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build", "native"))
-PLAIN_EXE_SIZE = int(os.environ.get("LFX_PLAIN_EXE_SIZE", "163840"))
+# The console program's plain size: a Linux patcher's list begins there.
+PLAIN_EXE_SIZE = int(os.environ.get("LFX_PLAIN_EXE_SIZE", "1048576"))
+WINDOWS_PLAIN_EXE_SIZE = 163840
 SOURCE_DIR = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
@@ -19,6 +21,14 @@ def project_version() -> str:
 
 def program(name: str) -> str:
     return os.path.join(BUILD, name)
+
+
+def linux_patcher(list_text: bytes, base: str = "") -> bytes:
+    """A Linux standalone patcher's bytes, as the builder lays them out: the console program,
+    zero bytes up to its plain size, then the list."""
+    with open(base or program("lingofix"), "rb") as f:
+        exe = f.read()
+    return exe + b"\0" * (PLAIN_EXE_SIZE - len(exe)) + list_text
 
 
 def skr(*lines) -> bytes:

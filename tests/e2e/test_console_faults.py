@@ -62,7 +62,9 @@ class ConsoleFaultTest(TempFolderTest):
         self.assertFalse(os.path.exists(self.path("gxtpatch.exe")))
 
     def test_the_builder_refuses_a_list_that_every_run_refuses(self):
-        base = "--base=" + program("lingofix")
+        # A copy as packaging strips it: a sanitizer build keeps its symbols and is too long.
+        subprocess.run(["strip", "-o", self.path("base"), program("lingofix")], check=True)
+        base = "--base=" + self.path("base")
         cases = [
             ("a gta 3 list beyond MAIN", skr(b"950", b"G3", b"american.MAIN.A=x", b"american.T1.B=y"),
              [b"list.skr:4: error: A gta 3 list can only change the table MAIN."]),

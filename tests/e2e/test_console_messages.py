@@ -7,7 +7,7 @@ import sys
 import unittest
 
 from gxt_files import multi_file, single_file
-from harness import TempFolderTest, program, skr, snapshot
+from harness import TempFolderTest, linux_patcher, program, skr, snapshot
 
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha")])])
 
@@ -110,8 +110,7 @@ class ConsoleMessagesTest(TempFolderTest):
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (1, b"", b"[Error] Invalid checksum!\nlingofix: " + cause))
         # A standalone patcher has no list file to check.
-        with open(program("lingofix"), "rb") as f:
-            patcher = self.write("patcher", f.read() + skr(b"95", b"VC", b"american.MAIN.A=x"))
+        patcher = self.write("patcher", linux_patcher(skr(b"95", b"VC", b"american.MAIN.A=x")))
         os.chmod(patcher, 0o755)
         result = self.run_program([patcher])
         self.assertEqual((result.returncode, result.stderr), (1, b'[Error] Invalid checksum!\nlingofix: the version '

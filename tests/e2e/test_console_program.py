@@ -1,11 +1,12 @@
 import os
+import subprocess
 import shutil
 import stat
 import sys
 import unittest
 
 from gxt_files import multi_file, single_file
-from harness import PLAIN_EXE_SIZE, TempFolderTest, program, snapshot
+from harness import PLAIN_EXE_SIZE, TempFolderTest, linux_patcher, program, snapshot
 
 WELCOME = (b"Welcome to gta Lingofix!\n\nThis program will update your gta text files.\n"
            b"A backup of each file is created before changing it.\n\n")
@@ -31,8 +32,10 @@ class ConsoleProgramTest(TempFolderTest):
     def lingofix(self, *args, exe=None, cwd=None):
         return self.run_program([exe or program("lingofix"), *args], cwd=cwd)
 
-    def test_program_is_exactly_the_plain_size(self):
-        self.assertEqual(os.path.getsize(program("lingofix")), PLAIN_EXE_SIZE)
+    def test_program_fits_within_the_plain_size(self):
+        # As packaging strips it: a sanitizer build keeps its symbols, which a patcher does not carry.
+        subprocess.run(["strip", "-o", self.path("stripped"), program("lingofix")], check=True)
+        self.assertLessEqual(os.path.getsize(self.path("stripped")), PLAIN_EXE_SIZE)
 
     def test_plain_mode_and_help_print_usage(self):
         for args in ([], ["--help"], ["-QUIET=1"]):
@@ -74,16 +77,40 @@ class ConsoleProgramTest(TempFolderTest):
         for quiet in (b"1", b"0"):
             with self.subTest(quiet=quiet):
                 self.write("game/text/american.gxt", VC_FILE)
-                with open(program("lingofix"), "rb") as f:
-                    base = f.read()
                 text = b"950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=" + quiet + b"\r\namerican.MAIN.A=standalone\r\n"
-                exe = self.write("game/mods/patcher", base + text)
+                exe = self.write("game/mods/patcher", linux_patcher(text))
                 os.chmod(exe, 0o755)
                 result = self.lingofix(exe=exe, cwd=self.path("game/mods"))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout.startswith(WELCOME), quiet == b"0")
                 self.assertEqual(result.stdout.count(b"[Operation successful]"), 1)
                 self.assertIn(b"MAIN\tA\tstandalone\n", self.dump("game/text/american.gxt"))
+
+    def test_a_stripped_program_builds_linux_patchers_that_patch_by_themselves(self):
+        # Packaging strips the program after it is built, padding and all.
+        stripped = self.path("bin/lingofix")
+        os.makedirs(self.path("bin"))
+        subprocess.run(["strip", "-o", stripped, program("lingofix")], check=True)
+        self.assertLess(os.path.getsize(stripped), PLAIN_EXE_SIZE)
+        self.list_file([b"950", b"VC", b"american.MAIN.A=built"], "mod.skr")
+        os.makedirs(self.path("game/mods"))
+        built = self.lingofix("--build-standalone", "mod.skr", "--base=" + stripped, "--path=..\\", "--quiet",
+                              "--output=" + self.path("game/mods/patcher"), exe=stripped)
+        self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+        patcher = self.read("game/mods/patcher")
+        with open(stripped, "rb") as f:
+            self.assertEqual(patcher[:PLAIN_EXE_SIZE], f.read().ljust(PLAIN_EXE_SIZE, b"\0"))
+        self.assertTrue(patcher[PLAIN_EXE_SIZE:].startswith(b"950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=1\r\n"))
+        os.chmod(self.path("game/mods/patcher"), 0o755)
+        result = self.lingofix(exe=self.path("game/mods/patcher"), cwd=self.path("game/mods"))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn(b"MAIN\tA\tbuilt\n", self.dump("game/text/american.gxt"))
+        # A patcher is no base: its list would end up in the middle of the next one.
+        again = self.lingofix("--build-standalone", "mod.skr", "--base=" + self.path("game/mods/patcher"),
+                              "--output=" + self.path("again"))
+        self.assertEqual(again.returncode, 1)
+        self.assertIn(b"more than a plain Linux program's", again.stderr)
+        self.assertFalse(os.path.exists(self.path("again")))
 
     def test_refusals_leave_the_folder_untouched(self):
         self.list_file([b"950", b"VC", b"american.MAIN.A=x"], "good.skr")
@@ -125,15 +152,22 @@ class ConsoleProgramTest(TempFolderTest):
         self.assertEqual(self.read("game/text/american.gxt"), VC_FILE)
         self.assertEqual(os.listdir(self.path("game/text")).count("american.gxt.lfx-new"), 0)
 
-    def test_short_executable_is_refused(self):
+    def test_a_shorter_program_is_the_plain_program(self):
+        # A packager's strip drops the padding: a program shorter than its plain size carries
+        # no list, and a list behind an unpadded copy is not where a patcher's list begins.
         with open(program("lingofix"), "rb") as f:
             base = f.read()
-        exe = self.write("short", base[:-1])
-        os.chmod(exe, 0o755)
-        result = self.lingofix(exe=exe)
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"[Error] Invalid checksum!\n")
-
+        cases = [("short", base[:-1] if base.endswith(b"\0") else base)]
+        if len(base) < PLAIN_EXE_SIZE:  # a sanitizer build is longer, and its list would follow its sections
+            cases.append(("unpadded", base + b"950\r\nVC\r\n"))
+        for name, data in cases:
+            with self.subTest(name=name):
+                exe = self.write(name, data)
+                os.chmod(exe, 0o755)
+                result = self.lingofix(exe=exe)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(b"usage: lingofix -FILE=", result.stdout)
+                self.assertNotIn(b"Invalid checksum", result.stdout + result.stderr)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

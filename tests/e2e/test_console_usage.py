@@ -6,7 +6,7 @@ import sys
 import unittest
 
 from gxt_files import multi_file
-from harness import TempFolderTest, program, project_version, snapshot
+from harness import TempFolderTest, linux_patcher, program, project_version, snapshot
 
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha")])])
 
@@ -75,7 +75,6 @@ class ConsoleUsageTest(TempFolderTest):
         alone = self.path("bin/lingofix")
         os.makedirs(os.path.dirname(alone))
         shutil.copy(program("lingofix"), alone)
-        shutil.copy(program("lingofix-full"), alone + "-full")
         result = self.lingofix("--build-standalone", "list.skr", "--output=patcher.exe", exe=alone)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")
@@ -91,11 +90,9 @@ class ConsoleUsageTest(TempFolderTest):
                 self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"1 file, 1 table, 1 key\n", b""))
 
     def test_a_standalone_patcher_previews_its_own_list(self):
-        with open(program("lingofix"), "rb") as f:
-            base = f.read()
         self.write("game/text/american.gxt", VC_FILE)
-        patcher = self.write("game/mods/patcher", base + b"950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=1\r\n"
-                                                        b"american.MAIN.A=previewed\r\n")
+        patcher = self.write("game/mods/patcher", linux_patcher(b"950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=1\r\n"
+                                                        b"american.MAIN.A=previewed\r\n"))
         os.chmod(patcher, 0o755)
         before = snapshot(self.dir)
         result = self.run_program([patcher, "--dry-run"], cwd=self.path("game/mods"))

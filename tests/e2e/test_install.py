@@ -7,7 +7,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import BUILD, PLAIN_EXE_SIZE, TempFolderTest, program
+from harness import BUILD, TempFolderTest, program
 
 SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 EXAMPLES = [("gta3", "gta3.skr"), ("vicecity", "vicecity.skr")]
@@ -40,17 +40,16 @@ class InstallTest(TempFolderTest):
 
     def test_the_installed_tree(self):
         self.assertEqual(self.installed.returncode, 0, self.installed.stderr)
-        for name in ("lingofix", "lingofix-full", "gxt-dump", "gxt-make"):
+        for name in ("lingofix", "gxt-dump", "gxt-make"):
             with self.subTest(program=name):
                 self.assertTrue(os.access(self.installed_path("bin", name), os.X_OK))
-        # The installed program hands its mod author's modes to the one installed beside it.
+        # One program runs every mode.
+        self.assertFalse(os.path.exists(self.installed_path("bin", "lingofix-full")))
         self.write("mod.skr", b"950\r\nVC\r\namerican.MAIN.A=x\r\n")
         check = subprocess.run([self.installed_path("bin", "lingofix"), "--check", "mod.skr"], cwd=self.dir,
                                capture_output=True)
         self.assertEqual(check.returncode, 0, check.stderr)
         self.assertIn(b"1 file, 1 table, 1 key", check.stdout)
-        # Standalone patchers find their list behind the program's fixed size.
-        self.assertEqual(os.path.getsize(self.installed_path("bin", "lingofix")), PLAIN_EXE_SIZE)
         for name in ("gxt-dump", "gxt-make"):
             link = self.installed_path("share", "bash-completion", "completions", name)
             self.assertEqual(os.readlink(link), "lingofix")
@@ -104,8 +103,6 @@ class InstallTest(TempFolderTest):
         base = self.installed_path("share", "lingofix", "lingofix.exe")
         if not os.path.exists(base):
             self.skipTest("the Windows program was not built, so it is not installed")
-        if os.path.getsize(base) != PLAIN_EXE_SIZE:
-            self.skipTest("this build's plain size is not the Windows program's (a sanitizer build)")
         result = self.run_program([self.installed_path("bin", "lingofix"), "--build-standalone",
                                    os.path.join(SOURCE, "examples", "vicecity.skr"), "--output=" + self.path("patch.exe")])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

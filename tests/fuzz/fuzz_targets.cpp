@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "gxt/game_limits.h"
-#include "gxt/gxt_file.h"
+#include "run/gxt_file.h"
 #include "gxt/gxt_format.h"
-#include "patch/list_diff.h"
-#include "patch/list_report.h"
-#include "platform/scripted_platform.h"
-#include "startup/startup.h"
+#include "author/list_diff.h"
+#include "author/list_report.h"
+#include "fakes/scripted_platform.h"
+#include "app/startup.h"
 #include "support/test_app.h"
-#include "ui/main_window_logic.h"
+#include "app/main_window_logic.h"
 
 namespace lfx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shared_bytes.h"
+#include "base/shared_bytes.h"
 
 namespace lfx {
 

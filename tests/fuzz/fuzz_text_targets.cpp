@@ -12,9 +12,9 @@
 #include "fuzz_targets.h"
 #include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
-#include "platform/scripted_platform.h"
+#include "fakes/scripted_platform.h"
 #include "text/glyph_text.h"
-#include "tools/dump_reader.h"
+#include "text/dump_reader.h"
 
 namespace lfx {
 namespace {

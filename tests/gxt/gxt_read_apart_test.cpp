@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz_targets.h"
 #include "gxt/gxt_format.h"
-#include "platform/posix_side_work.h"
-#include "platform/scripted_platform.h"
+#include "platform/posix/posix_side_work.h"
+#include "fakes/scripted_platform.h"
 #include "support/gxt_bytes.h"
 
 namespace lfx {
@@ -104,6 +104,8 @@ class NotedBytes : public ByteView {
 // The system may map a large page of its cache (2 MiB) around each table's first bytes: the
 // plan gives that back at once for every table that begins past the first such page.
 TEST(GxtReadApartTest, ThePlanGivesBackTheLargePageAroundEachTablesStart) {
+  // A program built for one thread has no helpers, and this way of theirs drops out of it.
+  if (ScriptedSideWork probe; HelpersOf(&probe) == 0) GTEST_SKIP() << "built for one thread";
   std::vector<std::pair<std::string, std::vector<Entry>>> tables;
   for (const char* name : {"MAIN", "T1", "T2", "T3"}) tables.push_back({name, {{"A", std::string(1500000, 'x')}}});
   const std::string file = MultiFile(tables);

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "gxt/gxt_format.h"
-#include "platform/posix_side_work.h"
-#include "platform/posix_writer_thread.h"
+#include "platform/posix/posix_side_work.h"
+#include "platform/posix/posix_writer_thread.h"
 #include "support/gxt_bytes.h"
 #include "support/read_back.h"
 

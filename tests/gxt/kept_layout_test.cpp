@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "gxt/gxt_format.h"
-#include "patch/apply_header.h"
-#include "patch/patch_run.h"
+#include "run/apply_header.h"
+#include "run/patch_run.h"
 #include "support/gxt_bytes.h"
 #include "support/store_text.h"
 #include "support/test_app.h"

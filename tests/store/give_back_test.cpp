@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_side_work.h"
-#include "platform/scripted_platform.h"
+#include "platform/posix/posix_side_work.h"
+#include "fakes/scripted_platform.h"
 #include "store/table_store.h"
 #include "system/memory_hint.h"
 

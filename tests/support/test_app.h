@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "app_state.h"
-#include "platform/scripted_platform.h"
+#include "run/app_state.h"
+#include "fakes/scripted_platform.h"
 
 namespace lfx {
 

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix_file_system.h"
-#include "startup/command_line.h"
-#include "startup/standalone_builder.h"
+#include "platform/posix/posix_file_system.h"
+#include "app/command_line.h"
+#include "author/standalone_builder.h"
 #include "support/test_app.h"
 
 namespace lfx {

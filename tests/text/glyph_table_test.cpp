@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/read_file.h"
+#include "platform/posix/read_file.h"
 
 namespace lfx {
 namespace {

@@ -1,0 +1,112 @@
+// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the order the reader gives.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gxt/dump_text.h"
+#include "gxt/gxt_format.h"
+#include "platform/posix/posix_side_work.h"
+#include "platform/posix/glyph_options.h"
+#include "platform/posix/read_file.h"
+#include "platform/posix/read_shared.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\n"
+    "\n"
+    "Prints every entry of a GXT file (gta 3 or gta vice city) as one line,\n"
+    "TABLE<TAB>KEY<TAB>TEXT, in the file's order. Units outside 0x20-0x7E and the\n"
+    "backslash print as \\uXXXX; gxt-make reads the lines back. FILE - reads standard\n"
+    "input. Exit 0, or 1 with the reason on standard error for a file that does not load.\n"
+    "  --utf8          texts in UTF-8 through the glyph table of the file's game\n"
+    "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
+
+std::string Printable(const std::string& message) {
+  std::string out;
+  for (char c : message) out += c == '\r' ? '\n' : c;
+  return out;
+}
+
+// One table's lines of the dump, made beside the other tables' lines.
+class TableLines : public lfx::SideTask {
+ public:
+  void Run() override {
+    out.clear();
+    if (t >= store->TableCount()) return;
+    const lfx::TTable& table = store->Table(t);
+    for (int j = 1; j <= table.Count; ++j) {
+      out += table.Name;
+      out += '\t';
+      out += table.Entries[j].Key();
+      out += '\t';
+      if (printer) {
+        out += printer->Print(table.Entries[j].Value(), is_vc);
+      } else {
+        lfx::AppendDumpText(out, table.Entries[j].Value());
+      }
+      out += '\n';
+    }
+    store->UnloadTable(t);
+  }
+  const lfx::TableStore* store = nullptr;
+  const lfx::TextPrinter* printer = nullptr;
+  bool is_vc = false;
+  int t = 0;
+  std::string out;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  lfx::ToolGlyphs glyphs;
+  if (!glyphs.Take(argc, argv)) return 1;
+  if (argc != 2 || (argv[1][0] == '-' && !lfx::IsStandardStream(argv[1]))) {
+    std::fprintf(stderr, "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\nTry 'gxt-dump --help'.\n");
+    return 2;
+  }
+  const std::string name = lfx::StreamName(argv[1], "standard input");
+  lfx::SharedBytes bytes;
+  std::string error;
+  if (!lfx::ReadSharedFile(argv[1], lfx::kMaxFileBytes, bytes, error)) {
+    std::fprintf(stderr, "%s: could not read the file: %s\n", name.c_str(), error.c_str());
+    return 1;
+  }
+  lfx::TableStore store;
+  // A large file's tables are read on several threads.
+  lfx::PosixSideWork side;
+  lfx::GxtReadResult result = lfx::ReadGxt(bytes, store, &side);
+  if (result.error != lfx::GxtError::kNone) {
+    std::string text = lfx::GxtErrorText(result, name);
+    if (text.empty()) text = name + ": a table without entries";
+    std::fprintf(stderr, "%s\n", Printable(text).c_str());
+    return 1;
+  }
+  // The tables' lines are made a few tables at a time on the helpers and go out in order;
+  // each table's bytes of a mapped file are given back once printed: the dump of a large file
+  // never holds the file or its lines whole.
+  std::vector<TableLines> batch(1 + static_cast<size_t>(lfx::HelpersOf(&side)));
+  for (TableLines& lines : batch) {
+    lines.store = &store;
+    lines.printer = glyphs.printer();
+    lines.is_vc = result.is_vc;
+  }
+  for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
+    for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
+    lfx::RunTogether(&side, batch);
+    for (TableLines& lines : batch) {
+      std::fwrite(lines.out.data(), 1, lines.out.size(), stdout);
+      lines.out.clear();
+    }
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "gxt-dump: could not write standard output\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "author/standalone_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/startup.h"
+#include "run/patch_run.h"
+#include "support/test_app.h"
+
+namespace lfx {
+namespace {
+
+const std::string kExe = "C:\\prog\\lingofix.exe";
+
+class StandaloneBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+    app.state.Patches.SetText("950\r\nVC\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
+  }
+  std::string Appended(const std::string& output) {
+    std::string data = app.File(output);
+    return data.size() >= static_cast<size_t>(kPlainExeSize) ? data.substr(static_cast<size_t>(kPlainExeSize))
+                                                             : "<short>";
+  }
+  TestApp app;
+};
+
+TEST_F(StandaloneBuilderTest, InitialValuesWriteIntoTheWorkingFolder) {
+  StandaloneOptions options;
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  std::string expected = "950\r\nVC\r\nPATH=..\\\r\nASK=0\r\nQUIET=0\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n";
+  EXPECT_EQ(Appended("C:\\work\\gxtpatch.exe"), expected);
+  EXPECT_EQ(app.File("C:\\work\\gxtpatch.exe").size(), static_cast<size_t>(kPlainExeSize) + expected.size());
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "Creation of\r\rC:\\work\\gxtpatch.exe\r\rsuccessful.");
+  EXPECT_EQ(app.ui.boxes[0].caption, "LFX Standalone");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kInformation);
+  EXPECT_EQ(app.ui.boxes[0].owner, Owner::kMainWindow);
+}
+
+TEST_F(StandaloneBuilderTest, EveryBuildCarriesExactlyThreeOptions) {
+  StandaloneOptions quiet;
+  quiet.SetQuiet(true);
+  quiet.path = "";
+  quiet.file_name = "C:\\out\\q.exe";
+  app.fs.PutFolder("C:\\out");
+  app.fs.PutFile("C:\\out\\q.exe", "an older file");
+  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
+  app.fs.PutFile("C:\\game\\gta-vc.exe", "x");
+  app.ui.AnswerFolder("C:\\game");
+  cmdPatchClick(app.context);  // a run in between changes nothing for the next build
+  ASSERT_TRUE(BuildStandalone(app.context, quiet, kExe, "list.skr"));
+  EXPECT_EQ(Appended("C:\\out\\q.exe"), "950\r\nVC\r\nPATH=\r\nASK=0\r\nQUIET=1\r\nb.MAIN.K=2\r\na.MAIN.K=1\r\n");
+}
+
+TEST_F(StandaloneBuilderTest, ACopyStartsWithTheChosenOptions) {
+  StandaloneOptions options;
+  options.SetAsk(true);
+  options.path = "C:\\game";
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  TestApp copy;
+  copy.fs.PutFile("C:\\sa.exe", app.File("C:\\work\\gxtpatch.exe"));
+  StartupResult result = FormCreate(copy.context, {}, "C:\\sa.exe");
+  EXPECT_EQ(result.mode, Mode::kStandalone);
+  EXPECT_TRUE(result.run_in_window);
+  EXPECT_TRUE(copy.state.AskPath);
+  EXPECT_FALSE(copy.state.Quiet);
+  EXPECT_EQ(copy.state.GamePath, "C:\\game\\");
+  EXPECT_EQ(copy.state.Prepared.Lines(), (std::vector<std::string>{"a.MAIN.K=1", "b.MAIN.K=2"}));
+}
+
+// The number of the first operation of a build into `output` that begins with `what`.
+int OperationOfBuild(const std::string& output, const std::string& what) {
+  TestApp dry;
+  dry.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+  dry.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
+  StandaloneOptions options;
+  options.file_name = output;
+  const int before = dry.fs.OperationCount();
+  EXPECT_TRUE(BuildStandalone(dry.context, options, kExe, "list.skr"));
+  const std::vector<std::string>& journal = dry.fs.Journal();
+  for (size_t k = 0; k < journal.size(); ++k) {
+    if (journal[k].rfind(what, 0) == 0 && static_cast<int>(k) + 1 > before) return static_cast<int>(k) + 1 - before;
+  }
+  ADD_FAILURE() << "no operation " << what;
+  return 0;
+}
+
+TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
+  struct Case {
+    const char* name;
+    std::string output;
+    const char* fail;  // the operation made to fail; null: none
+    const char* failed;
+  } cases[] = {
+      {"folder missing", "C:\\nowhere\\p.exe", nullptr, "Writing the patcher failed"},
+      {"program unread", "C:\\work\\p.exe", "read C:\\prog", "Reading the program failed"},
+      {"temporary not made", "C:\\work\\p.exe", "open for writing", "Writing the patcher failed"},
+      {"write fails", "C:\\work\\p.exe", "write", "Writing the patcher failed"},
+      {"flush fails", "C:\\work\\p.exe", "flush", "Writing the patcher failed"},
+      {"rename fails", "C:\\work\\p.exe", "replace", "Writing the patcher failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fail_at = c.fail ? OperationOfBuild(c.output, c.fail) : 0;
+    TestApp fresh;
+    fresh.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+    fresh.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
+    StandaloneOptions options;
+    options.file_name = c.output;
+    if (fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + fail_at);
+    const auto before = fresh.fs.FilePaths();
+    EXPECT_FALSE(BuildStandalone(fresh.context, options, kExe, "list.skr"));
+    EXPECT_EQ(fresh.fs.FilePaths(), before);  // no patcher, no temporary
+    ASSERT_EQ(fresh.ui.boxes.size(), 1u);
+    EXPECT_EQ(fresh.ui.boxes[0].icon, Icon::kError);
+    EXPECT_NE(fresh.ui.boxes[0].text.find(fresh.fs.FullPath(c.output)), std::string::npos);
+    EXPECT_NE(fresh.ui.boxes[0].text.find(c.failed), std::string::npos) << fresh.ui.boxes[0].text;
+  }
+}
+
+// The patcher never replaces the program or the list it is made of, nor a folder; an older
+// patcher is replaced whole.
+TEST_F(StandaloneBuilderTest, TheProgramAndTheListAreNeverTheOutput) {
+  app.fs.PutFile("C:\\work\\list.skr", "950\r\nVC\r\na.MAIN.K=1\r\n");
+  app.fs.PutFolder("C:\\work\\folder.exe");
+  struct Case {
+    const char* output;
+    const char* said;
+  } cases[] = {
+      {"C:\\prog\\lingofix.exe", "it is C:\\prog\\lingofix.exe, which this run reads"},
+      {"C:\\work\\list.skr", "it is list.skr, which this run reads"},
+      {"C:\\work\\folder.exe", "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    app.ui.boxes.clear();
+    std::map<std::string, std::string> before;
+    for (const std::string& path : app.fs.FilePaths()) before[path] = app.File(path);
+    StandaloneOptions options;
+    options.file_name = c.output;
+    EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+    std::map<std::string, std::string> after;
+    for (const std::string& path : app.fs.FilePaths()) after[path] = app.File(path);
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_NE(app.ui.boxes[0].text.find(c.said), std::string::npos) << app.ui.boxes[0].text;
+  }
+}
+
+TEST_F(StandaloneBuilderTest, EmptyOutputNameIsRefusedByName) {
+  StandaloneOptions options;
+  options.file_name.clear();
+  const auto before = app.fs.FilePaths();
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].text, "Could not create the standalone patcher:\r\rThe output file name is empty.");
+  EXPECT_EQ(app.ui.boxes[0].icon, Icon::kError);
+  EXPECT_EQ(app.fs.FilePaths(), before);
+}
+
+TEST_F(StandaloneBuilderTest, ListWithoutHeaderIsRefused) {
+  app.state.Patches.SetText("950\r\n");
+  StandaloneOptions options;
+  EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  EXPECT_FALSE(app.fs.IsFile("C:\\work\\gxtpatch.exe"));
+  ASSERT_EQ(app.ui.boxes.size(), 1u);
+  EXPECT_EQ(app.ui.boxes[0].caption, "gta Lingofix");
+}
+
+}  // namespace
+}  // namespace lfx
