@@ -41,7 +41,8 @@ class SafeOutputsTest(TempFolderTest):
         self.write("list.skr", skr(b"950", b"VC", b"american.MAIN.B=gamma"))
         self.write("dump.txt", b"MAIN\tA\talpha\n")
         shutil.copy(TABLE, self.path("table.tsv"))
-        shutil.copy(program("lingofix"), self.path("base.exe"))
+        # A copy as packaging strips it: a sanitizer build keeps its symbols and is too long.
+        subprocess.run(["strip", "-o", self.path("base.exe"), program("lingofix")], check=True)
         os.mkfifo(self.path("fifo"))
         os.link(self.path("u.txt"), self.path("u-hard.txt"))
         self.root = os.geteuid() == 0
