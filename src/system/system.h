@@ -111,11 +111,6 @@ class FileSystem {
   bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
     return PutAndCommit(CreateOutput(path, error), data, error);
   }
-  // Opens an existing file for writing behind its end; null with `error` when it cannot.
-  virtual std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) = 0;
-  bool AppendTo(const std::string& path, const std::string& data, std::string& error) {
-    return PutAndCommit(OpenForAppend(path, error), data, error);
-  }
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists; a link at
   // `to` stays, and the file it names is replaced.
   virtual bool Replace(const std::string& from, const std::string& to, std::string& error) = 0;

@@ -399,15 +399,6 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
   return OpenWriterThread(fd);
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& path, std::string& error) {
-  int fd = ::open(Resolve(path).c_str(), O_APPEND | O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrorText();
-    return nullptr;
-  }
-  return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
-}
-
 PosixFileSystem::~PosixFileSystem() { ForgetTemporary(pending_temporary_); }
 
 void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
