@@ -6,8 +6,11 @@
 namespace lfx {
 
 Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options, std::string& text) {
-  // Every build starts from the list as loaded, so each copy carries exactly three options.
+  // Every build starts from the list as loaded, so each copy carries exactly three options:
+  // the list's own option lines give way to the builder's, or a run of the patcher would read
+  // them behind the builder's as entries and refuse the list.
   PatchList list = loaded;
+  for (size_t own = ReadHeaderOptions(list.Views()).first_entry; own > 2; --own) list.Delete(2);
   const std::string lines[] = {options.quiet ? "QUIET=1" : "QUIET=0", options.ask ? "ASK=1" : "ASK=0",
                                "PATH=" + options.path};
   for (const std::string& line : lines) {

@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "run/patch_run.h"
+#include "support/gxt_bytes.h"
 #include "support/test_app.h"
 
 namespace lfx {
@@ -86,6 +87,27 @@ int OperationOfBuild(const std::string& output, const std::string& what) {
   }
   ADD_FAILURE() << "no operation " << what;
   return 0;
+}
+
+// A list's own option lines give way to the builder's: behind them a patcher's run would read
+// them as entries and refuse the list.
+TEST_F(StandaloneBuilderTest, TheListsOwnOptionsGiveWayToTheBuilders) {
+  app.state.Patches.SetText("950\r\nVC\r\nPATH=..\\\r\nQUIET=1\r\nASK=0\r\namerican.MAIN.A=x\r\n");
+  StandaloneOptions options;
+  options.SetQuiet(true);
+  options.path = "C:\\game";
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  EXPECT_EQ(Appended("C:\\work\\gxtpatch.exe"), "950\r\nVC\r\nPATH=C:\\game\r\nASK=0\r\nQUIET=1\r\namerican.MAIN.A=x\r\n");
+  TestApp player;
+  player.fs.PutFile("C:\\sa.exe", app.File("C:\\work\\gxtpatch.exe"));
+  player.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+  player.fs.PutFile("C:\\game\\text\\american.gxt", testing_bytes::MultiFile({{"MAIN", {{"A", "alpha"}}}}));
+  StartupResult result = FormCreate(player.context, {}, "C:\\sa.exe");
+  EXPECT_EQ(result.mode, Mode::kStandalone);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(player.state.GamePath, "C:\\game\\");
+  ASSERT_FALSE(player.ui.boxes.empty());
+  EXPECT_EQ(player.ui.boxes.back().caption, "Operation successful");
 }
 
 TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
