@@ -5,9 +5,11 @@ tools read their inputs and glyph tables as the console program does: a pipe doe
 them and a device is not read."""
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
+import time
 import unittest
 
 from gxt_files import multi_file
@@ -120,6 +122,51 @@ class SafeOutputsTest(TempFolderTest):
                 self.assertEqual(self.read(output), expected)
                 self.assertNotEqual(os.stat(self.path(output)).st_ino, inode)
                 self.assertEqual([name for name in os.listdir(self.dir) if ".lfx-" in name], [])
+
+    def test_ctrl_c_while_the_output_is_written_leaves_it_as_it_was(self):
+        # strace holds each flush for a while, so the signal comes while the temporary file
+        # exists and before the rename.
+        if not shutil.which("strace"):
+            self.skipTest("no strace here")
+        lingofix = program("lingofix")
+        # The leak checker of a sanitizer build does not work under ptrace.
+        options = os.environ.get("ASAN_OPTIONS", "")
+        untraced_leaks = dict(os.environ, ASAN_OPTIONS=(options + ":" if options else "") + "detect_leaks=0")
+        for args in ([lingofix, "--from-utf8", "--vc", "u.txt", "out.skr"],
+                     [lingofix, "--diff", "orig.gxt", "edited.gxt", "out.skr"],
+                     [lingofix, "--build-standalone", "list.skr", "--base=base.exe", "--output=out.skr"]):
+            with self.subTest(args=args[1:]):
+                self.write("out.skr", b"older")
+                before = kinds(self.dir)
+                traced = subprocess.Popen(["strace", "-f", "-o", os.devnull, "-e", "trace=fsync",
+                                           "-e", "inject=fsync:delay_enter=1500000", *args], cwd=self.dir,
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          env=untraced_leaks)
+                child = None
+                for _ in range(100):
+                    time.sleep(0.01)
+                    try:
+                        with open("/proc/%d/task/%d/children" % (traced.pid, traced.pid)) as f:
+                            child = int(f.read().split()[0])
+                        break
+                    except (OSError, IndexError, ValueError):
+                        pass
+                if child is None:
+                    traced.kill()
+                    traced.communicate()
+                    traced.stdout.close()
+                    traced.stderr.close()
+                    self.skipTest("strace may not trace here")
+                # Once the temporary file is there.
+                for _ in range(1000):
+                    if any(".lfx-new-" in name for name in os.listdir(self.dir)):
+                        break
+                    time.sleep(0.01)
+                os.kill(child, signal.SIGINT)
+                out, err = traced.communicate(timeout=30)
+                self.assertEqual(traced.returncode, 130, out + err)
+                self.assertIn(b"lingofix: stopped by SIGINT.", err)
+                self.assertEqual(kinds(self.dir), before)
 
     def test_the_tools_refuse_pipes_and_devices_as_inputs_and_tables(self):
         gxt_dump, gxt_make = program("gxt-dump"), program("gxt-make")

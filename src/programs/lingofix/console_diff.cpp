@@ -86,8 +86,10 @@ int Finish(Context& context, const ListDiff& diff, const std::string& output, co
   const std::string text = ListText(diff);
   std::string error = "standard output is closed or full";
   const bool to_standard_output = output.empty() || output == "-";
+  bool stopped = false;
   if (to_standard_output ? !PutOnStandardOutput(text)
-                         : !WriteOutput(context.fs(), &context.control(), output, inputs, {text}, error)) {
+                         : !WriteOutput(context.fs(), &context.control(), output, inputs, {text}, error, &stopped)) {
+    if (stopped) return 1;  // the program's end says so
     Say("error: ", (to_standard_output ? "the list could not be written: " : output + " was not written: ") + error);
     return 1;
   }

@@ -52,7 +52,9 @@ void WarnOfOtherGame(const std::string& in, const std::string& list, bool is_vc,
 // files read.
 bool WriteList(Context& context, const std::string& out, const std::string& list, const std::vector<std::string>& inputs) {
   std::string error;
-  if (WriteOutput(context.fs(), &context.control(), out, inputs, {list}, error)) return true;
+  bool stopped = false;
+  if (WriteOutput(context.fs(), &context.control(), out, inputs, {list}, error, &stopped)) return true;
+  if (stopped) return false;  // the program's end says so
   std::fprintf(stderr, "%s: the list could not be written: %s\n", out.c_str(), error.c_str());
   return false;
 }
