@@ -14,8 +14,9 @@ program writes (a run of each on a fresh copy, compared byte for byte). Then, on
 runs of lists of 1, 100,000 and 1,000,000 lines, taking turns in every round, with twice
 the runs (the time per line of the whole process); crafted keys that collided in the
 store's former index against as many ordinary keys on W1, taking turns too; and on W1 the patch step against a reference implementation of the naive algorithm
-(linear scans and the exchange sort), timed in one process by bench-phases. Last, on W2, the
-mod author's tools against the quiet run, all taking turns in every round on a fresh copy:
+(linear scans and the exchange sort), timed in one process by bench-phases. Last, on W2 of
+90 tables (the most gta vice city reads, and gxt-make writes), the mod author's tools against
+the quiet run, all taking turns in every round on a fresh copy:
 --check without and with -PATH=, --dry-run (its printout to /dev/null), and gxt-dump of the
 GXT file into a file then gxt-make of it (the times added, the larger peak, the file made
 compared with the one dumped), times and peak memory. Workloads are generated once from a fixed seed under build/bench/.
@@ -34,12 +35,13 @@ BUILD = os.path.join(ROOT, "build", "native")
 WORK = os.path.join(ROOT, "build", "bench")
 
 
-def workload(name):
-    folder = os.path.join(WORK, name)
+def workload(name, tables=None):
+    folder = os.path.join(WORK, name if tables is None else f"{name}-{tables}")
     if not os.path.exists(os.path.join(folder, "list.skr")):
-        print(f"generating {name} ...", flush=True)
-        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1"],
-                       check=True)
+        print(f"generating {os.path.basename(folder)} ...", flush=True)
+        options = [] if tables is None else ["--tables", str(tables)]
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_workload.py"), name, folder, "--seed", "1",
+                        *options], check=True)
     return folder
 
 
@@ -191,13 +193,20 @@ def scaling(runs, before=None):
 
 
 def tools(runs):
-    """The quiet run of W2 and the tools on the same list and folder, taking turns in every round."""
-    source = workload("w2-vc")
+    """The quiet run of W2 and the tools on the same list and folder, taking turns in every round.
+    W2 of 90 tables: gxt-make refuses a file of more, which gta vice city cannot read."""
+    source = workload("w2-vc", tables=90)
     list_path = os.path.join(source, "list.skr")
     target = os.path.join(WORK, "run")
     lingofix = os.path.join(BUILD, "lingofix")
-    gxt = os.path.join(source, "text", "american.gxt")
     dump, made = os.path.join(WORK, "w2-dump.txt"), os.path.join(WORK, "w2-made.gxt")
+    # The round trip gives the file's bytes for a file laid out as the games' makers did
+    # (blocks aligned): W2 made so once, from its dump.
+    gxt = os.path.join(WORK, "w2-games-layout.gxt")
+    with open(dump, "wb") as out:
+        subprocess.run([os.path.join(BUILD, "gxt-dump"), os.path.join(source, "text", "american.gxt")], stdout=out,
+                       check=True)
+    subprocess.run([os.path.join(BUILD, "gxt-make"), "--vc", dump, gxt], check=True)
     commands = {
         "quiet run": [lingofix, "-FILE=" + list_path, "-PATH=" + target, "-QUIET=1"],
         "--check": [lingofix, "--check", list_path],
@@ -232,7 +241,8 @@ def tools(runs):
 def tools_table(runs):
     results = tools(runs)
     run_time, run_peak = results["quiet run"]
-    out = ["| W2 (w2-vc), one run | time (median) | against the quiet run | peak memory | against the quiet run |",
+    out = ["| W2 of 90 tables (w2-vc --tables 90), one run | time (median) | against the quiet run | peak memory | "
+           "against the quiet run |",
            "|---|---|---|---|---|"]
     for name, (elapsed, peak) in results.items():
         out.append(f"| {name} | {elapsed:.3f} s | {elapsed / run_time:.2f} x | {peak / 2**20:.0f} MiB | "

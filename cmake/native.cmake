@@ -10,9 +10,10 @@ find_package(Threads REQUIRED)
 target_link_libraries(lingofix_posix PUBLIC lingofix_core Threads::Threads)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
-# The games' glyph codes to and from UTF-8, and the reading of dumps, for the console program and the tools: the
-# Windows program shows no texts and goes without it.
-add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp src/text/dump_reader.cpp)
+# The games' glyph codes to and from UTF-8, and gxt-make's reading of dumps, for the console
+# program and the tools: the Windows program shows no texts and goes without it.
+add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp
+            src/text/dump_reader.cpp)
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 
@@ -22,72 +23,66 @@ add_executable(lingofix src/programs/lingofix/main_console.cpp src/programs/ling
                src/programs/lingofix/console_from_utf8.cpp src/programs/lingofix/console_diff.cpp
                src/programs/lingofix/console_standalone.cpp)
 target_link_libraries(lingofix PRIVATE lingofix_posix lingofix_text)
-target_compile_options(lingofix PRIVATE ${LFX_CORE_FLAGS})
 target_compile_definitions(lingofix PRIVATE $<$<BOOL:${LFX_TEST_HOOKS}>:LFX_TEST_HOOKS>)
-if(NOT LFX_SANITIZE)
-  target_link_options(lingofix PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
-endif()
 lfx_check_plain_size(lingofix OFF)
 
 add_executable(gxt-dump src/programs/gxt-dump/gxt_dump.cpp)
 target_link_libraries(gxt-dump PRIVATE lingofix_posix lingofix_text)
-target_compile_options(gxt-dump PRIVATE ${LFX_CORE_FLAGS})
 add_executable(gxt-make src/programs/gxt-make/gxt_make.cpp)
 target_link_libraries(gxt-make PRIVATE lingofix_posix lingofix_text)
-target_compile_options(gxt-make PRIVATE ${LFX_CORE_FLAGS})
 
-enable_testing()
-find_package(GTest REQUIRED)
-file(GLOB_RECURSE LFX_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
-add_executable(unit_tests ${LFX_UNIT_TESTS})
-target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_text_targets.cpp)
-target_include_directories(unit_tests PRIVATE tests)
-target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs"
-                                              LFX_GLYPH_TABLES="${CMAKE_SOURCE_DIR}/data/glyphs")
-target_link_libraries(unit_tests PRIVATE lingofix_posix lingofix_scripted lingofix_text GTest::gtest GTest::gtest_main)
-# The tests see the core's classes as the core does: without RTTI, their virtual tables are
-# the core's, and built across files the two must be one.
-target_compile_options(unit_tests PRIVATE -fno-rtti)
-include(GoogleTest)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
-
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-# Every include of src/ runs down the floors of docs/development.md.
-add_test(NAME layering.floors COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/layering/check_floors.py)
-set_tests_properties(layering.floors PROPERTIES ENVIRONMENT "LFX_SOURCE=${CMAKE_SOURCE_DIR}")
-file(GLOB LFX_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
-foreach(script ${LFX_E2E_TESTS})
-  get_filename_component(name ${script} NAME_WE)
-  add_test(NAME e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
-  set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "LFX_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR};LFX_PLAIN_EXE_SIZE=${LFX_PLAIN_EXE_SIZE}")
+include(GNUInstallDirs)
+# Where an installed console program finds the Windows program, the base of standalone
+# patchers: the data folder as seen from the program folder, whatever the prefix.
+file(RELATIVE_PATH LFX_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/lingofix)
+target_compile_definitions(lingofix PRIVATE LFX_DATA_FROM_BIN="${LFX_DATA_FROM_BIN}")
+set(LFX_PROGRAMS lingofix gxt-dump gxt-make)
+foreach(program ${LFX_PROGRAMS})
+  target_compile_options(${program} PRIVATE ${LFX_CORE_FLAGS})
+  if(NOT LFX_SANITIZE)
+    target_link_options(${program} PRIVATE $<$<BOOL:${LFX_STRIP}>:-s> -Wl,--gc-sections)
+  endif()
 endforeach()
+if(LFX_PORTABLE)
+  include(cmake/portable.cmake)
+endif()
 
-# Benchmarks: phase timings in one process, and micro-benchmarks.
-add_executable(bench-phases bench/phase_timer.cpp)
-target_link_libraries(bench-phases PRIVATE lingofix_posix lingofix_scripted)
-target_compile_options(bench-phases PRIVATE -fno-rtti)
-add_executable(bench-colliding-keys bench/colliding_keys.cpp)
-find_package(benchmark QUIET)
-if(benchmark_FOUND)
-  add_executable(micro-benchmarks bench/micro_benchmarks.cpp)
-  target_link_libraries(micro-benchmarks PRIVATE lingofix_posix benchmark::benchmark)
-  target_compile_options(micro-benchmarks PRIVATE -fno-rtti)
+if(BUILD_TESTING)
+  include(cmake/native_tests.cmake)
 endif()
 
 # Installed tree: the programs, the Windows program as the base of standalone patchers (when
-# it has been built), the man page and the bash completion.
-set(LFX_WINDOWS_PROGRAM "${CMAKE_SOURCE_DIR}/build/win32/lingofix.exe" CACHE FILEPATH
-    "The Windows program installed as share/lingofix/lingofix.exe")
-configure_file(${CMAKE_SOURCE_DIR}/docs/lingofix.1 ${CMAKE_BINARY_DIR}/lingofix.1 @ONLY)
-include(GNUInstallDirs)
-install(TARGETS lingofix gxt-dump gxt-make RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# it has been built), the man pages, the bash completion, the glyph tables and the docs.
+# The Windows program is looked for beside this build folder (build/native and build/win32 of
+# the presets) and in the source tree's build/win32.
+set(LFX_WINDOWS_PROGRAM_DEFAULT "${CMAKE_BINARY_DIR}/../win32/lingofix.exe")
+cmake_path(NORMAL_PATH LFX_WINDOWS_PROGRAM_DEFAULT)
+if(NOT EXISTS "${LFX_WINDOWS_PROGRAM_DEFAULT}" AND EXISTS "${CMAKE_SOURCE_DIR}/build/win32/lingofix.exe")
+  set(LFX_WINDOWS_PROGRAM_DEFAULT "${CMAKE_SOURCE_DIR}/build/win32/lingofix.exe")
+endif()
+set(LFX_WINDOWS_PROGRAM "${LFX_WINDOWS_PROGRAM_DEFAULT}" CACHE FILEPATH
+    "The Windows program installed as share/lingofix/lingofix.exe, the base of standalone patchers")
+install(TARGETS ${LFX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${LFX_WINDOWS_PROGRAM}" DESTINATION ${CMAKE_INSTALL_DATADIR}/lingofix OPTIONAL)
-install(FILES ${CMAKE_BINARY_DIR}/lingofix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/completion/lingofix.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME lingofix)
-# bash-completion loads a command's file by the command's name.
-foreach(tool gxt-dump gxt-make)
-  install(CODE "file(CREATE_LINK lingofix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/${tool}\" SYMBOLIC)")
+install(CODE "if(NOT EXISTS \"${LFX_WINDOWS_PROGRAM}\")
+  message(WARNING \"No Windows program at ${LFX_WINDOWS_PROGRAM}: ${CMAKE_INSTALL_DATADIR}/lingofix/lingofix.exe is not \"
+                  \"installed, and the installed --build-standalone needs --base=FILE. Build it with \"
+                  \"'cmake --preset win32 && cmake --build --preset win32', or set LFX_WINDOWS_PROGRAM.\")
+endif()")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/glyphs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lingofix/glyphs)
+foreach(page lingofix gxt-dump gxt-make)
+  configure_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+              ${CMAKE_SOURCE_DIR}/docs/skr-files.md ${CMAKE_SOURCE_DIR}/docs/gxt-files.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# bash-completion loads a command's file by the command's name: the tools' names are links to
+# the one file, made here so that the install copies them as links and lists them.
+configure_file(${CMAKE_SOURCE_DIR}/completion/lingofix.bash ${CMAKE_BINARY_DIR}/completion/lingofix COPYONLY)
+foreach(tool gxt-dump gxt-make)
+  file(CREATE_LINK lingofix ${CMAKE_BINARY_DIR}/completion/${tool} SYMBOLIC)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/completion/lingofix ${CMAKE_BINARY_DIR}/completion/gxt-dump
+              ${CMAKE_BINARY_DIR}/completion/gxt-make
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

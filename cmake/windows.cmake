@@ -24,20 +24,23 @@ target_include_directories(lingofix PRIVATE src res ${CMAKE_BINARY_DIR}/generate
 target_compile_options(lingofix PRIVATE ${LFX_WIN32_FLAGS})
 target_compile_definitions(lingofix PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(lingofix PRIVATE lingofix_core comctl32 comdlg32 shell32 ole32 gdi32 user32)
-target_link_options(lingofix PRIVATE -static -s -Wl,--gc-sections)
+# No link time in the file header: a release of one commit is the same bytes on every build.
+target_link_options(lingofix PRIVATE -static -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
 lfx_check_plain_size(lingofix ON)
 
-# The end-to-end tests drive the program's real windows under Wine with this helper.
-add_executable(lfx-driver tests/e2e/win32_driver.cpp)
-target_link_libraries(lfx-driver PRIVATE comctl32 shell32 user32)
-target_link_options(lfx-driver PRIVATE -static -s)
+if(BUILD_TESTING)
+  # The end-to-end tests drive the program's real windows under Wine with this helper.
+  add_executable(lfx-driver tests/e2e/win32_driver.cpp)
+  target_link_libraries(lfx-driver PRIVATE comctl32 shell32 user32)
+  target_link_options(lfx-driver PRIVATE -static -s)
 
-enable_testing()
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-file(GLOB LFX_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wine_test_*.py)
-foreach(script ${LFX_WINE_TESTS})
-  get_filename_component(name ${script} NAME_WE)
-  add_test(NAME wine.${name} COMMAND ${Python3_EXECUTABLE} ${script})
-  set_tests_properties(wine.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900
-    ENVIRONMENT "LFX_WIN32_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR};LFX_BUILD=${CMAKE_SOURCE_DIR}/build/native")
-endforeach()
+  enable_testing()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB LFX_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wine_test_*.py)
+  foreach(script ${LFX_WINE_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME wine.${name} COMMAND ${Python3_EXECUTABLE} ${script})
+    set_tests_properties(wine.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 900
+      ENVIRONMENT "LFX_WIN32_BUILD=${CMAKE_BINARY_DIR};LFX_SOURCE=${CMAKE_SOURCE_DIR};LFX_BUILD=${CMAKE_SOURCE_DIR}/build/native;LFX_HOMEPAGE=${LFX_HOMEPAGE}")
+  endforeach()
+endif()

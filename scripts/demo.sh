@@ -4,9 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake --preset native >/dev/null
-cmake --build --preset native --target lingofix gxt-dump >/dev/null
+# Only what the console programs need: a compiler and CMake (the tests' tools, the Windows
+# tool chain and Wine come with scripts/setup.sh for scripts/test.sh).
+bash scripts/setup.sh demo
+bin=build/demo
+cmake -S . -B "$bin" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$bin" -j"${JOBS:-4}" --target lingofix gxt-dump >/dev/null
 
 out=out/demo
 rm -rf "$out"
@@ -19,23 +22,23 @@ show_changes() {  # folder file
 }
 
 for game in gta3 vicecity; do
-  echo "=== $game: build/native/lingofix -FILE=examples/$game.skr -PATH=$out/$game -QUIET=1"
-  for gxt in "$out/$game"/text/*.gxt; do build/native/gxt-dump "$gxt" > "$gxt.before.txt"; done
-  build/native/lingofix "-FILE=examples/$game.skr" "-PATH=$out/$game" -QUIET=1
+  echo "=== $game: $bin/lingofix -FILE=examples/$game.skr -PATH=$out/$game -QUIET=1"
+  for gxt in "$out/$game"/text/*.gxt; do "$bin/gxt-dump" "$gxt" > "$gxt.before.txt"; done
+  "$bin/lingofix" "-FILE=examples/$game.skr" "-PATH=$out/$game" -QUIET=1
   for gxt in "$out/$game"/text/*.gxt; do
-    build/native/gxt-dump "$gxt" > "$gxt.after.txt"
+    "$bin/gxt-dump" "$gxt" > "$gxt.after.txt"
     show_changes "$gxt.before.txt" "$gxt.after.txt" "${gxt#$out/}"
     rm "$gxt.before.txt" "$gxt.after.txt"
   done
   echo "backups: $(ls "$out/$game/text/gta Lingofix Backup")"
 done
 
-echo "=== standalone patcher: the console program with the gta 3 list appended, run from a mod folder"
+echo "=== standalone patcher: the console program with the gta 3 list behind it, run from a mod folder"
 rm -rf "$out/gta3-standalone" && cp -r examples/gta3 "$out/gta3-standalone"
 mkdir -p "$out/gta3-standalone/mods"
 patcher="$out/gta3-standalone/mods/gxtpatch"
-{ cat build/native/lingofix; printf '920\r\nG3\r\nPATH=..\\\r\nASK=0\r\nQUIET=1\r\n'; tail -n +3 examples/gta3.skr; } > "$patcher"
-chmod +x "$patcher"
+"$bin/lingofix" --build-standalone examples/gta3.skr --base="$bin/lingofix" --output="$patcher" --path='..\' --quiet \
+  >/dev/null
 (cd "$out/gta3-standalone/mods" && ./gxtpatch)
-build/native/gxt-dump "$out/gta3-standalone/text/american.gxt"
+"$bin/gxt-dump" "$out/gta3-standalone/text/american.gxt"
 echo "=== done: the patched folders are in $out/"

@@ -2,7 +2,7 @@
 # Builds the presets and runs every test: unit tests and the console program's end-to-end
 # tests natively, in the Windows program's configuration of the core, with Debian's build
 # flags and with sanitizers, then the Windows program's end-to-end tests under Wine (on the X display
-# in DISPLAY, or on an Xvfb of their own). Fails on the first failure.
+# in DISPLAY, or on an Xvfb of their own), and last the release files. Fails on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +30,9 @@ ctest --preset native-asan
 cmake --preset win32
 cmake --build --preset win32
 ctest --preset win32
+
+# The release files, built twice in two folders (the same sums or a failure), then unpacked
+# and used as a user would.
+bash scripts/release.sh --allow-dirty --verify
+python3 tests/release/test_package.py
 echo "test: all tests passed"

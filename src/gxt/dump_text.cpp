@@ -4,17 +4,6 @@
 #include <cstring>
 
 namespace lfx {
-namespace {
-
-// True when none of the eight bytes needs escaping: all are 0x20 to 0x7E, none a backslash.
-bool PlainBytes(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  const uint64_t slash = word ^ (kOnes * '\\'), rubout = word ^ (kOnes * 0x7F);
-  return ((((word - kOnes * 0x20) & ~word) | word | ((slash - kOnes) & ~slash) | ((rubout - kOnes) & ~rubout)) &
-          kHighs) == 0;
-}
-
-}  // namespace
 
 void AppendDumpText(std::string& out, const TextSpan& text) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -27,7 +16,7 @@ void AppendDumpText(std::string& out, const TextSpan& text) {
     char* at = piece;
     for (const uint32_t end = std::min<uint32_t>(text.size(), i + 64); i < end;) {
       uint64_t word;
-      if (!wide && i + 8 <= end && (std::memcpy(&word, bytes + i, 8), PlainBytes(word))) {
+      if (!wide && i + 8 <= end && (std::memcpy(&word, bytes + i, 8), PlainDumpBytes(word))) {
         std::memcpy(at, &word, 8);
         at += 8;
         i += 8;

@@ -1,6 +1,7 @@
 // A text as gxt-dump prints it: units 0x20 to 0x7E but the backslash as they are, all
 // others as \uXXXX.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "store/text_span.h"
@@ -17,6 +18,14 @@ inline void AppendDumpedUnit(char16_t unit, std::string& out) {
     out.append(escaped, sizeof escaped);
   }
 }
+// True when none of the eight bytes needs escaping: all are 0x20 to 0x7E, none a backslash.
+inline bool PlainDumpBytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const uint64_t slash = word ^ (kOnes * '\\'), rubout = word ^ (kOnes * 0x7F);
+  return ((((word - kOnes * 0x20) & ~word) | word | ((slash - kOnes) & ~slash) | ((rubout - kOnes) & ~rubout)) &
+          kHighs) == 0;
+}
+
 // Appends the text as DumpText gives it.
 void AppendDumpText(std::string& out, const TextSpan& text);
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/table_store.h"
 
@@ -24,7 +25,19 @@ struct LoadedShape {
   int64_t size = 0;
 };
 
-// Empty when the game reads the store as it would be written; otherwise why not, for the
+// Why the game would not read the store as it would be written, and the table to blame
+// (its index in the store; -1 for none in particular). The reason follows the file's name:
+// "would hold 91 tables; gta vice city reads at most 90".
+struct GameLimit {
+  std::string reason;  // empty when the game reads the file
+  int table = -1;
+  bool size = false;   // the file's size: the table's texts all make it
+};
+// `order` is the vice city directory's order (VcTableOrder for a save). Tables a file held
+// (below the store's LoadedCount) may stand as the file had them.
+GameLimit FirstGameLimit(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::vector<int>& order);
+
+// Empty when the game reads the store as a save would write it; otherwise why not, for the
 // file `label` (such as "american.GXT").
 std::string GameLimitProblem(const TableStore& store, bool is_vc, const LoadedShape& loaded, const std::string& label);
 

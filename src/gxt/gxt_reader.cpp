@@ -19,6 +19,7 @@ constexpr int64_t kRowSize = 12;
 // A row of a vice city directory, as checked.
 struct GxtTableAt {
   std::string name;
+  int64_t row = 0;    // where its directory row begins
   int64_t block = 0;  // where the table's block begins
   int64_t tag = 0;    // and its TKEY tag
   int64_t rows = 0;   // the length of its key block, as it says, for sharing out the reads
@@ -114,6 +115,7 @@ class Reader {
   // Row i of the directory: the table's name, and where its block and its TKEY tag begin.
   bool DirectoryRow(int64_t i, int64_t blocks_start, GxtTableAt& table) {
     int64_t row = 8 + kRowSize * i;
+    table.row = row;
     table.name = ShortNameAt(row);
     result_->table = table.name;
     table.block = Int32At(row + 8);
@@ -174,7 +176,7 @@ class Reader {
 
   // Reads the key block of table t, planned before.
   void ReadTable(int t, const GxtTableAt& table) {
-    ReadKeyBlock(t, table.block, table.tag);
+    ReadKeyBlock(t, table.block, table.tag, reinterpret_cast<const char*>(data_ + table.row));
     // The rest of a run reads a table's bytes again only where it patches or writes that
     // table: a large file need not stay in memory whole meanwhile.
     store_.UnloadTable(t);
@@ -184,8 +186,9 @@ class Reader {
 
  private:
 
-  // The block begins at `block`, its TKEY tag at p.
-  void ReadKeyBlock(int t, int64_t block, int64_t p) {
+  // The block begins at `block`, its TKEY tag at p; its directory row names it at
+  // `directory_name`, where it has one.
+  void ReadKeyBlock(int t, int64_t block, int64_t p, const char* directory_name = nullptr) {
     furthest_ = p;
     if (!Has(p + 4, 4)) return Fail(GxtError::kTruncated);
     int32_t length = Int32At(p + 4);
@@ -223,6 +226,7 @@ class Reader {
     file.rows = static_cast<uint32_t>(rows - block);
     file.texts = static_cast<uint32_t>(text_data - block);
     file.texts_packed = !shared && file.whole && furthest_ == tdat_end && Packed(count, text_data);
+    file.directory_name = directory_name;
     store_.SetFileBlock(t, file);
   }
 

@@ -187,10 +187,25 @@ int64_t BlockSize(const TTable& table, const TextPlan& plan, bool named) {
   return (named ? 8 : 0) + 16 + 12 * static_cast<int64_t>(table.Count) + plan.text_bytes();
 }
 
+// The texts that the file's stretches do not hold, in entry order: their offsets, and which
+// entries they are.
+void PlaceInEntryOrder(const TTable& table, TextPlan& plan, std::vector<int32_t>& entries) {
+  int64_t next = plan.kept_bytes();
+  entries.clear();
+  for (OrderedEntry& row : plan.rows()) {
+    if (row.at != kUnplaced) continue;
+    row.at = static_cast<uint32_t>(next);
+    next += 2 * (static_cast<int64_t>(table.Entries[row.entry].Value().size()) + 1);
+    entries.push_back(row.entry);
+  }
+}
+
 // The games binary-search the key rows, so they go out in key order.
-void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan) {
+void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan, bool in_entry_order = false) {
   const int count = table.Count;
   std::vector<OrderedEntry>& rows = plan.rows();
+  std::vector<int32_t> placed;
+  if (in_entry_order) PlaceInEntryOrder(table, plan, placed);
   SortByOrder(rows);
   out.Put("TKEY", 4);
   out.PutInt32(12 * static_cast<int64_t>(count));
@@ -216,15 +231,18 @@ void PutKeyBlock(BufferedSink& out, const TTable& table, TextPlan& plan) {
   out.PutInt32(plan.text_bytes());
   const char* file_texts = table.File.bytes.data() + table.File.texts;
   for (const TextPlan::Stretch& stretch : plan.stretches()) out.Put(file_texts + stretch.from, stretch.to - stretch.from);
+  for (const int32_t entry : placed) out.PutText(table.Entries[entry].Value());
   for (const OrderedEntry& row : rows) {
     if (row.at == kUnplaced) out.PutText(table.Entries[row.entry].Value());
   }
 }
 
-void PutBlock(BufferedSink& out, const TTable& table, TextPlan& plan, bool named) {
+void PutBlock(BufferedSink& out, const TTable& table, TextPlan& plan, bool named, bool in_entry_order) {
   if (CopiedAsItStands(table, plan, named)) return out.Put(table.File.bytes.data(), table.File.bytes.size());
-  if (named) out.PutShortName(table.Name);
-  PutKeyBlock(out, table, plan);
+  // The name in front of the block as the file had it, bytes behind its zero included.
+  if (named && table.File.rows == 16 && table.File.entries > 0) out.Put(table.File.bytes.data(), 8);
+  else if (named) out.PutShortName(table.Name);
+  PutKeyBlock(out, table, plan, in_entry_order);
 }
 
 // The padding behind a block: fewer than four zeros.
@@ -334,7 +352,7 @@ void PutBlocks(BufferedSink& out, const TableStore& store, const std::vector<int
   for (size_t i = first; i < last; ++i) {
     const TTable& table = store.Table(order[i]);
     plan.Make(table, layout.keep);
-    PutBlock(out, table, plan, Named(table));
+    PutBlock(out, table, plan, Named(table), store.Layout().texts_in_entry_order);
     PutZeros(out, layout.positions[i + 1] - layout.positions[i] - BlockSize(table, plan, Named(table)));
     // Its texts are in the output's buffer or written by now.
     store.UnloadTable(order[i]);
@@ -405,7 +423,7 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
       PutKeyBlock(out, empty, plan);
       return true;
     }
-    PutBlock(out, store.Table(0), plan, false);
+    PutBlock(out, store.Table(0), plan, false, store.Layout().texts_in_entry_order);
     PutZeros(out, size - BlockSize(store.Table(0), plan, false));
     return true;
   }
@@ -424,7 +442,10 @@ bool WriteGxt(const TableStore& store, bool is_vc, ByteSink& sink, std::string& 
     out.Put("TABL", 4);
     out.PutInt32(12 * static_cast<int64_t>(order.size()));
     for (size_t i = 0; i < order.size(); ++i) {
-      out.PutShortName(store.Table(order[i]).Name);
+      // A directory row keeps the bytes behind its name's zero, as an untouched block does.
+      const TTable& table = store.Table(order[i]);
+      if (table.File.directory_name) out.Put(table.File.directory_name, 8);
+      else out.PutShortName(table.Name);
       out.PutInt32(positions[i]);
     }
     if (!by_place) PutBlocks(out, store, order, layout, 0, order.size());

@@ -62,6 +62,9 @@ struct FileBlock {
   // the text data and the last ending at the TDAT's end: no two rows share a text, and the
   // rows' offsets tell each text's length.
   bool texts_packed = false;
+  // The eight bytes of the table's name in the file's directory, zero and what follows it
+  // included; null for a table of no directory.
+  const char* directory_name = nullptr;
 };
 
 
@@ -70,6 +73,9 @@ struct FileBlock {
 struct FileLayout {
   bool aligned = false;     // every block begins on a multiple of 4, zeros filling the gaps
   bool padded_end = false;  // and the file ends on one too
+  // The texts that no block of a file holds go out in the order of the table's entries (a
+  // maker's input lines), not in key order.
+  bool texts_in_entry_order = false;
 };
 
 struct TTable {

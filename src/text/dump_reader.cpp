@@ -4,9 +4,16 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "base/simd.h"
+#include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
 #include "text/glyph_text.h"
+#include "text/utf8.h"
+#if LFX_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace lfx {
 namespace {
@@ -48,15 +55,60 @@ class DecodedTexts {
   size_t used_ = 0;
 };
 
-// A field that reads as its own bytes, a unit each: no escape, and nothing for the glyph
-// table to read.
-bool Plain(std::string_view field, bool utf8) {
-  if (std::memchr(field.data(), '\\', field.size())) return false;
-  if (!utf8) return true;
-  unsigned char high = 0;
-  for (char c : field) high |= static_cast<unsigned char>(c);
-  return high < 0x80;
-}
+// What each byte of a text field asks of the reading: to be decoded (an escape; with --utf8,
+// a byte of UTF-8 or an ASCII sign that the font draws as another), or a warning (a unit the
+// font draws nothing for). A field of neither reads as its own bytes, a unit each.
+class FieldBytes {
+ public:
+  static constexpr uint8_t kDecode = 1, kUndrawn = 2;
+  FieldBytes(bool utf8, const GlyphTable& font) : font_(font) {
+    for (int b = 0; b < 256; ++b) {
+      const char16_t unit = static_cast<char16_t>(b);
+      char32_t other;
+      drawn_[b] = font.Draws(unit);
+      classes_[b] = b == '\\' || (utf8 && (b >= 0x80 || font.CharacterOf(unit, other))) ? kDecode
+                    : drawn_[b]                                                             ? 0
+                                                                                            : kUndrawn;
+    }
+    plain_ascii_ = true;
+    for (int b = 0x20; b < 0x7F; ++b) plain_ascii_ = plain_ascii_ && (b == '\\' || classes_[b] == 0);
+  }
+  uint8_t Of(std::string_view field) const {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(field.data());
+    size_t i = 0;
+    // Most fields are printable ASCII: many bytes at a time while they are.
+    if (plain_ascii_) {
+#if LFX_SSE2
+      const __m128i below = _mm_set1_epi8(0x20 - 1), above = _mm_set1_epi8(0x7F), slash = _mm_set1_epi8('\\');
+      for (; i + 16 <= field.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(chunk, slash), printable)) != 0xFFFF) break;
+      }
+#endif
+      for (uint64_t word; i + 8 <= field.size() && (std::memcpy(&word, bytes + i, 8), PlainDumpBytes(word));) i += 8;
+    }
+    uint8_t seen = 0;
+    for (; i < field.size(); ++i) seen |= classes_[bytes[i]];
+    return seen;
+  }
+  bool Draws(char16_t unit) const { return unit < 256 ? drawn_[unit] : font_.Draws(unit); }
+  const GlyphTable& font() const { return font_; }
+
+ private:
+  const GlyphTable& font_;
+  uint8_t classes_[256];
+  bool drawn_[256];
+  bool plain_ascii_ = false;  // printable ASCII but the backslash asks for nothing
+};
+
+// A unit the font draws nothing for: the games show a blank, so gxt-make says where.
+struct Undrawn {
+  int line = 0;  // within the stretch, from 1
+  int column = 0;
+  char16_t unit = 0;
+  bool looks_like_utf8 = false;  // read without --utf8, the bytes there are a UTF-8 letter
+};
 
 // One stretch of the input, from a line's start to a line's end, read beside the others:
 // each line split into its fields and its text decoded, until the stretch's first line with
@@ -108,35 +160,33 @@ class DumpStretch : public SideTask {
         problem = key.size() > kLongestName ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
         return;
       }
-      // A zero ends a name and a text in the file: what stands behind it would be lost, or
-      // make a file that does not load. gxt-dump never prints one.
-      // gta 3's layout is one key block, read as the table MAIN: rows of another table would
-      // be written into it, or lost.
-      if (!vc && table != "MAIN") {
-        problem = "a gta 3 file holds one table, MAIN";
-        return;
-      }
-      if (std::memchr(line.data(), '\0', tab2) != nullptr) {
-        problem = "a table name or key holds a zero byte, which would end it in the file";
+      // A zero byte would end the name there.
+      if (std::memchr(line.data(), '\0', tab2)) {
+        problem = "a table name or key holds a zero byte, which ends it in the file";
         return;
       }
       const std::string_view field = line.substr(tab2 + 1);
+      const int first_column = static_cast<int>(tab2) + 2;
       TextSpan value;
+      const uint8_t seen = bytes->Of(field);
       bool zero = false;
-      if (Plain(field, utf8)) {
+      if ((seen & FieldBytes::kDecode) == 0) {
         value = TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
         zero = std::memchr(field.data(), '\0', field.size()) != nullptr;
+        if (seen & FieldBytes::kUndrawn) NoteUndrawn(field, value, first_column);
       } else {
-        const Utf8Result read = ReadDumpedText(field, glyphs, static_cast<int>(tab2) + 2, text);
+        const Utf8Result read = ReadDumpedText(field, glyphs, first_column, text);
         if (!read.ok) {
           problem = "column " + std::to_string(read.column) + ": " + read.message;
           return;
         }
         zero = text.find(u'\0') != Text::npos;
         value = decoded.Keep(text);
+        NoteUndrawn(field, value, first_column);
       }
+      // A zero unit ends a text in the file: what stands behind it would be lost.
       if (zero) {
-        problem = "a text holds a zero unit, which would end it in the file";
+        problem = "a text holds a zero unit, which ends it in the file";
         return;
       }
       bool descends = false;
@@ -150,11 +200,31 @@ class DumpStretch : public SideTask {
     }
   }
 
+  // The first unit of the line's text that the font does not draw, if any.
+  void NoteUndrawn(std::string_view field, const TextSpan& value, int first_column) {
+    for (uint32_t i = 0; i < value.size(); ++i) {
+      if (bytes->Draws(value[i])) continue;
+      if (++undrawn_lines > kUndrawnKept) return;
+      Undrawn note;
+      note.line = lines;
+      note.column = DumpedColumnOf(field, glyphs, first_column, i);
+      note.unit = value[i];
+      const size_t at = static_cast<size_t>(note.column - first_column);
+      size_t next = at;
+      char32_t character;
+      // Without --utf8 a column is a byte.
+      note.looks_like_utf8 = !glyphs && static_cast<unsigned char>(field[at]) >= 0xC2 &&
+                             NextUtf8(field, next, character) && next > at + 1;
+      undrawn.push_back(note);
+      return;
+    }
+  }
+  static constexpr int kUndrawnKept = 10;
+
   const SharedBytes* input = nullptr;
   size_t begin = 0, end = 0;
-  bool utf8 = false;
-  bool vc = true;
-  const GlyphTable* glyphs = nullptr;
+  const FieldBytes* bytes = nullptr;
+  const GlyphTable* glyphs = nullptr;  // with --utf8
   // What the stretch found: its lines (all of them, or up to the one with the problem), its
   // rows and their tables, and the problem.
   int lines = 0;
@@ -162,6 +232,8 @@ class DumpStretch : public SideTask {
   std::vector<TableRun> runs;
   DecodedTexts decoded;
   std::string problem;
+  std::vector<Undrawn> undrawn;  // the first kUndrawnKept
+  int undrawn_lines = 0;
 };
 
 // The stretches of `lines` (part of `input`) for the helpers of `side`, each from a line's start.
@@ -247,6 +319,21 @@ class KeyLines {
     }
     return repeat.line < before;
   }
+  // The line that brings a limit of the game: the first of the table to blame, or for a file
+  // too large the row that takes it beyond the limit (texts in the lines' order, all laid out
+  // anew). Line 1 where no table is to blame (an empty input).
+  int LineOfLimit(const TableStore& store, const GameLimit& limit) const {
+    if (limit.table < 0 || static_cast<size_t>(limit.table) >= tables_.size()) return 1;
+    const std::vector<int>& lines = tables_[limit.table].lines;
+    if (!limit.size) return lines.empty() ? 1 : lines.front();
+    const TTable& table = store.Table(limit.table);
+    int64_t size = 16;
+    for (int j = 1; j <= table.Count; ++j) {
+      size += 12 + 2 * (static_cast<int64_t>(table.Entries[j].Value().size()) + 1);
+      if (size > kG3MaxFileSize) return lines[static_cast<size_t>(j - 1)];
+    }
+    return lines.empty() ? 1 : lines.back();
+  }
   // The line of table t's row with `key`, or 0.
   int LineOf(const TableStore& store, int t, std::string_view key) const {
     const TTable& table = store.Table(t);
@@ -269,11 +356,37 @@ class KeyLines {
   std::vector<Table> tables_;
 };
 
+// The first lines whose texts hold units the font does not draw, in the input's order, then
+// how many more there are: a file of another font read without its table would warn at
+// every line.
+std::string UndrawnWarnings(const std::string& label, const std::vector<DumpStretch>& stretches,
+                            const std::vector<int>& first_lines, const GlyphTable& font, bool utf8) {
+  std::string out;
+  int warned = 0, undrawn_lines = 0;
+  for (size_t p = 0; p < stretches.size(); ++p) {
+    undrawn_lines += stretches[p].undrawn_lines;
+    for (const Undrawn& note : stretches[p].undrawn) {
+      if (warned == DumpStretch::kUndrawnKept) break;
+      ++warned;
+      out += label + ":" + std::to_string(first_lines[p] + note.line) + ":" + std::to_string(note.column) +
+             ": warning: " + CodeName(note.unit) + " is not drawn by " + font.name() + " (" +
+             (note.looks_like_utf8 ? "the text looks like UTF-8, which --utf8 reads"
+              : utf8               ? "the game shows nothing there"
+                                   : "texts hold the games' glyph codes, not Latin-1") +
+             ")\n";
+    }
+  }
+  if (undrawn_lines > warned) {
+    out += label + ": warning: " + std::to_string(undrawn_lines - warned) + " more lines hold units that " +
+           font.name() + " does not draw\n";
+  }
+  return out;
+}
+
 }  // namespace
 
-bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, bool utf8, const GlyphTable* glyphs,
-              SideWork* side, TableStore& store, DumpProblem& problem) {
-  store.Retain(input);
+bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, const GlyphTable* glyphs, SideWork* side,
+              const std::string& label, TableStore& store, DumpProblem& problem, std::string& warnings) {
   KeyLines key_lines;
   const auto report_repeat = [&](const Repeat& repeat) {
     problem.line = repeat.line;
@@ -294,9 +407,10 @@ bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, bool ut
   // the texts read back the same from the page cache when the writer wants them, and the
   // input is never held whole.
   std::vector<DumpStretch> stretches = PlanStretches(input, lines, side);
+  const GlyphTable european = GlyphTable::European(vc);
+  const FieldBytes field_bytes(glyphs != nullptr, glyphs ? *glyphs : european);
   for (DumpStretch& stretch : stretches) {
-    stretch.utf8 = utf8;
-    stretch.vc = vc;
+    stretch.bytes = &field_bytes;
     stretch.glyphs = glyphs;
   }
   RunTogether(side, stretches);
@@ -305,7 +419,9 @@ bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, bool ut
   std::string_view last_table;
   int t = -1;
   int lines_before = 0;  // of the stretches taken so far
+  std::vector<int> first_lines;  // of each stretch, less one
   for (DumpStretch& stretch : stretches) {
+    first_lines.push_back(lines_before);
     stretch.decoded.GiveTo(store);
     for (size_t r = 0; r < stretch.runs.size(); ++r) {
       const DumpStretch::TableRun& run = stretch.runs[r];
@@ -362,14 +478,25 @@ bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, bool ut
   }
   Repeat repeat;
   if (key_lines.FirstRepeat(store, lines_before + 1, repeat)) return report_repeat(repeat);
-  // The readers refuse a file without it: the games look up every text behind MAIN.
-  bool has_main = false;
-  for (int k = 0; k < store.TableCount(); ++k) has_main = has_main || store.Table(k).Name == "MAIN";
-  if (!has_main) {
+  // A file of no table does not load.
+  if (store.TableCount() == 0) {
     problem.line = 0;
-    problem.text = "no line gives the table MAIN a row, and a GXT file needs it";
+    problem.text = "no line gives a row, and a GXT file needs one";
     return false;
   }
+  // The file as the games' makers laid it out: each table's texts in the order of its lines,
+  // and in vice city's layout every block on a multiple of 4, zeros between.
+  FileLayout layout;
+  layout.aligned = layout.padded_end = vc;
+  layout.texts_in_entry_order = true;
+  store.SetLayout(layout);
+  // What a patch run would refuse to save, at the line that brings it: the tables stand in
+  // the lines' order.
+  std::vector<int> order(static_cast<size_t>(store.TableCount()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  const GameLimit limit = FirstGameLimit(store, vc, LoadedShape(), order);
+  if (!limit.reason.empty()) return refuse(key_lines.LineOfLimit(store, limit), "the file " + limit.reason);
+  warnings = UndrawnWarnings(label, stretches, first_lines, field_bytes.font(), glyphs != nullptr);
   // A table's block, as far as the writer knows, is the stretch of the input that holds its
   // lines: none of its rows is a row of a file read, and the writer gives the stretch back
   // once the table is written.

@@ -18,13 +18,14 @@ struct DumpProblem {
 };
 
 // Reads `lines` (a part of `input`, which the store retains: its keys and plain texts stay
-// there) into `store`, for a file of gta vice city's layout (`vc`) or gta 3's, on the helpers
-// of `side`, with texts in UTF-8 through `glyphs` when `utf8`. Each table's block is the
-// stretch of the input that holds its lines. False with the first problem: a line that is no
-// row, a name too long or holding a zero, a text that does not decode or holds a zero unit,
-// a table other than MAIN for gta 3, a key given twice in one table, more than a file holds,
-// no row of MAIN.
-bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, bool utf8, const GlyphTable* glyphs,
-              SideWork* side, TableStore& store, DumpProblem& problem);
+// there) into `store`, laid out as the games' files are, for a file of gta vice city's layout
+// (`vc`) or gta 3's, on the helpers of `side`, with texts in UTF-8 through `glyphs` (null: the
+// games' codes). Each table's block is the stretch of the input that holds its lines. False
+// with the first problem: a line that is no row, a name too long or holding a zero, a text that
+// does not decode or holds a zero unit, a key given twice in one table, more than a file holds,
+// no row at all, what a patch run would refuse to save. `warnings` gets the lines about units
+// the font does not draw, each naming `label`.
+bool ReadDump(const SharedBytes& input, std::string_view lines, bool vc, const GlyphTable* glyphs, SideWork* side,
+              const std::string& label, TableStore& store, DumpProblem& problem, std::string& warnings);
 
 }  // namespace lfx

@@ -9,7 +9,8 @@ namespace lfx {
 namespace {
 
 // The European releases' accented letters, from code 0x80 on. Vice city's font has gta 3's
-// glyphs up to 0xAF and nothing at 0xB0.
+// glyphs up to 0xAF, nothing at 0xB0, and draws "¡" and "º" where ASCII has "^" and "_"
+// (data/glyphs/README says how each code was established).
 constexpr char16_t kEuropean[] =
     u"ÀÁÂÄÆÇÈÉÊËÌÍÎÏÒÓ"   // 0x80
     u"ÔÖÙÚÛÜßàáâäæçèéê"   // 0x90
@@ -18,6 +19,7 @@ constexpr char16_t kEuropean[] =
 constexpr char16_t kFirstEuropean = 0x80;
 constexpr size_t kGta3Rows = sizeof kEuropean / sizeof kEuropean[0] - 1;
 constexpr size_t kViceCityRows = kGta3Rows - 1;
+constexpr char16_t kViceCityBelowAscii[][2] = {{0x5E, u'¡'}, {0x5F, u'º'}};
 
 Status RowError(const std::string& file, int line, const std::string& text) {
   return Status::Error(file + ":" + std::to_string(line) + ": " + text);
@@ -43,6 +45,9 @@ GlyphTable GlyphTable::European(bool is_vc) {
   GlyphTable table;
   table.name_ = is_vc ? "gta vice city's European font" : "gta 3's European font";
   std::vector<Row> rows;
+  if (is_vc) {
+    for (const auto& row : kViceCityBelowAscii) rows.push_back(Row{row[0], row[1], 0});
+  }
   for (size_t i = 0; i < (is_vc ? kViceCityRows : kGta3Rows); ++i) {
     rows.push_back(Row{static_cast<char16_t>(kFirstEuropean + i), kEuropean[i], 0});
   }
@@ -72,12 +77,14 @@ Status GlyphTable::Parse(std::string_view text, const std::string& file, GlyphTa
     if (tab == std::string_view::npos || !ParseCode(line.substr(0, tab), row.code) || shown.empty() ||
         !NextUtf8(shown, at, row.character) || at != shown.size()) {
       return RowError(file, line_number,
-                      "expected CODE<TAB>CHARACTER<TAB>NAME, the code as 0x7F to 0xFFFF, the character in UTF-8");
+                      "expected CODE<TAB>CHARACTER<TAB>NAME, the code as 0x21 to 0xFFFF, the character in UTF-8");
     }
-    // ASCII stands for itself; the controls beyond it are no letters to draw.
-    if (row.code < 0x7F || row.character <= 0x9F) {
-      return RowError(file, line_number, "codes below 0x7F stand for themselves, and characters up to U+009F "
-                                         "are ASCII or controls");
+    // A font may draw another sign where ASCII has a sign (vice city's "¡" at "^"), but its
+    // letters and digits are ASCII's; the controls beyond ASCII are no letters to draw.
+    const bool alphanumeric = (row.code | 0x20) >= 'a' && (row.code | 0x20) <= 'z';
+    if (row.code <= 0x20 || alphanumeric || (row.code >= '0' && row.code <= '9') || row.character <= 0x9F) {
+      return RowError(file, line_number, "letters, digits, the space and the controls stand for themselves, and "
+                                         "characters up to U+009F are ASCII or controls");
     }
     rows.push_back(row);
   }

@@ -28,6 +28,11 @@ class GlyphTable {
     character = characters_[code];
     return true;
   }
+  // True when the font draws `code`: printable ASCII, or a code of the table.
+  bool Draws(char16_t code) const {
+    char32_t character;
+    return (code >= 0x20 && code <= 0x7E) || CharacterOf(code, character);
+  }
   // The code that draws `character`; false for a character the font does not have.
   bool CodeOf(char32_t character, char16_t& code) const;
   // "gta vice city's European font", or the file the table was read from.

@@ -54,7 +54,8 @@ std::string GlyphsToUtf8(const TextSpan& text, const GlyphTable& glyphs) {
   for (uint32_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     char32_t character;
-    if (unit >= 0x7F && glyphs.CharacterOf(unit, character)) {
+    // Vice city's "¡" stands at ASCII's "^": the table goes first.
+    if (glyphs.CharacterOf(unit, character)) {
       AppendUtf8(character, out);
     } else {
       AppendDumpedUnit(unit, out);
@@ -76,6 +77,10 @@ Utf8Result ReadDumpedText(std::string_view field, const GlyphTable* glyphs, int 
       at += 6;
       column += 5;
     } else if (byte < 0x80 || !glyphs) {
+      // An ASCII sign whose code the font draws as another ("^" is "¡" in vice city) has no
+      // glyph of its own.
+      char32_t drawn;
+      if (glyphs && glyphs->CharacterOf(byte, drawn)) return Failure(1, column, NoGlyph(byte, *glyphs));
       text += static_cast<char16_t>(byte);
       ++at;
     } else {
@@ -87,6 +92,22 @@ Utf8Result ReadDumpedText(std::string_view field, const GlyphTable* glyphs, int 
     }
   }
   return Utf8Result();
+}
+
+int DumpedColumnOf(std::string_view field, const GlyphTable* glyphs, int first_column, size_t unit) {
+  int column = first_column;
+  for (size_t at = 0, units = 0; at < field.size() && units < unit; ++units) {
+    const unsigned char byte = static_cast<unsigned char>(field[at]);
+    char32_t character;
+    if (byte == '\\') {
+      at += 6;
+      column += 6;
+      continue;
+    }
+    if (byte < 0x80 || !glyphs || !NextUtf8(field, at, character)) ++at;
+    ++column;
+  }
+  return column;
 }
 
 Utf8Result Utf8ListToGlyphs(std::string_view utf8, const GlyphTable& glyphs, std::string& list) {

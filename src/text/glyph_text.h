@@ -27,6 +27,10 @@ std::string GlyphsToUtf8(const TextSpan& text, const GlyphTable& glyphs);
 // without --utf8). Columns count from `first_column`.
 Utf8Result ReadDumpedText(std::string_view field, const GlyphTable* glyphs, int first_column, Text& text);
 
+// The column of the text's unit number `unit` (from 0) in a field that ReadDumpedText read
+// with the same table: where a warning about that unit points.
+int DumpedColumnOf(std::string_view field, const GlyphTable* glyphs, int first_column, size_t unit);
+
 // A whole list written in UTF-8 as an SKR list in the games' codes: every line, header and
 // options too, character for character, line ends as they are. A byte order mark in front
 // is dropped. On failure `list` holds part of the list.

@@ -11,6 +11,8 @@ BUILD = os.environ.get("LFX_BUILD", os.path.join(os.path.dirname(__file__), ".."
 PLAIN_EXE_SIZE = int(os.environ.get("LFX_PLAIN_EXE_SIZE", "1048576"))
 WINDOWS_PLAIN_EXE_SIZE = 163840
 SOURCE_DIR = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+# The maker's homepage the build was configured with (the cache variable LFX_HOMEPAGE).
+HOMEPAGE = os.environ.get("LFX_HOMEPAGE", "https://lingofix.example")
 
 
 def project_version() -> str:

@@ -7,7 +7,7 @@ import sys
 import unittest
 
 from gxt_files import multi_file, single_file
-from harness import TempFolderTest, linux_patcher, program, skr, snapshot
+from harness import HOMEPAGE, TempFolderTest, linux_patcher, program, skr, snapshot
 
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha")])])
 
@@ -49,7 +49,7 @@ class ConsoleMessagesTest(TempFolderTest):
             with self.subTest(name):
                 result = self.lingofix("-FILE=list.skr", *args, list_text=text)
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
-                self.assertEqual([line for line in result.stdout.split(b"\n") if line and line != b"https://lingofix.example"],
+                self.assertEqual([line for line in result.stdout.split(b"\n") if line and line != HOMEPAGE.encode()],
                                  out)
                 for line in err:
                     self.assertIn(line, result.stderr.split(b"\n"))

@@ -6,12 +6,12 @@ import sys
 import unittest
 
 from gxt_files import multi_file, single_file
-from harness import PLAIN_EXE_SIZE, TempFolderTest, linux_patcher, program, snapshot
+from harness import HOMEPAGE, PLAIN_EXE_SIZE, TempFolderTest, linux_patcher, program, snapshot
 
 WELCOME = (b"Welcome to gta Lingofix!\n\nThis program will update your gta text files.\n"
            b"A backup of each file is created before changing it.\n\n")
 SUCCESS = (b"[Operation successful] Your gta language files have been updated by gta Skrivo.\n\n"
-           b"https://lingofix.example\n")
+           + HOMEPAGE.encode() + b"\n")
 VC_FILE = multi_file([(b"MAIN", [(b"A", "alpha"), (b"B", "beta")]), (b"T1", [(b"C", "gamma")])])
 G3_FILE = single_file([(b"A", "alpha"), (b"B", "beta")])
 
@@ -50,8 +50,9 @@ class ConsoleProgramTest(TempFolderTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, b"Loading american.GXT ...\nPatching table MAIN\nPatching table T1\n"
                          b"Saving american.GXT ...\nFinished.\n" + SUCCESS)
+        # The dump follows the texts: the one the list left alone stays in front of the changed one.
         self.assertEqual(self.dump("game/text/american.gxt"),
-                         b"MAIN\tA\tchanged\nMAIN\tB\tbeta\nT1\tC\tgamma\nT1\tNEW\tadded\n")
+                         b"MAIN\tB\tbeta\nMAIN\tA\tchanged\nT1\tC\tgamma\nT1\tNEW\tadded\n")
         self.assertEqual(self.read("game/text/gta Lingofix Backup/american.gxt"), VC_FILE)
         self.assertEqual(sorted(os.listdir(self.path("game/text"))), ["american.gxt", "gta Lingofix Backup"])
 

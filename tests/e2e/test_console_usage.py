@@ -78,7 +78,12 @@ class ConsoleUsageTest(TempFolderTest):
         result = self.lingofix("--build-standalone", "list.skr", "--output=patcher.exe", exe=alone)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")
-        self.assertIn(b"there is none at " + alone.encode() + b".exe.\n", result.stderr)
+        self.assertIn(b"No Windows program was installed with this one", result.stderr)
+        # Every place looked in is named: beside the program, the installed tree's data folder
+        # and the build tree's win32 folder.
+        folder = os.path.dirname(alone).encode()
+        for place in (b"/lingofix.exe", b"/../share/lingofix/lingofix.exe", b"/../win32/lingofix.exe"):
+            self.assertIn(b"\n  " + folder + place + b"\n", result.stderr)
         self.assertIn(b"'cmake --preset win32 && cmake --build --preset win32'", result.stderr)
         self.assertIn(b"--base=FILE", result.stderr)
         self.assertFalse(os.path.exists(self.path("patcher.exe")))

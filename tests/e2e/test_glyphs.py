@@ -4,7 +4,7 @@ import os
 import sys
 import unittest
 
-from gxt_files import multi_file, single_file
+from gxt_files import game_multi_file, multi_file, single_file
 from harness import TempFolderTest, program, snapshot
 
 SOURCE = os.environ.get("LFX_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -23,8 +23,8 @@ class GlyphToolsTest(TempFolderTest):
         return self.run_program([program(args[0]), *args[1:]])
 
     def test_dump_then_make_with_utf8_gives_the_same_file(self):
-        for layout, data in (("--vc", multi_file([(b"MAIN", [(b"ALL", EVERY_CODE), (b"E", "")]),
-                                                  (b"PIZZA", [(b"P", "\x9e\\")])])),
+        for layout, data in (("--vc", game_multi_file([(b"MAIN", [(b"ALL", EVERY_CODE), (b"E", "")]),
+                                                       (b"PIZZA", [(b"P", "\x9e\\")])])),
                              ("--g3", single_file([(b"ALL", EVERY_CODE), (b"FR", "\x97 bient\xa7t")]))):
             with self.subTest(layout=layout):
                 self.write("in.gxt", data)
@@ -40,7 +40,7 @@ class GlyphToolsTest(TempFolderTest):
         self.write("in.txt", "\ufeffMAIN\tK\tété\n".encode())
         made = self.tool("gxt-make", "--utf8", "--vc", self.path("in.txt"), self.path("out.gxt"))
         self.assertEqual(made.returncode, 0, made.stderr)
-        self.assertEqual(self.read("out.gxt"), multi_file([(b"MAIN", [(b"K", "\x9et\x9e")])]))
+        self.assertEqual(self.read("out.gxt"), game_multi_file([(b"MAIN", [(b"K", "\x9et\x9e")])]))
 
     def test_a_french_line_with_and_without_utf8(self):
         self.write("french.gxt", FRENCH_VC)
@@ -50,17 +50,24 @@ class GlyphToolsTest(TempFolderTest):
         self.assertEqual(readable.stdout.decode("utf-8").split("\n")[0], "MAIN\tFAIL\tTu as échoué lamentablement!")
 
     def test_the_layout_chooses_the_table(self):
-        # 0xB0 is "¡" in gta 3's font; vice city has no glyph there.
-        self.write("g3.gxt", single_file([(b"K", "\xb0Hola!")]))
-        self.write("vc.gxt", multi_file([(b"MAIN", [(b"K", "\xb0Hola!")])]))
-        self.assertEqual(self.tool("gxt-dump", "--utf8", self.path("g3.gxt")).stdout, "MAIN\tK\t¡Hola!\n".encode())
-        self.assertEqual(self.tool("gxt-dump", "--utf8", self.path("vc.gxt")).stdout, b"MAIN\tK\t\\u00B0Hola!\n")
-        self.write("in.txt", "MAIN\tK\t¡Hola!\n".encode())
+        # "¡" is 0xB0 in gta 3's font; vice city draws it at 0x5E, where ASCII has "^", and
+        # nothing at 0xB0.
+        self.write("g3.gxt", single_file([(b"K", "\xb0Hola! ^_")]))
+        self.write("vc.gxt", game_multi_file([(b"MAIN", [(b"K", "^Hola! 1_ \xb0")])]))
+        self.assertEqual(self.tool("gxt-dump", "--utf8", self.path("g3.gxt")).stdout, "MAIN\tK\t¡Hola! ^_\n".encode())
+        self.assertEqual(self.tool("gxt-dump", "--utf8", self.path("vc.gxt")).stdout,
+                         "MAIN\tK\t¡Hola! 1º \\u00B0\n".encode())
+        self.write("in.txt", "MAIN\tK\t¡Hola! 1º \\u00B0\n".encode())
         made = self.tool("gxt-make", "--utf8", "--vc", self.path("in.txt"), self.path("out.gxt"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(self.read("out.gxt"), self.read("vc.gxt"))
+        # An ASCII sign that vice city draws as another has no glyph of its own.
+        self.write("in.txt", "MAIN\tK\tHola!^\n".encode())
+        made = self.tool("gxt-make", "--utf8", "--vc", self.path("in.txt"), self.path("new.gxt"))
         self.assertEqual(made.returncode, 1)
-        self.assertEqual(made.stderr.decode(), self.path("in.txt") + ":1: column 8: \"¡\" (U+00A1) has no glyph in gta vice "
+        self.assertEqual(made.stderr.decode(), self.path("in.txt") + ":1: column 13: \"^\" (U+005E) has no glyph in gta vice "
                                                "city's European font\n")
-        self.assertFalse(os.path.exists(self.path("out.gxt")))
+        self.assertFalse(os.path.exists(self.path("new.gxt")))
 
     def test_make_refuses_what_it_cannot_write(self):
         cases = [("a letter without a glyph", "MAIN\tOK\tfine\nMAIN\tK\tnaïve ã\n".encode(), "in.txt:2: column 14: \"ã\" (U+00E3)"),
@@ -83,7 +90,7 @@ class GlyphToolsTest(TempFolderTest):
         made = self.tool("gxt-make", "--glyphs=" + self.path("ru.tsv"), "--vc", self.path("in.txt"),
                          self.path("out.gxt"))
         self.assertEqual(made.returncode, 0, made.stderr)
-        self.assertEqual(self.read("out.gxt"), multi_file([(b"MAIN", [(b"K", "\xc0\xc1 \x9e")])]))
+        self.assertEqual(self.read("out.gxt"), game_multi_file([(b"MAIN", [(b"K", "\xc0\xc1 \x9e")])]))
         dumped = self.tool("gxt-dump", "--glyphs=" + self.path("ru.tsv"), self.path("out.gxt"))
         self.assertEqual(dumped.stdout, "MAIN\tK\tАБ \\u009E\n".encode())
         self.write("bad.tsv", b"0xC0\t\xd0\x90\n0xC0\t\xd0\x91\n")
@@ -139,6 +146,12 @@ class FromUtf8Test(LingofixTest):
         self.assertIn("MAIN\tFAIL\tTu as réussi, bravo à toi!\n".encode(), dumped.stdout)
         self.assertIn("PIZZA\tP\tPizzéria ¿sí?\n".encode(), dumped.stdout)
 
+    def test_vice_city_draws_inverted_exclamation_and_ordinal_below_0x80(self):
+        self.write("mod.txt", "950\nVC\nspanish.MAIN.A=¡Hola, 1º!\n".encode())
+        converted = self.lingofix("--from-utf8", "--vc", "mod.txt")
+        self.assertEqual((converted.returncode, converted.stderr), (0, b""))
+        self.assertEqual(converted.stdout, b"950\nVC\nspanish.MAIN.A=^Hola, 1_!\n")
+
     def test_standard_output_without_a_second_name(self):
         self.write("mod.txt", b"\xef\xbb\xbf" + "950\nG3\namerican.MAIN.A=¡Olé!\n".encode())
         converted = self.lingofix("--from-utf8", "--g3", "mod.txt")
@@ -149,8 +162,8 @@ class FromUtf8Test(LingofixTest):
         cases = [
             ("a letter without a glyph", "950\r\nVC\r\nfrench.MAIN.A=ok\r\nfrench.MAIN.B=Ça coûte 5 €\r\n".encode(),
              "mod.txt:4:26: error: \"€\" (U+20AC) has no glyph in gta vice city's European font\n"),
-            ("gta 3's letter in vice city", "950\nVC\nfrench.MAIN.A=¡Hola!".encode(),
-             "mod.txt:3:15: error: \"¡\" (U+00A1) has no glyph in gta vice city's European font\n"),
+            ("a letter of gta 3 alone", "950\nVC\nfrench.MAIN.A=¡Hola, 1º!\nfrench.MAIN.B=x\u00b0".encode(),
+             "mod.txt:4:16: error: \"°\" (U+00B0) has no glyph in gta vice city's European font\n"),
             ("Latin-1", b"950\nVC\nfrench.MAIN.A=caf\xe9\n",
              "mod.txt:3:18: error: invalid UTF-8: the byte 0xE9 begins no character\n"),
             ("a bad header", b"9\xc3\n", "mod.txt:1:2: error: invalid UTF-8: the byte 0xC3 begins no character\n"),

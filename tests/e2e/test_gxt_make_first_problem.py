@@ -59,16 +59,13 @@ class FirstProblemTest(TempFolderTest):
                 self.assertEqual((made.returncode, made.stderr), (1, b"in.txt:" + problem + b"\n"))
 
     def test_what_would_make_a_file_that_says_less_or_does_not_load_is_refused(self):
-        # Each of these used to be written: a gta 3 file with the rows of T1 in MAIN or lost, a
-        # vice city file without MAIN that no reader takes, names and texts cut at a zero.
+        # Each of these used to be written: a file of no table that no reader takes, a text
+        # cut at a zero unit.
         cases = [
-            ("--g3", b"MAIN\tA\tx\nT1\tB\ty\n", b"in.txt:2: a gta 3 file holds one table, MAIN"),
-            ("--g3", b"FOO\tA\tx\n", b"in.txt:1: a gta 3 file holds one table, MAIN"),
-            ("--vc", b"T1\tA\tx\n", b"in.txt: no line gives the table MAIN a row, and a GXT file needs it"),
-            ("--vc", b"", b"in.txt: no line gives the table MAIN a row, and a GXT file needs it"),
-            ("--vc", b"MAIN\tA\x00B\tx\n", b"in.txt:1: a table name or key holds a zero byte, which would end it in the file"),
-            ("--vc", b"MAIN\tA\tx\x00y\n", b"in.txt:1: a text holds a zero unit, which would end it in the file"),
-            ("--vc", b"MAIN\tA\tx\\u0000y\n", b"in.txt:1: a text holds a zero unit, which would end it in the file"),
+            ("--vc", b"", b"in.txt: no line gives a row, and a GXT file needs one"),
+            ("--g3", b"\n\n", b"in.txt: no line gives a row, and a GXT file needs one"),
+            ("--vc", b"MAIN\tA\tx\x00y\n", b"in.txt:1: a text holds a zero unit, which ends it in the file"),
+            ("--g3", b"MAIN\tA\tx\\u0000y\n", b"in.txt:1: a text holds a zero unit, which ends it in the file"),
         ]
         for layout, text, problem in cases:
             with self.subTest(layout=layout, text=text):
@@ -84,7 +81,8 @@ class FirstProblemTest(TempFolderTest):
                               timeout=60)
         self.assertEqual((made.returncode, made.stderr), (0, b""))
         dumped = subprocess.run([program("gxt-dump"), "out.gxt"], cwd=self.dir, capture_output=True, timeout=60)
-        self.assertEqual(dumped.stdout, rows(b"MAIN", [b"A", b"B", b"C"]) + rows(b"T1", [b"A", b"B"]))
+        # Each table's texts in the order of its lines.
+        self.assertEqual(dumped.stdout, rows(b"MAIN", [b"B", b"A", b"C"]) + rows(b"T1", [b"B", b"A"]))
 
 
 if __name__ == "__main__":

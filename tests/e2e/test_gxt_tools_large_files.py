@@ -6,7 +6,7 @@ import sys
 import time
 import unittest
 
-from gxt_files import multi_file
+from gxt_files import game_multi_file
 from harness import TempFolderTest, program
 
 WORDS = ["harbour", "taxi", "caf\u00e9", "back\\slash", "tab\there", "line\u000dend", "\u0101", "done"]
@@ -17,13 +17,34 @@ def large_file():
     def words(count):
         return [(b"K%05d" % i, " ".join(WORDS[(i + k) % len(WORDS)] for k in range(9))) for i in range(count)]
     other = [(b"M%04d" % i, "mission %d \u00fc" % i) for i in range(500)]
-    return multi_file([(b"MAIN", words(16000)), (b"T1", other), (b"T2", words(12000)), (b"T3", words(12000))])
+    return game_multi_file([(b"MAIN", words(16000)), (b"T1", other), (b"T2", words(12000)), (b"T3", words(12000))])
+
+
+def undrawn_warnings(name, lines):
+    """What gxt-make says of a dump of large_file, every line of which holds units the font
+    does not draw (Latin-1, controls, a 16-bit unit): the first ten lines, then a count."""
+    return b"".join(b"%s:%d:" % (name, line) for line in range(1, 11)), \
+        b"%s: warning: %d more lines hold units that gta vice city's European font does not draw\n" % (name, lines - 10)
 
 
 class LargeFilesTest(TempFolderTest):
-    def tool(self, name, *args, stdin=b""):
+    def tool(self, name, *args, stdin=b"", warned=None, noted=None):
         result = subprocess.run([program(name), *args], cwd=self.dir, input=stdin, capture_output=True, timeout=120)
-        self.assertEqual((result.returncode, result.stderr), (0, b""), args)
+        if noted is not None and "--utf8" in args:
+            # Latin-1 letters and a 16-bit unit: said once, from the first table.
+            self.assertEqual((result.returncode, result.stderr), (0, noted + b": the texts use codes that gta vice city's "
+                             b"European font does not draw (0xE9 first, in table MAIN, key K00000): the file may be of "
+                             b"a release with a font of its own, which --glyphs=FILE prints through its table\n"), args)
+        elif warned is None:
+            self.assertEqual((result.returncode, result.stderr), (0, b""), args)
+        else:
+            # The lines that warn come in the input's order, whatever stretch read them.
+            starts, count = undrawn_warnings(warned, 40500)
+            self.assertEqual(result.returncode, 0, args)
+            lines = result.stderr.split(b"\n")
+            self.assertEqual(b"".join(line[:line.index(b":", len(warned) + 1) + 1] for line in lines[:10]), starts)
+            self.assertEqual(lines[10] + b"\n", count)
+            self.assertEqual(lines[11:], [b""])
         return result.stdout
 
     def test_round_trip_through_files_and_streams(self):
@@ -32,13 +53,14 @@ class LargeFilesTest(TempFolderTest):
         self.write("in.gxt", original)
         for options in ([], ["--utf8"]):
             with self.subTest(options=options):
-                dump = self.tool("gxt-dump", *options, "in.gxt")
+                dump = self.tool("gxt-dump", *options, "in.gxt", noted=b"in.gxt")
                 self.assertGreater(len(dump), 1 << 20)
-                self.assertEqual(self.tool("gxt-dump", *options, "-", stdin=original), dump)
+                self.assertEqual(self.tool("gxt-dump", *options, "-", stdin=original, noted=b"standard input"), dump)
                 self.assertEqual(dump.count(b"\n"), 40500)
                 self.write("dump.txt", dump)
-                self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-"), original)
-                self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin=dump), original)
+                self.assertEqual(self.tool("gxt-make", *options, "--vc", "dump.txt", "-", warned=b"dump.txt"), original)
+                self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin=dump,
+                                           warned=b"standard input"), original)
                 # Never over its own input: refused, the dump left as it was.
                 over = self.run_program([program("gxt-make"), *options, "--vc", "dump.txt", "dump.txt"])
                 self.assertEqual((over.returncode, over.stderr),
@@ -48,10 +70,9 @@ class LargeFilesTest(TempFolderTest):
     def test_tables_whose_rows_take_turns_make_the_same_file(self):
         # 64 tables of 16,000 rows, first one table after the other, then each row of a
         # table in turn with one of each other table, in every stretch the dump is read in.
-        tables = [[b"T%02d\tK%05d\tx%d" % (t, k, k) for k in range(16000)] for t in range(64)]
-        # A file holds MAIN, or no reader takes it.
-        self.write("whole.txt", b"MAIN\tA\tx\n" + b"\n".join(row for rows in tables for row in rows) + b"\n")
-        self.write("turns.txt", b"MAIN\tA\tx\n" + b"\n".join(row for turn in zip(*tables) for row in turn) + b"\n")
+        tables = [[b"%s\tK%05d\tx%d" % (b"T%02d" % t if t else b"MAIN", k, k) for k in range(16000)] for t in range(64)]
+        self.write("whole.txt", b"\n".join(row for rows in tables for row in rows) + b"\n")
+        self.write("turns.txt", b"\n".join(row for turn in zip(*tables) for row in turn) + b"\n")
         self.assertGreater(len(self.read("turns.txt")), 16 << 20)
         self.tool("gxt-make", "--vc", "whole.txt", "whole.gxt")
         started = time.monotonic()

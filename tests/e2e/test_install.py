@@ -54,6 +54,42 @@ class InstallTest(TempFolderTest):
             link = self.installed_path("share", "bash-completion", "completions", name)
             self.assertEqual(os.readlink(link), "lingofix")
 
+    def test_every_installed_file_is_in_the_manifest(self):
+        self.assertEqual(self.installed.returncode, 0, self.installed.stderr)
+        with open(os.path.join(BUILD, "install_manifest.txt")) as f:
+            manifest = {os.path.relpath(line.strip(), self.prefix) for line in f if line.strip()}
+        installed = set()
+        for base, _, names in os.walk(self.prefix):
+            installed.update(os.path.relpath(os.path.join(base, name), self.prefix) for name in names)
+        self.assertEqual(installed - manifest, set())
+        for relative in ("share/bash-completion/completions/gxt-dump", "share/lingofix/glyphs/vicecity-european.tsv",
+                         "share/lingofix/glyphs/gta3-european.tsv", "share/man/man1/gxt-dump.1",
+                         "share/man/man1/gxt-make.1", "share/doc/lingofix/skr-files.md"):
+            with self.subTest(file=relative):
+                self.assertIn(relative, manifest)
+
+    def test_every_program_has_a_version_and_a_man_page(self):
+        for name in ("lingofix", "gxt-dump", "gxt-make"):
+            with self.subTest(program=name):
+                result = self.run_program([self.installed_path("bin", name), "--version"])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(project_version().encode(), result.stdout)
+                with open(self.installed_path("share", "man", "man1", name + ".1")) as f:
+                    page = f.read()
+                self.assertTrue(page.startswith(".TH " + name.upper().replace("-", "\\-") + " 1 "), page[:40])
+                self.assertIn("gta Lingofix " + project_version(), page.split("\n")[0])
+                for section in ("SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "SEE ALSO"):
+                    self.assertIn(".SH " + section, page)
+                # Every option of the usage is in the page.
+                usage = subprocess.run([self.installed_path("bin", name), "--help"], capture_output=True).stdout.decode()
+                for option in set(re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*=?)", usage)):
+                    self.assertIn(option, page.replace("\\-", "-"))
+                if shutil.which("groff"):
+                    rendered = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z",
+                                               self.installed_path("share", "man", "man1", name + ".1")],
+                                              capture_output=True)
+                    self.assertEqual(rendered.stderr, b"")
+
     def test_man_page_and_completion_cover_every_option(self):
         with open(self.installed_path("share", "man", "man1", "lingofix.1")) as f:
             page = f.read()

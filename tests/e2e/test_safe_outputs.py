@@ -142,26 +142,24 @@ class SafeOutputsTest(TempFolderTest):
                                            "-e", "inject=fsync:delay_enter=1500000", *args], cwd=self.dir,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                           env=untraced_leaks)
+                # The traced program, once its temporary file (named with its process id) is there.
                 child = None
-                for _ in range(100):
-                    time.sleep(0.01)
+                for _ in range(2000):
                     try:
                         with open("/proc/%d/task/%d/children" % (traced.pid, traced.pid)) as f:
-                            child = int(f.read().split()[0])
+                            pids = [int(pid) for pid in f.read().split()]
+                    except OSError:
+                        pids = []
+                    names = os.listdir(self.dir)
+                    child = next((pid for pid in pids
+                                  if any(name.startswith("out.skr.lfx-new-%d-" % pid) for name in names)), None)
+                    if child is not None or traced.poll() is not None:
                         break
-                    except (OSError, IndexError, ValueError):
-                        pass
+                    time.sleep(0.005)
                 if child is None:
                     traced.kill()
                     traced.communicate()
-                    traced.stdout.close()
-                    traced.stderr.close()
                     self.skipTest("strace may not trace here")
-                # Once the temporary file is there.
-                for _ in range(1000):
-                    if any(".lfx-new-" in name for name in os.listdir(self.dir)):
-                        break
-                    time.sleep(0.01)
                 os.kill(child, signal.SIGINT)
                 out, err = traced.communicate(timeout=30)
                 self.assertEqual(traced.returncode, 130, out + err)

@@ -4,7 +4,7 @@ import sys
 import time
 import unittest
 
-from wine_harness import MAIN_TITLE, OPTIONS_TITLE, WineTest, wine_path
+from wine_harness import MAIN_TITLE, OPTIONS_TITLE, VERSION, WineTest, wine_path
 
 # A gta 3 list may only change MAIN: each player's run would stop at line 4.
 REFUSED = b"950\r\nG3\r\namerican.MAIN.A=changed\r\namerican.T1.B=refused\r\n"
@@ -36,7 +36,7 @@ class BuilderRefusalTest(WineTest):
         self.assertEqual(caption, "LFX Standalone")
         self.assertEqual(text, "No standalone patcher was created: every run of it would refuse the list.\r\r" +
                          wine_path(listed) + ":4: error: A gta 3 list can only change the table MAIN.")
-        self.assertTrue(owner.startswith("gta Lingofix 0.3.95"), owner)
+        self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
         self.assertFalse(os.path.exists(output))
         # The window stays usable: the same list, mended, builds.
         self.write("lists/refused.skr", REFUSED.replace(b"T1.B", b"MAIN.B"))

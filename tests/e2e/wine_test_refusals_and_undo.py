@@ -5,7 +5,7 @@ import time
 import unittest
 
 from gxt_files import multi_file
-from wine_harness import DRIVER, MAIN_TITLE, OPTIONS_TITLE, PROGRAM, VC_FILE, WineTest, controls, wine_path
+from wine_harness import DRIVER, MAIN_TITLE, OPTIONS_TITLE, PROGRAM, VC_FILE, VERSION, WineTest, controls, wine_path
 
 PATCHED = multi_file([(b"MAIN", [(b"A", "changed"), (b"B", "beta")])])
 LIST = b"950\r\nVC\r\namerican.MAIN.A=changed\r\n"
@@ -68,7 +68,7 @@ class RefusalsAndUndoTest(WineTest):
                 caption, text, owner = self.wine.box()
                 self.assertEqual(caption, "gta Lingofix")
                 self.assertEqual(text, '"' + wine_path(self.path(relative)) + '" is not a patch list: ' + reason)
-                self.assertTrue(owner.startswith("gta Lingofix 0.3.95"), owner)
+                self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
                 self.drive("box-ok")
                 self.drive("no-box", "3")
                 path, label, patch, standalone = self.face()
@@ -151,7 +151,7 @@ class RefusalsAndUndoTest(WineTest):
         self.assertEqual(text, "These files in\r" + game + "\\text\r\ramerican.gxt\r\rgo back to the last backup, as "
                          "they were before the last patch that changed them, from\r" + game +
                          "\\text\\gta Lingofix Backup\r\rRestore them?")
-        self.assertTrue(owner.startswith("gta Lingofix 0.3.95"), owner)
+        self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
         self.drive("box-button", NO)
         self.drive("no-box", "3")
         self.assertEqual(self.read("game/text/american.gxt"), PATCHED)

@@ -3,11 +3,12 @@ import sys
 import time
 import unittest
 
+from harness import HOMEPAGE
 from wine_harness import DRIVER, MAIN_TITLE, OPTIONS_TITLE, PROGRAM, VC_FILE, VERSION, WineTest, controls, wine_path
 
 PLAIN_EXE_SIZE = 163840
 LIST = b"950\r\nVC\r\namerican.MAIN.A=changed\r\namerican.MAIN.NEW=added\r\n"
-SUCCESS = "Your gta language files have been updated by gta Skrivo.\r\rhttps://lingofix.example"
+SUCCESS = "Your gta language files have been updated by gta Skrivo.\r\r" + HOMEPAGE
 WELCOME = ("Welcome to gta Lingofix!\r\n\r\nThis program will update your gta text files.\r\n"
            "A backup of each file is created before changing it.\r\n\r\n")
 
@@ -85,7 +86,7 @@ class WindowsProgramTest(WineTest):
         caption, text, owner = self.wine.box()
         self.assertEqual(caption, "About GTA LFX")
         self.assertTrue(text.startswith("GTA Lingofix\rVersion " + VERSION + "\r\r"), text)
-        self.assertTrue(text.endswith("\r\rhttps://lingofix.example"), text)
+        self.assertTrue(text.endswith("\r\r" + HOMEPAGE), text)
         self.assertTrue(owner.startswith("gta Lingofix " + VERSION), owner)
         self.drive("box-ok")
 

@@ -208,7 +208,8 @@ void FuzzDumpLines(const uint8_t* data, size_t size) {
   DumpProblem problem;
   ScriptedSideWork side;
   const GlyphTable* glyphs = utf8 ? &TableFor(vc ? 0 : 1) : nullptr;
-  const bool read = ReadDump(input, *input, vc, utf8, glyphs, &side, store, problem);
+  std::string warnings;
+  const bool read = ReadDump(input, *input, vc, glyphs, &side, "d.txt", store, problem, warnings);
 
   // The lines read apart (without UTF-8, where every byte but an escape is a unit): the
   // first line that is no row, or that gives a key its table has, ends the reading.
@@ -228,7 +229,7 @@ void FuzzDumpLines(const uint8_t* data, size_t size) {
     const std::string table = line.substr(0, tab1), key = tab2 == std::string::npos ? "" : line.substr(tab1 + 1, tab2 - tab1 - 1);
     Text units;
     bool ok = tab2 != std::string::npos && !table.empty() && table.size() <= 7 && key.size() <= 7 &&
-              line.find('\0') >= tab2 && (vc || table == "MAIN");
+              line.find('\0') >= tab2;
     for (size_t at = tab2 + 1; ok && at < line.size();) {
       if (line[at] != '\\') {
         units += static_cast<char16_t>(static_cast<unsigned char>(line[at++]));
@@ -248,11 +249,12 @@ void FuzzDumpLines(const uint8_t* data, size_t size) {
     if (!ok || !rows.emplace(std::make_pair(table, key), units).second) failed_at = number;
     if (ok && std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
   }
-  const bool too_many = !read && problem.text == "more tables or entries than a GXT file holds";
-  // A file needs MAIN: a dump that gives it no row is refused as a whole.
-  const bool has_main = std::find(tables.begin(), tables.end(), "MAIN") != tables.end();
-  if (!utf8 && !too_many) {
-    Require(read == (failed_at == 0 && has_main), "a dump reads exactly when every line is a row of its own");
+  // The file's and the games' limits (more than a file holds, MAIN first, at most 90 tables,
+  // gta 3's one table and size) are the writer's and the limits' own tests to model.
+  const bool limit = !read && (problem.text == "more tables or entries than a GXT file holds" ||
+                               problem.text.compare(0, 9, "the file ") == 0);
+  if (!utf8 && !limit) {
+    Require(read == (failed_at == 0 && !rows.empty()), "a dump reads exactly when every line is a row of its own");
     if (!read) Require(problem.line == failed_at, "the first line that fails is named");
   }
   if (!read) {

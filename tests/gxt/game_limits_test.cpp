@@ -195,6 +195,85 @@ TEST_F(GameLimitsRunTest, OneFileNamedInTwoCasesKeepsTheBackupOfItsOriginal) {
   EXPECT_EQ(DescribeGxt(windows.File(kText + "gta Lingofix Backup\\american.gxt")), "MAIN.A=lower\nT1.K=upper\n");
 }
 
+// The one check of what a game cannot read, which a save asks in its own table order and
+// gxt-make in the order of its lines: the table it blames, and tables a file already held
+// in the order it had them let be.
+TEST(GameLimits, TheFirstLimitAndTheTableToBlame) {
+  const struct Case {
+    const char* name;
+    bool is_vc;
+    std::vector<std::string> loaded;  // a file of these tables, read first
+    std::vector<std::string> added;
+    int blamed;  // in the store, or -1 when the game reads the file
+    std::string reason;
+  } cases[] = {
+      {"MAIN first, names apart", true, {}, {"MAIN", "PIZZA", "PIZ2"}, -1, ""},
+      {"no MAIN", true, {}, {"T1", "T2"}, 0, "would hold no table MAIN, which gta vice city reads first"},
+      {"MAIN not first", true, {}, {"T1", "MAIN"}, 0, "would not begin with the table MAIN, which gta vice city reads first"},
+      {"a name that one before it begins", true, {}, {"MAIN", "PIZ", "T1", "PIZZA2"}, 3,
+       "would list the table PIZZA2 behind PIZ; gta vice city would find PIZ for it"},
+      {"a name that MAIN begins", true, {}, {"MAIN", "MAIN2"}, 1,
+       "would list the table MAIN2 behind MAIN; gta vice city would find MAIN for it"},
+      {"the same order in a file read is let be", true, {"MAIN", "PIZ", "PIZZA2"}, {}, -1, ""},
+      {"but not for a table added behind it", true, {"MAIN", "PIZ"}, {"PIZZA2"}, 2,
+       "would list the table PIZZA2 behind PIZ; gta vice city would find PIZ for it"},
+      {"gta 3: MAIN alone", false, {}, {"MAIN"}, -1, ""},
+      {"gta 3: a second table", false, {}, {"MAIN", "T1"}, 1, "would need the table T1; gta 3 reads one table, MAIN"},
+      {"gta 3: one table of another name", false, {}, {"T1"}, 0, "would need the table T1; gta 3 reads one table, MAIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableStore store;
+    if (!c.loaded.empty()) {
+      Tables tables;
+      for (const std::string& name : c.loaded) tables.push_back({name, {{"K", "v"}}});
+      ASSERT_EQ(ReadGxt(MultiFile(tables), store).error, GxtError::kNone);
+    }
+    for (const std::string& name : c.added) store.AppendEntry(store.AddTable(name), "K", TextFromBytes("v"));
+    std::vector<int> order;
+    for (int t = 0; t < store.TableCount(); ++t) order.push_back(t);
+    const GameLimit limit = FirstGameLimit(store, c.is_vc, LoadedShape{static_cast<int32_t>(c.loaded.size()), 0}, order);
+    EXPECT_EQ(limit.table, c.blamed);
+    EXPECT_EQ(limit.reason, c.reason);
+    EXPECT_FALSE(limit.size);
+  }
+  // The 91st table is blamed; a gta 3 file too large blames MAIN as a whole.
+  TableStore many;
+  std::vector<int> order;
+  for (int t = 0; t <= kVcMaxTables; ++t) order.push_back(many.AddTable(t == 0 ? "MAIN" : "T" + std::to_string(t)));
+  GameLimit limit = FirstGameLimit(many, true, LoadedShape(), order);
+  EXPECT_EQ(limit.table, kVcMaxTables);
+  EXPECT_EQ(limit.reason, "would hold 91 tables; gta vice city reads at most 90");
+  TableStore large;
+  const int t = large.AddTable("MAIN");
+  for (int j = 0; j < 3000; ++j) large.AppendEntry(t, "K" + std::to_string(j), TextFromBytes(std::string(40, 'x')));
+  limit = FirstGameLimit(large, false, LoadedShape(), {0});
+  EXPECT_EQ(limit.table, 0);
+  EXPECT_TRUE(limit.size);
+  EXPECT_EQ(limit.reason, "would be 282,016 bytes long; gta 3 reads at most 262,143 bytes");
+}
+
+// A save asks the check in the order it writes: a table added in front of the one that
+// begins its name is found, and MAIN goes first.
+TEST(GameLimits, ASaveAsksInTheOrderItWrites) {
+  TableStore store;
+  ASSERT_EQ(ReadGxt(MultiFile({{"T1", {{"K", "v"}}}, {"MAIN", {{"K", "v"}}}, {"PIZ", {{"K", "v"}}}}), store).error,
+            GxtError::kNone);
+  store.AppendEntry(store.AddTable("PIZZA2"), "K", TextFromBytes("v"));
+  EXPECT_EQ(GameLimitProblem(store, true, LoadedShape{3, 0}, "american.GXT"), "");
+  // A table added in front of the one that begins its name would hide a table of the file
+  // behind it whose name it begins.
+  TableStore hiding;
+  ASSERT_EQ(ReadGxt(MultiFile({{"MAIN", {{"K", "v"}}}, {"P", {{"K", "v"}}}, {"PIZZA2", {{"K", "v"}}}}), hiding).error,
+            GxtError::kNone);
+  hiding.AppendEntry(hiding.AddTable("PIZZA"), "K", TextFromBytes("v"));
+  EXPECT_EQ(GameLimitProblem(hiding, true, LoadedShape{3, 0}, "american.GXT"),
+            "american.GXT would list the table PIZZA2 behind PIZZA; gta vice city would find PIZZA for it");
+  store.AppendEntry(store.AddTable("MAIN2"), "K", TextFromBytes("v"));
+  EXPECT_EQ(GameLimitProblem(store, true, LoadedShape{3, 0}, "american.GXT"),
+            "american.GXT would list the table MAIN2 behind MAIN; gta vice city would find MAIN for it");
+}
+
 TEST(GameLimits, NumbersWithThousands) {
   struct Case {
     int64_t value;

@@ -90,6 +90,32 @@ TEST(GxtWriter, KeyRowsAndNewTextsGoOutInKeyOrder) {
   EXPECT_EQ(DescribeStore(back), "MAIN.AB=first\nMAIN.AB=dup\nMAIN.ABC=long\nMAIN.ZED=z\nMAIN.\xE9T=high\n");
 }
 
+// A maker's layout: the same rows in key order, the texts in the order of the entries, and
+// with vice city's alignment zeros behind a block that ends on an odd pair.
+TEST(GxtWriter, TextsInEntryOrderWhereTheLayoutSaysSo) {
+  TableStore store;
+  const int t = store.AddTable("MAIN");
+  store.AppendEntry(t, "ZED", T("z"));
+  store.AppendEntry(t, "AB", T("first"));
+  store.AppendEntry(t, "M", T("mi"));
+  FileLayout layout;
+  layout.aligned = layout.padded_end = true;
+  layout.texts_in_entry_order = true;
+  store.SetLayout(layout);
+  std::string bytes = Write(store, false);
+  EXPECT_EQ(bytes.substr(8, 36), I32(4) + Name8("AB") + I32(16) + Name8("M") + I32(0) + Name8("ZED"));
+  EXPECT_EQ(bytes.substr(52), Units("z") + Units("first") + Units("mi") + std::string(2, '\0'));
+  const int u = store.AddTable("T1");
+  store.AppendEntry(u, "K", T("ab"));
+  bytes = Write(store, true);
+  // MAIN's block: 8 + 36 + 8 + 22 bytes from 32, then two zeros; T1's from 108, its 42 bytes
+  // and two zeros at the end.
+  EXPECT_EQ(bytes.substr(32 + 74, 2), std::string(2, '\0'));
+  EXPECT_EQ(bytes.substr(20, 12), Name8("T1") + I32(108));
+  EXPECT_EQ(bytes.size(), 108u + 42 + 2);
+  EXPECT_EQ(bytes.substr(148), std::string(4, '\0'));
+}
+
 // A patched table is its file's sorted rows followed by the sorted rows a list added; they
 // merge as a stable sort would put them, the file's row first among equal keys.
 TEST(GxtWriter, AddedRowsMergeIntoTheFileRowsAsAStableSortWould) {

@@ -167,6 +167,17 @@ const std::vector<Row> kOwnOrderRows = {{16, "A"}, {6, "B"}, {20, "C"}, {0, "D"}
 const std::string kSharedData = Units("hello world") + Units("cab") + std::string(4, 'J') + Units("end");
 const std::vector<Row> kSharedRows = {{0, "A"}, {12, "B"}, {0, "C"}, {24, "D"}, {36, "E"}};
 
+// ThreeTables aligned, with bytes behind the names' zeros as some real files have them: in
+// the directory ("MAIN\0   ", "T1\0\0\xC4\x18\0\0") and in front of T2's block.
+std::string BytesBehindNames() {
+  std::string bytes = VcFile(ThreeTables(), true);
+  bytes.replace(8 + 5, 3, "   ");
+  bytes.replace(20 + 4, 2, "\xC4\x18");
+  const size_t t2 = static_cast<size_t>(Int32At(bytes, 32 + 8));
+  bytes.replace(t2 + 3, 5, std::string("\x01zz\0\x7F", 5));
+  return bytes;
+}
+
 std::vector<Fixture> Fixtures() {
   std::vector<std::pair<std::string, std::string>> with_shared = ThreeTables();
   with_shared[1].second = Block(kSharedRows, kSharedData);
@@ -177,6 +188,7 @@ std::vector<Fixture> Fixtures() {
       {"vice city, unaligned blocks", true, false, VcFile(ThreeTables(), false), "T1", "K", "xy"},
       {"vice city, a text of the same length", true, false, VcFile(ThreeTables(), false), "MAIN", "B", "cdf"},
       {"vice city, shared texts and unused bytes", true, true, VcFile(with_shared, true), "T1", "D", "new"},
+      {"vice city, bytes behind the names' zeros", true, true, BytesBehindNames(), "T2", "M", "changed"},
       {"gta 3, texts in an order of their own", false, false, Block(kOwnOrderRows, kOwnOrderData), "MAIN", "B", "new"},
       {"gta 3, shared texts", false, false, Block(kSharedRows, kSharedData), "MAIN", "C", "new"},
       {"gta 3, a row into the middle of a text", false, false, Block(kSharedRows, kSharedData), "MAIN", "A", "new"},
@@ -302,6 +314,27 @@ TEST_F(KeptLayoutTest, ChangedTextsFollowTheKeptOnesInKeyOrder) {
     Fixture fixture{c.name, false, false, c.bytes, "", "", ""};
     EXPECT_EQ(AfterRun(fixture, c.lines), c.expected);
   }
+}
+
+// A list that changes nothing writes nothing, bytes behind the names' zeros and all; one that
+// changes a table keeps those bytes too, in the directory and in front of the block.
+TEST_F(KeptLayoutTest, BytesBehindTheNamesZerosStay) {
+  const Fixture fixture{"", true, true, BytesBehindNames(), "", "", ""};
+  EXPECT_TRUE(AfterRun(fixture, SameTexts(fixture.bytes)) == fixture.bytes);
+  EXPECT_EQ(app.File(kText + "gta Lingofix Backup\\american.gxt"), "<missing>");
+  EXPECT_NE(std::find(app.ui.log.begin(), app.ui.log.end(), "american.GXT holds these texts already and stays as it was."),
+            app.ui.log.end());
+  const std::string after = AfterRun(fixture, {"american.T2.M=changed", "american.NEW.K=new"});
+  EXPECT_EQ(after.substr(8, 8), fixture.bytes.substr(8, 8));
+  EXPECT_EQ(after.substr(20, 8), fixture.bytes.substr(20, 8));
+  EXPECT_EQ(after.substr(32, 8), fixture.bytes.substr(32, 8));
+  EXPECT_EQ(after.substr(44, 8), Name8("NEW"));
+  const size_t t2_before = static_cast<size_t>(Int32At(fixture.bytes, 40));
+  const size_t t2_after = static_cast<size_t>(Int32At(after, 40));
+  EXPECT_EQ(after.substr(t2_after, 8), fixture.bytes.substr(t2_before, 8));
+  TableStore back;
+  ASSERT_EQ(ReadGxt(after, back).error, GxtError::kNone);
+  EXPECT_EQ(back.Table(back.FindTable("T2")).Entries[2].Value(), TextFromBytes("changed"));
 }
 
 TEST_F(KeptLayoutTest, NewTablesFollowTheFilesAlignment) {

@@ -26,7 +26,7 @@ TEST(GlyphTableTest, BuiltInTablesAreTheTableFiles) {
     bool is_vc;
     const char* file;
     int rows;
-  } cases[] = {{false, "gta3-european.tsv", 49}, {true, "vicecity-european.tsv", 48}};
+  } cases[] = {{false, "gta3-european.tsv", 49}, {true, "vicecity-european.tsv", 50}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string text = ReadTableFile(c.file);
@@ -70,7 +70,16 @@ TEST(GlyphTableTest, KnownLettersOfTheFrenchAndGermanReleases) {
   char16_t code;
   EXPECT_TRUE(g3.CharacterOf(0xB0, character));
   EXPECT_FALSE(vc.CharacterOf(0xB0, character));
-  EXPECT_FALSE(vc.CodeOf(U'¡', code));
+  // Vice city draws "¡" and "º" where ASCII has "^" and "_"; gta 3 draws "¡" at 0xB0.
+  EXPECT_TRUE(vc.CodeOf(U'¡', code));
+  EXPECT_EQ(code, 0x5E);
+  EXPECT_TRUE(vc.CodeOf(U'º', code));
+  EXPECT_EQ(code, 0x5F);
+  EXPECT_TRUE(g3.CodeOf(U'¡', code));
+  EXPECT_EQ(code, 0xB0);
+  EXPECT_FALSE(g3.CharacterOf(0x5E, character));
+  EXPECT_TRUE(vc.Draws('^') && vc.Draws(0xAF) && g3.Draws(0xB0) && g3.Draws(' '));
+  EXPECT_FALSE(vc.Draws(0xB0) || vc.Draws(0x1F) || g3.Draws(0xB1) || g3.Draws(0x7F) || vc.Draws(0x0100));
   EXPECT_FALSE(g3.CharacterOf('A', character));
   EXPECT_FALSE(g3.CodeOf(U'ã', code));
 }
@@ -80,7 +89,7 @@ TEST(GlyphTableTest, ParsesTheTabSeparatedForm) {
   GlyphTable table;
   const Status parsed = GlyphTable::Parse(
       "\xEF\xBB\xBF# code\tcharacter\tname\r\n0xC0\t\xD0\x90\tCYRILLIC CAPITAL LETTER A\r\n\r\n0xc1\t\xD0\x91\n"
-      "0x3042\t\xE3\x81\x82\tHIRAGANA LETTER A",
+      "0x3042\t\xE3\x81\x82\tHIRAGANA LETTER A\n0x5E\t\xC2\xA1\tINVERTED EXCLAMATION MARK",
       "russian.tsv", table);
   ASSERT_TRUE(parsed.ok()) << parsed.message();
   EXPECT_EQ(table.name(), "russian.tsv");
@@ -93,12 +102,15 @@ TEST(GlyphTableTest, ParsesTheTabSeparatedForm) {
   EXPECT_TRUE(table.CodeOf(U'\u3042', code));
   EXPECT_EQ(code, 0x3042);
   EXPECT_FALSE(table.CharacterOf(0x9E, character));  // a table of its own replaces the European one
+  EXPECT_TRUE(table.CharacterOf(0x5E, character));    // an ASCII sign's code may draw another sign
+  EXPECT_EQ(character, U'¡');
 }
 
 TEST(GlyphTableTest, RefusesRowsItCannotUse) {
   const std::string kForm =
-      ": expected CODE<TAB>CHARACTER<TAB>NAME, the code as 0x7F to 0xFFFF, the character in UTF-8";
-  const std::string kAscii = ": codes below 0x7F stand for themselves, and characters up to U+009F are ASCII or controls";
+      ": expected CODE<TAB>CHARACTER<TAB>NAME, the code as 0x21 to 0xFFFF, the character in UTF-8";
+  const std::string kAscii = ": letters, digits, the space and the controls stand for themselves, and characters up to "
+                             "U+009F are ASCII or controls";
   const struct {
     const char* name;
     std::string text;
@@ -112,7 +124,10 @@ TEST(GlyphTableTest, RefusesRowsItCannotUse) {
       {"no character", "0x80\t\tNAME\n", "t.tsv:1" + kForm},
       {"two characters", "0x80\t\xC3\x80\xC3\x81\n", "t.tsv:1" + kForm},
       {"not UTF-8", "0x80\t\xC0\n", "t.tsv:1" + kForm},
-      {"an ASCII code", "0x41\t\xC3\x80\n", "t.tsv:1" + kAscii},
+      {"an ASCII letter's code", "0x41\t\xC3\x80\n", "t.tsv:1" + kAscii},
+      {"a digit's code", "0x30\t\xC3\x80\n", "t.tsv:1" + kAscii},
+      {"the space's code", "0x20\t\xC3\x80\n", "t.tsv:1" + kAscii},
+      {"a control's code", "0x0A\t\xC3\x80\n", "t.tsv:1" + kAscii},
       {"an ASCII character", "0x80\tA\n", "t.tsv:1" + kAscii},
       {"a control character", "0x80\t\x01\n", "t.tsv:1" + kAscii},
       {"a control character beyond ASCII", "0x80\t\xC2\x85\n", "t.tsv:1" + kAscii},

@@ -24,7 +24,7 @@ TEST(GlyphTextTest, EveryRowOfBothTablesRoundTrips) {
   for (bool is_vc : {false, true}) {
     const GlyphTable table = GlyphTable::European(is_vc);
     int rows = 0;
-    for (char16_t code = 0x7F; code <= 0xFF; ++code) {
+    for (char16_t code = 0x20; code <= 0xFF; ++code) {
       char32_t character;
       if (!table.CharacterOf(code, character)) continue;
       ++rows;
@@ -40,7 +40,7 @@ TEST(GlyphTextTest, EveryRowOfBothTablesRoundTrips) {
       EXPECT_TRUE(Utf8ListToGlyphs(printed, table, list).ok);
       EXPECT_EQ(list, std::string("x") + static_cast<char>(code) + "y");
     }
-    EXPECT_EQ(rows, is_vc ? 48 : 49);
+    EXPECT_EQ(rows, is_vc ? 50 : 49);
   }
 }
 
@@ -57,6 +57,9 @@ TEST(GlyphTextTest, CodesToUtf8) {
       {"a German line", u"\u0095berfall, \u0083rger, au\u0096erst", false, "Überfall, Ärger, außerst"},
       {"0xB0 in gta 3", u"\u00B0", false, "¡"},
       {"0xB0 in vice city", u"\u00B0", true, "\\u00B0"},
+      // The real Spanish files of vice city put 0x5E wherever "¡" belongs.
+      {"0x5E and 0x5F in vice city", u"^Te ha visto! 1_", true, "¡Te ha visto! 1º"},
+      {"0x5E and 0x5F in gta 3", u"^_", false, "^_"},
       {"controls and DEL", u"\u0001\u000D\u001F\u007F", true, "\\u0001\\u000D\\u001F\\u007F"},
       {"codes beyond the table", u"\u00B1\u00E4\u00FF\u0100\uFFFF", false, "\\u00B1\\u00E4\\u00FF\\u0100\\uFFFF"},
   };
@@ -85,7 +88,9 @@ TEST(GlyphTextTest, Utf8ToCodes) {
       {"other bytes below 0x80", "a\tb\x7F", &vc, u"a\tb\x7F", 0, ""},
       {"without a table, bytes are units", "caf\xE9", nullptr, u"caf\u00E9", 0, ""},
       {"a character without a glyph", "ab ã", &vc, u"", 4, "\"ã\" (U+00E3) has no glyph in gta vice city's European font"},
-      {"0xB0's letter in vice city", "¡x", &vc, u"", 1, "\"¡\" (U+00A1) has no glyph in gta vice city's European font"},
+      {"vice city's ¡ and º", "¡Hola, 1º", &vc, u"^Hola, 1_", 0, ""},
+      {"a sign vice city draws as another", "a_b", &vc, u"", 2,
+       "\"_\" (U+005F) has no glyph in gta vice city's European font"},
       {"a character beyond 16 bits", "é😀", &vc, u"", 2, "\"😀\" (U+1F600) has no glyph in gta vice city's European font"},
       {"a short escape", "ab\\u12", &vc, u"", 3, "\"\\u12\" is cut short: \\u takes four hexadecimal digits"},
       {"not an escape", "\\x0041", nullptr, u"", 1,

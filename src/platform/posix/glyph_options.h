@@ -52,6 +52,8 @@ class ToolGlyphs {
   std::string table_file() const { return options_.own_table ? options_.glyphs_file : std::string(); }
   // Null without --utf8.
   const GlyphPrinter* printer() const { return printer_.get(); }
+  // --utf8 through the games' European tables, not a table of the user's.
+  bool european() const { return printer_ && !options_.own_table; }
   const GlyphTable* For(bool is_vc) const { return printer_ ? &printer_->For(is_vc) : nullptr; }
 
  private:

@@ -1,25 +1,31 @@
-// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, in the order the reader gives.
+// gxt-dump FILE: one line per entry, TABLE<TAB>KEY<TAB>TEXT, each table's in the order its
+// texts stand in the file.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gxt/dump_text.h"
+#include "gxt/entry_sort.h"
 #include "gxt/gxt_format.h"
 #include "platform/posix/posix_side_work.h"
 #include "platform/posix/glyph_options.h"
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
+#include "platform/posix/tool_questions.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: gxt-dump [--utf8] [--glyphs=FILE] FILE\n"
+    "       gxt-dump --help | --version\n"
     "\n"
     "Prints every entry of a GXT file (gta 3 or gta vice city) as one line,\n"
-    "TABLE<TAB>KEY<TAB>TEXT, in the file's order. Units outside 0x20-0x7E and the\n"
-    "backslash print as \\uXXXX; gxt-make reads the lines back. FILE - reads standard\n"
-    "input. Exit 0, or 1 with the reason on standard error for a file that does not load.\n"
+    "TABLE<TAB>KEY<TAB>TEXT, each table's in the order its texts stand in the file.\n"
+    "Units outside 0x20-0x7E and the backslash print as \\uXXXX; gxt-make reads the\n"
+    "lines back. FILE - reads standard input. Exit 0, or 1 with the reason on standard\n"
+    "error for a file that does not load.\n"
     "  --utf8          texts in UTF-8 through the glyph table of the file's game\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
@@ -36,13 +42,24 @@ class TableLines : public lfx::SideTask {
     out.clear();
     if (t >= store->TableCount()) return;
     const lfx::TTable& table = store->Table(t);
+    // The rows in the order their texts stand in the file: the games' makers wrote a table's
+    // texts in the story's order, and gxt-make lays them out in the lines' order again.
+    order.resize(static_cast<size_t>(table.Count));
     for (int j = 1; j <= table.Count; ++j) {
+      order[static_cast<size_t>(j - 1)] =
+          lfx::OrderedEntry{reinterpret_cast<uintptr_t>(table.Entries[j].Value().bytes()), 0, j};
+    }
+    lfx::SortByOrder(order);
+    for (const lfx::OrderedEntry& row : order) {
+      const int j = row.entry;
       out += table.Name;
       out += '\t';
       out += table.Entries[j].Key();
       out += '\t';
       if (printer) {
-        out += printer->Print(table.Entries[j].Value(), is_vc);
+        const lfx::TextSpan& value = table.Entries[j].Value();
+        out += printer->Print(value, is_vc);
+        if (european && other_font.empty()) NoteOtherFont(table, j);
       } else {
         lfx::AppendDumpText(out, table.Entries[j].Value());
       }
@@ -51,19 +68,35 @@ class TableLines : public lfx::SideTask {
     store->UnloadTable(t);
   }
   const lfx::TableStore* store = nullptr;
-  const lfx::TextPrinter* printer = nullptr;
+  const lfx::GlyphPrinter* printer = nullptr;
+  bool european = false;  // the printer has the games' European tables
   bool is_vc = false;
   int t = 0;
   std::string out;
+  // The first code of the table's texts beyond ASCII that the European font does not draw,
+  // and where: the file is of a release with a font of its own, or holds a mistake.
+  std::string other_font;
+
+ private:
+  void NoteOtherFont(const lfx::TTable& table, int j) {
+    const lfx::TextSpan& value = table.Entries[j].Value();
+    const lfx::GlyphTable& font = printer->For(is_vc);
+    for (uint32_t i = 0; i < value.size(); ++i) {
+      if (value[i] >= 0x80 && !font.Draws(value[i])) {
+        other_font = lfx::CodeName(value[i]) + " first, in table " + table.Name + ", key " +
+                     std::string(table.Entries[j].Key());
+        return;
+      }
+    }
+  }
+
+  std::vector<lfx::OrderedEntry> order;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (lfx::AnsweredToolQuestion(argc, argv, "gxt-dump", kUsage)) return 0;
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 2 || (argv[1][0] == '-' && !lfx::IsStandardStream(argv[1]))) {
@@ -94,15 +127,26 @@ int main(int argc, char** argv) {
   for (TableLines& lines : batch) {
     lines.store = &store;
     lines.printer = glyphs.printer();
+    lines.european = glyphs.european();
     lines.is_vc = result.is_vc;
   }
+  std::string other_font;
   for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
     for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
     lfx::RunTogether(&side, batch);
     for (TableLines& lines : batch) {
       std::fwrite(lines.out.data(), 1, lines.out.size(), stdout);
       lines.out.clear();
+      if (other_font.empty()) other_font = lines.other_font;
     }
+  }
+  // Once for the file: a file of another font printed through the European letters looks
+  // like text and is none.
+  if (!other_font.empty()) {
+    std::fprintf(stderr,
+                 "%s: the texts use codes that %s does not draw (%s): the file may be of a release with a font "
+                 "of its own, which --glyphs=FILE prints through its table\n",
+                 name.c_str(), glyphs.printer()->For(result.is_vc).name().c_str(), other_font.c_str());
   }
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "gxt-dump: could not write standard output\n");

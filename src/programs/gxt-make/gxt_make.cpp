@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
 #include "platform/posix/glyph_options.h"
 #include "platform/posix/posix_file_system.h"
@@ -18,6 +17,7 @@
 #include "platform/posix/posix_side_work.h"
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
+#include "platform/posix/tool_questions.h"
 #include "system/safe_output.h"
 #include "text/dump_reader.h"
 
@@ -25,15 +25,19 @@ namespace {
 
 const char kUsage[] =
     "usage: gxt-make [--utf8] [--glyphs=FILE] --vc|--g3 INPUT OUTPUT\n"
+    "       gxt-make --help | --version\n"
     "\n"
     "Writes a GXT file in gta vice city's layout (--vc) or gta 3's (--g3) from lines as\n"
     "gxt-dump prints them: TABLE<TAB>KEY<TAB>TEXT, a backslash only in \\uXXXX (four\n"
-    "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped; a key\n"
-    "given twice in one table is refused, and so are a table name of more than 7 characters\n"
-    "or none and a key of more than 7, a zero byte in either or in a text, and for --g3 a\n"
-    "table other than MAIN. INPUT - reads standard input, OUTPUT - writes\n"
-    "standard output. OUTPUT is replaced whole, and never when it is INPUT, the table or\n"
-    "no regular file. Exit 0, 1 with the line and the problem on standard error.\n"
+    "hexadecimal digits; \\u005C for the backslash itself). Empty lines are skipped. Each\n"
+    "table's texts go out in the order of its lines, vice city's blocks on multiples of 4.\n"
+    "Refused, at the line that brings it: a key given twice in one table, a table name of\n"
+    "more than 7 characters or none, a key of more than 7, and what the games cannot read\n"
+    "(no MAIN table first, a table behind one whose name begins its own, more than 90\n"
+    "tables, a gta 3 file of 262,144 bytes or more). Units the font does not draw are\n"
+    "warnings. INPUT - reads standard input, OUTPUT - writes standard output. OUTPUT is\n"
+    "replaced whole, and never when it is INPUT, the table or no regular file. Exit 0, 1\n"
+    "with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
@@ -62,10 +66,7 @@ void OnStop(int signal_number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (lfx::AnsweredToolQuestion(argc, argv, "gxt-make", kUsage)) return 0;
   lfx::ToolGlyphs glyphs;
   if (!glyphs.Take(argc, argv)) return 1;
   if (argc != 4 || (std::strcmp(argv[1], "--vc") != 0 && std::strcmp(argv[1], "--g3") != 0)) {
@@ -100,9 +101,13 @@ int main(int argc, char** argv) {
   glyphs.DropByteOrderMark(lines);
   lfx::TableStore store;
   // The lines are split and their texts decoded on several threads, then taken in order.
+  // The input's pages are given back as the reading passes them and once a table is written:
+  // the texts read back the same from the page cache when the writer wants them, and the
+  // input is never held whole.
   lfx::PosixSideWork side;
   lfx::DumpProblem problem;
-  if (!lfx::ReadDump(input, lines, vc, glyphs.printer() != nullptr, glyphs.For(vc), &side, store, problem)) {
+  std::string warnings;
+  if (!lfx::ReadDump(input, lines, vc, glyphs.For(vc), &side, input_name, store, problem, warnings)) {
     if (problem.line == 0) {
       std::fprintf(stderr, "%s: %s\n", input_label, problem.text.c_str());
     } else {
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+  std::fputs(warnings.c_str(), stderr);
   const std::string output_name = lfx::StreamName(argv[3], "standard output");
   StandardOutput standard_output;
   lfx::SafeOutput file_output(fs, nullptr);

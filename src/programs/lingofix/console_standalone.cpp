@@ -78,10 +78,10 @@ int Refuse(Context& context, const std::string& text) {
 }  // namespace
 
 int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::string>& arguments,
-                                   const std::string& default_base) {
+                                   const std::vector<std::string>& base_places) {
   StandaloneOptions options;
   std::string list_path;
-  std::string base = default_base;
+  std::string base;  // the one --base= names, else the first of base_places that is there
   bool quiet = false;
   bool ask = false;
   for (const std::string& argument : arguments) {
@@ -95,6 +95,9 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     else return UsageError(ArgumentProblem(argument));
   }
   if (list_path.empty()) return UsageError("the list is missing: lingofix --build-standalone LIST.skr");
+  for (size_t i = 0; base.empty() && i < base_places.size(); ++i) {
+    if (context.fs().IsFile(base_places[i])) base = base_places[i];
+  }
   if (RefuseListThatIsNoFile(list_path)) return 2;
   if (quiet && ask) return UsageError("--quiet and --ask do not go together: a quiet patcher cannot ask for the game folder");
   // "--path=..\ --quiet" unquoted is one argument to the shell: the backslash keeps the blank.
@@ -114,10 +117,12 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
     }
     return 1;  // the reason has been shown
   }
-  if (base == default_base && !context.fs().IsFile(base)) {
-    return Refuse(context, "A standalone patcher is a copy of the Windows program, and there is none at " + base +
-                               ".\rBuild it with 'cmake --preset win32 && cmake --build --preset win32' (it lands in "
-                               "build/win32/), or name one with --base=FILE.");
+  if (base.empty()) {
+    std::string places;
+    for (const std::string& place : base_places) places += "\r  " + place;
+    return Refuse(context, "No Windows program was installed with this one, and a standalone patcher is a copy of "
+                           "it. None is at:" + places + "\rName one with --base=FILE, or build it with 'cmake --preset "
+                           "win32 && cmake --build --preset win32' and install again.");
   }
   std::string exe;
   std::string error;

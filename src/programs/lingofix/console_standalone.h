@@ -7,10 +7,10 @@
 
 namespace lfx {
 
-// arguments: everything behind --build-standalone. default_base: the Windows program beside
-// this one. Returns the exit status.
+// arguments: everything behind --build-standalone. base_places: where the Windows program
+// may be, in the order looked in, when no --base= names it. Returns the exit status.
 int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::string>& arguments,
-                                   const std::string& default_base);
+                                   const std::vector<std::string>& base_places);
 
 extern const char kBuildStandaloneUsage[];
 

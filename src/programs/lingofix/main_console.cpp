@@ -60,14 +60,11 @@ bool CarriesList(const std::string& own_path, lfx::PlainProgram plain) {
   return ::stat(own_path.c_str(), &info) == 0 && info.st_size > plain.size;
 }
 
-// The Windows program beside this one, or where an installed tree or the build tree keeps it.
-std::string DefaultStandaloneBase(const std::string& own_path, lfx::FileSystem& fs) {
-  std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
-  std::string beside = folder + "lingofix.exe";
-  for (const char* elsewhere : {"../share/lingofix/lingofix.exe", "../win32/lingofix.exe"}) {
-    if (!fs.IsFile(beside) && fs.IsFile(folder + elsewhere)) return folder + elsewhere;
-  }
-  return beside;
+// Where the Windows program may be, in order: beside this one, in the installed tree's data
+// folder, in the build tree's win32 folder beside this build's.
+std::vector<std::string> StandaloneBasePlaces(const std::string& own_path) {
+  const std::string folder = own_path.substr(0, own_path.rfind('/') + 1);
+  return {folder + "lingofix.exe", folder + LFX_DATA_FROM_BIN "/lingofix.exe", folder + "../win32/lingofix.exe"};
 }
 
 // Every file is saved and closed by now: the store of a large file need not be taken apart
@@ -171,7 +168,7 @@ int main(int argc, char** argv) {
       }
       control.Doing("build the standalone patcher");
       return ExitAfterStop(control,
-                           lfx::BuildStandaloneFromCommandLine(context, read.rest, DefaultStandaloneBase(own_path, fs)));
+                           lfx::BuildStandaloneFromCommandLine(context, read.rest, StandaloneBasePlaces(own_path)));
     case lfx::ConsoleAction::kRestore: {
       state.GamePath = read.game_path;
       control.Doing("restore the backups");
