@@ -73,7 +73,7 @@ void FuzzUtf8List(const uint8_t* data, size_t size) {
   // The same reading apart: where it stops, at which line and column.
   size_t at = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   int line = 1, column = 1;
-  std::string expected;
+  std::string expected, expected_back;
   bool stops = false;
   while (at < utf8.size() && !stops) {
     const size_t start = at;
@@ -83,6 +83,7 @@ void FuzzUtf8List(const uint8_t* data, size_t size) {
       stops = true;
     } else if (character < 0x80) {
       expected += static_cast<char>(character);
+      expected_back += static_cast<char>(character);
       const bool ends = character == '\n' || (character == '\r' && (at == utf8.size() || utf8[at] != '\n'));
       if (ends) {
         ++line;
@@ -93,6 +94,13 @@ void FuzzUtf8List(const uint8_t* data, size_t size) {
       stops = true;
     } else {
       expected += static_cast<char>(code);
+      // A code within ASCII (vice city draws "¡" at "^") reads back as the ASCII sign: a list
+      // holds the code, and cannot tell the two apart.
+      if (code < 0x80) {
+        expected_back += static_cast<char>(code);
+      } else {
+        ReferenceAppend(character, expected_back);
+      }
       ++column;
     }
     if (stops) at = start;
@@ -116,7 +124,7 @@ void FuzzUtf8List(const uint8_t* data, size_t size) {
       back += c;
     }
   }
-  Require(back == utf8.substr(utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0), "the list reads back as its source");
+  Require(back == expected_back, "the list reads back as its source");
 }
 
 void FuzzGlyphFile(const uint8_t* data, size_t size) {
@@ -154,8 +162,11 @@ void FuzzGlyphFile(const uint8_t* data, size_t size) {
     shown = shown.substr(0, shown.find('\t'));
     size_t at = 0;
     char32_t character = 0;
-    ok = ok && !shown.empty() && ReferenceUtf8(shown, at, character) && at == shown.size() && value >= 0x7F &&
-         character > 0x9F;
+    // A font may draw another sign at an ASCII sign's code, never at a letter, a digit, the
+    // space or a control.
+    const bool alphanumeric = ((value | 0x20) >= 'a' && (value | 0x20) <= 'z') || (value >= '0' && value <= '9');
+    ok = ok && !shown.empty() && ReferenceUtf8(shown, at, character) && at == shown.size() && value > 0x20 &&
+         !alphanumeric && character > 0x9F;
     if (!ok) error_line = number;
     rows.push_back(Row{value, character, number});
   }
