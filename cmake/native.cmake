@@ -10,9 +10,10 @@ find_package(Threads REQUIRED)
 target_link_libraries(lingofix_posix PUBLIC lingofix_core Threads::Threads)
 target_compile_options(lingofix_posix PRIVATE ${LFX_CORE_FLAGS})
 
-# The games' glyph codes to and from UTF-8, for the console program and the tools: the
-# Windows program shows no texts and goes without it.
-add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp)
+# The games' glyph codes to and from UTF-8, and gxt-make's reading of dumps, for the console
+# program and the tools: the Windows program shows no texts and goes without it.
+add_library(lingofix_text STATIC src/text/utf8.cpp src/text/glyph_table.cpp src/text/glyph_text.cpp
+            src/text/dump_reader.cpp)
 target_link_libraries(lingofix_text PUBLIC lingofix_core)
 target_compile_options(lingofix_text PRIVATE ${LFX_CORE_FLAGS} -Os)
 

@@ -3,7 +3,7 @@ enable_testing()
 find_package(GTest REQUIRED)
 file(GLOB_RECURSE LFX_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 add_executable(unit_tests ${LFX_UNIT_TESTS})
-target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cpp)
+target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_targets.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_text_targets.cpp)
 target_include_directories(unit_tests PRIVATE tests)
 target_compile_definitions(unit_tests PRIVATE LFX_BAD_INPUTS="${CMAKE_SOURCE_DIR}/tests/bad-inputs"
                                               LFX_GLYPH_TABLES="${CMAKE_SOURCE_DIR}/data/glyphs")

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Usage: fuzz.sh [SECONDS] [WORKERS] [TARGET...]
-# Runs each fuzz target (gxt, patch-list, startup; default all three, one after the other)
-# for SECONDS (default 60) with WORKERS processes (default 1) and prints its executions,
-# coverage and findings.
+# Runs each fuzz target (gxt, patch-list, startup, utf8, glyphs, dump, diff, check; default
+# all of them, one after the other) for SECONDS (default 60) with WORKERS processes (default
+# one a core) and prints its executions, coverage and findings. The seeds are the project's
+# fixtures: the example GXT files, lists, dumps and glyph tables.
 # A finding (crash, hang, leak, out of memory) is copied to tests/bad-inputs/TARGET/, where
 # the unit tests replay it, and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-workers=${2:-1}
+workers=${2:-$(nproc)}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(gxt patch-list startup)
+[ ${#targets[@]} -gt 0 ] || targets=(gxt patch-list startup utf8 glyphs dump diff check)
 parallel=()
 if [ "$workers" -gt 1 ]; then
   parallel=(-fork="$workers" -ignore_crashes=0)
@@ -29,7 +30,21 @@ for target in "${targets[@]}"; do
   seeds=(tests/bad-inputs/$target)
   case $target in
     gxt) seeds+=(examples/gta3/text examples/vicecity/text) ;;
-    patch-list) cp examples/*.skr "$corpus/" ;;
+    patch-list | check) cp examples/*.skr "$corpus/" ;;
+    # A first byte chooses the glyph table, the layout or the form.
+    utf8) for list in examples/*.skr examples/sources/*.txt; do
+            { printf '\000'; cat "$list"; } > "$corpus/seed-$(basename "$list")"
+          done ;;
+    glyphs) cp data/glyphs/*.tsv "$corpus/" ;;
+    dump) for dump in examples/sources/*.txt; do
+            { printf '\001'; cat "$dump"; } > "$corpus/seed-$(basename "$dump")"
+            { printf '\003'; cat "$dump"; } > "$corpus/seed-utf8-$(basename "$dump")"
+          done ;;
+    # Two files apart at the marker: the example files as they are, and one made of lines.
+    diff) { printf '\001'; cat examples/vicecity/text/american.gxt; printf '\377--\n'
+            cat examples/vicecity/text/french.gxt; } > "$corpus/seed-vicecity.bin"
+          { printf '\002'; cat examples/sources/vicecity-american.txt; printf '\377--\n'
+            cat examples/sources/vicecity-french.txt; } > "$corpus/seed-lines.bin" ;;
   esac
   log=build/fuzz/$target.log
   ./build/fuzz/fuzz-$target "${parallel[@]}" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \

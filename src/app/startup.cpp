@@ -91,7 +91,10 @@ StartupResult FormCreate(Context& context, const std::vector<std::string>& argum
   // Nothing at start-up acts on the list a second time, so the run takes it over.
   state.Prepared = std::move(state.Patches);
   state.Patches = PatchList();
-  Status prepared = ApplyHeader(context, state.Prepared);
+  GivenOptions given;
+  given.count = static_cast<int>(command_line.option_lines.size());
+  given.warn_of_list_path = result.mode == Mode::kListFile;
+  Status prepared = ApplyHeader(context, state.Prepared, given);
   if (!prepared.ok()) {
     result.ok = false;
     if (prepared.needs_report()) return FailWithErrorBox(context, result, prepared.message());

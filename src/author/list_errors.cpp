@@ -14,6 +14,7 @@ HeaderOptions ReadHeaderOptions(const LineViews& lines) {
     if (!IsOptionLine(line)) continue;
     if (line.compare(0, 4, "ASK=") == 0) options.ask = line.substr(4) == "1";
     if (line.compare(0, 6, "QUIET=") == 0) options.quiet = line.substr(6) == "1";
+    if (line.compare(0, 5, "PATH=") == 0) options.path_at = options.first_entry;
     ++options.first_entry;
   }
   return options;

@@ -32,6 +32,7 @@ struct HeaderOptions {
   size_t first_entry = 2;  // the index of the first entry line
   bool ask = false;
   bool quiet = false;
+  size_t path_at = 0;  // the index of the PATH= line that a run without -PATH= takes, 0 for none
 };
 HeaderOptions ReadHeaderOptions(const LineViews& lines);
 

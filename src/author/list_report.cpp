@@ -509,6 +509,13 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   const bool ask = options.ask, quiet_run = options.quiet;
   if (ask && quiet_run) report.Error(3, "ASK=1 and QUIET=1 together: a quiet patcher cannot ask (\"Invalid checksum!\")");
   if (first_entry >= lines.size()) report.Error(static_cast<uint32_t>(lines.size()), "the list holds no entries");
+  if (options.path_at != 0) {
+    // As the run says it: the command line's folder wins over the list's.
+    const uint32_t at = static_cast<uint32_t>(options.path_at + 1);
+    const std::string line = Quoted(context, lines[options.path_at]);
+    report.Warning(at, game_path.empty() ? line + " chooses the game folder a run patches unless -PATH= chooses another"
+                                         : line + " is not used: a run patches the game folder that -PATH= names");
+  }
 
   Scan scan;
   scan.entries = lines.begin() + first_entry;

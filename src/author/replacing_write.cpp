@@ -1,45 +1,30 @@
 #include "author/replacing_write.h"
 
+#include <vector>
+
+#include "system/safe_output.h"
+
 namespace lfx {
 
 bool WriteReplacing(FileSystem& fs, const std::string& path, BytesMaker& maker, std::string& error) {
-  // The temporary would be put in the place of a device, a pipe or a folder: the name would
-  // then be a plain file, and whatever read or wrote through it before would not any more.
-  FileStamp stamp;
-  if (fs.StampOf(path, stamp) && !fs.IsFile(path)) {
-    error = "it is not a plain file (a device, a pipe or a folder); the file is written to a plain file only";
-    return false;
-  }
-  std::string temporary;
-  std::unique_ptr<OutputFile> file = fs.CreateTemporaryFor(path, temporary, error);
-  if (!file) return false;
-  bool written = maker.Make(*file, error) && file->Commit(error);
-  file.reset();
-  written = written && fs.Replace(temporary, path, error);
-  if (!written) fs.RemoveFile(temporary);
-  return written;
+  // The one way every output is written: a temporary beside it, renamed over it once whole,
+  // never in the place of a device, a pipe or a folder. A maker that fails leaves no temporary.
+  SafeOutput output(fs, nullptr);
+  return output.Open(path, {}, error) && maker.Make(output.file(), error) && output.Finish(error);
 }
 
 bool WriteReplacing(FileSystem& fs, const std::string& path, const std::string& bytes, std::string& error) {
-  struct Whole : BytesMaker {
-    explicit Whole(const std::string& b) : bytes(b) {}
-    bool Make(ByteSink& sink, std::string&) override {
-      sink.Expect(static_cast<int64_t>(bytes.size()));
-      sink.Put(bytes.data(), bytes.size());
-      return true;
-    }
-    const std::string& bytes;
-  } whole(bytes);
-  return WriteReplacing(fs, path, whole, error);
+  return WriteOutput(fs, nullptr, path, {}, {bytes}, error);
 }
 
 bool IsOneOf(FileSystem& fs, const std::string& output, std::initializer_list<const std::string*> inputs) {
   if (!fs.IsFile(output)) return false;
-  const std::string key = fs.FileKey(output);
+  std::vector<std::string> named;
   for (const std::string* input : inputs) {
-    if (input && !input->empty() && fs.IsFile(*input) && fs.FileKey(*input) == key) return true;
+    if (input && !input->empty()) named.push_back(*input);
   }
-  return false;
+  // A regular file is refused only for being one of them, by device and file, links and all.
+  return !OutputRefusal(fs, output, named).empty();
 }
 
 }  // namespace lfx

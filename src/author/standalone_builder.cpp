@@ -3,12 +3,16 @@
 #include "author/list_errors.h"
 #include "run/list_warnings.h"
 #include "base/counted.h"
+#include "system/safe_output.h"
 
 namespace lfx {
 
 Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options, std::string& text) {
-  // Every build starts from the list as loaded, so each copy carries exactly three options.
+  // Every build starts from the list as loaded, so each copy carries exactly three options:
+  // the list's own option lines give way to the builder's, or a run of the patcher would read
+  // them behind the builder's as entries and refuse the list.
   PatchList list = loaded;
+  for (size_t own = ReadHeaderOptions(list.Views()).first_entry; own > 2; --own) list.Delete(2);
   const std::string lines[] = {options.quiet ? "QUIET=1" : "QUIET=0", options.ask ? "ASK=1" : "ASK=0",
                                "PATH=" + options.path};
   for (const std::string& line : lines) {
@@ -99,17 +103,18 @@ bool BuildStandalone(Context& context, const StandaloneOptions& options, const s
         !context.ui().AskYesNo(kStandaloneCaption, full_path + "\r\rexists already. Replace it?")) {
       return false;
     }
-    fs.RemoveFile(output);
   }
 
-  std::string error;
-  std::string failed;
-  if (!fs.CopyReplacing(exe_path, output, error)) {
-    failed = "Copying the program failed: " + error;
-  } else if (!fs.AppendTo(output, text, error)) {
-    failed = "Writing the patch list failed: " + error;
-    fs.RemoveFile(output);
+  // The patcher is written whole or not at all, and never over the program or the list it
+  // is made of.
+  std::string exe, error, failed;
+  bool stopped = false;
+  if (!fs.ReadWhole(exe_path, exe, error)) {
+    failed = "Reading the program failed: " + error;
+  } else if (!WriteOutput(fs, &context.control(), output, {exe_path, list_name}, {exe, text}, error, &stopped)) {
+    failed = "Writing the patcher failed: " + error;
   }
+  if (stopped) return false;  // the run's end says why
   if (!failed.empty()) {
     context.ui().ShowBox(Owner::kMainWindow, kStandaloneCaption, "Could not create\r\r" + full_path + "\r\r" + failed,
                          Icon::kError);

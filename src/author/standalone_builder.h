@@ -10,7 +10,7 @@
 namespace lfx {
 
 // The text appended behind the executable: the loaded list with the PATH, ASK and QUIET lines
-// behind its header. False with the list's index error when the list has no header.
+// behind its header, in place of the list's own option lines. False with the list's index error when the list has no header.
 Status StandaloneText(const PatchList& loaded, const StandaloneOptions& options, std::string& text);
 
 // The caption of the builder's boxes.

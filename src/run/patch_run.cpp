@@ -227,7 +227,10 @@ RunEnd cmdPatchClick(Context& context) {
       return RunEnd::kFailed;
     }
   }
-  Status prepared = ApplyHeader(context, state.Prepared);
+  // The window's choices win over the list's own option lines.
+  GivenOptions given;
+  given.count = 3;
+  Status prepared = ApplyHeader(context, state.Prepared, given);
   if (!prepared.ok()) {
     if (prepared.needs_report()) ShowErrorBox(context.ui(), prepared.message());
     return RunEnd::kFailed;

@@ -88,6 +88,9 @@ class FileSystem {
   // Paths use "\" as the folder separator, as the game and the lists write them.
   virtual bool IsFile(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
+  // True when the path names something that is not a regular file: a folder, and where the
+  // machine has them a device, a pipe, a socket, or a link to one of these.
+  virtual bool IsOtherThanFile(const std::string& path) { return IsDirectory(path); }
   // True when the file exists and this user may not change it.
   virtual bool IsReadOnly(const std::string& path) = 0;
   // Reads the whole file into a buffer of its size; refused with `error`, before anything
@@ -114,11 +117,6 @@ class FileSystem {
   // Creates or empties the file, writes all of data and flushes it to the disk.
   bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
     return PutAndCommit(CreateOutput(path, error), data, error);
-  }
-  // Opens an existing file for writing behind its end; null with `error` when it cannot.
-  virtual std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) = 0;
-  bool AppendTo(const std::string& path, const std::string& data, std::string& error) {
-    return PutAndCommit(OpenForAppend(path, error), data, error);
   }
   // Puts `from` in the place of `to` in one step, replacing `to` when it exists; a link at
   // `to` stays, and the file it names is replaced. `error` tells why when it is not kYes.

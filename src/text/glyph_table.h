@@ -1,6 +1,7 @@
 // The glyph tables of the games' fonts: which character each glyph code draws. The texts of
 // a GXT file and the lines of a list hold glyph codes; people read and write characters.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "base/status.h"
 
 namespace lfx {
+
+// The most bytes a table's file is read with: a row for each of the 65,536 codes, with room.
+constexpr int64_t kMaxGlyphTableBytes = int64_t{1} << 24;
 
 class GlyphTable {
  public:

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "run/patch_run.h"
+#include <map>
+
 #include "app/startup.h"
+#include "run/patch_run.h"
+#include "support/gxt_bytes.h"
 #include "support/test_app.h"
 
 namespace lfx {
@@ -71,28 +74,70 @@ TEST_F(StandaloneBuilderTest, ACopyStartsWithTheChosenOptions) {
   EXPECT_EQ(copy.state.Prepared.Lines(), (std::vector<std::string>{"a.MAIN.K=1", "b.MAIN.K=2"}));
 }
 
+// The number of the first operation of a build into `output` that begins with `what`.
+int OperationOfBuild(const std::string& output, const std::string& what) {
+  TestApp dry;
+  dry.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
+  dry.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
+  StandaloneOptions options;
+  options.file_name = output;
+  const int before = dry.fs.OperationCount();
+  EXPECT_TRUE(BuildStandalone(dry.context, options, kExe, "list.skr"));
+  const std::vector<std::string>& journal = dry.fs.Journal();
+  for (size_t k = 0; k < journal.size(); ++k) {
+    if (journal[k].rfind(what, 0) == 0 && static_cast<int>(k) + 1 > before) return static_cast<int>(k) + 1 - before;
+  }
+  ADD_FAILURE() << "no operation " << what;
+  return 0;
+}
+
+// A list's own option lines give way to the builder's: behind them a patcher's run would read
+// them as entries and refuse the list.
+TEST_F(StandaloneBuilderTest, TheListsOwnOptionsGiveWayToTheBuilders) {
+  app.state.Patches.SetText("950\r\nVC\r\nPATH=..\\\r\nQUIET=1\r\nASK=0\r\namerican.MAIN.A=x\r\n");
+  StandaloneOptions options;
+  options.SetQuiet(true);
+  options.path = "C:\\game";
+  ASSERT_TRUE(BuildStandalone(app.context, options, kExe, "list.skr"));
+  EXPECT_EQ(Appended("C:\\work\\gxtpatch.exe"), "950\r\nVC\r\nPATH=C:\\game\r\nASK=0\r\nQUIET=1\r\namerican.MAIN.A=x\r\n");
+  TestApp player;
+  player.fs.PutFile("C:\\sa.exe", app.File("C:\\work\\gxtpatch.exe"));
+  player.fs.PutFile("C:\\game\\gta-vc.exe", "exe");
+  player.fs.PutFile("C:\\game\\text\\american.gxt", testing_bytes::MultiFile({{"MAIN", {{"A", "alpha"}}}}));
+  StartupResult result = FormCreate(player.context, {}, "C:\\sa.exe");
+  EXPECT_EQ(result.mode, Mode::kStandalone);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(player.state.GamePath, "C:\\game\\");
+  ASSERT_FALSE(player.ui.boxes.empty());
+  EXPECT_EQ(player.ui.boxes.back().caption, "Operation successful");
+}
+
 TEST_F(StandaloneBuilderTest, FailedBuildLeavesNoBrokenPatcher) {
   struct Case {
     const char* name;
     std::string output;
-    int fail_at;  // 0: none injected
+    const char* fail;  // the operation made to fail; null: none
     const char* failed;
   } cases[] = {
-      {"folder missing", "C:\\nowhere\\p.exe", 0, "Copying the program failed"},
-      {"copy fails", "C:\\work\\p.exe", 1, "Copying the program failed"},
-      {"write fails", "C:\\work\\p.exe", 3, "Writing the patch list failed"},
-      {"flush fails", "C:\\work\\p.exe", 4, "Writing the patch list failed"},
+      {"folder missing", "C:\\nowhere\\p.exe", nullptr, "Writing the patcher failed"},
+      {"program unread", "C:\\work\\p.exe", "read C:\\prog", "Reading the program failed"},
+      {"temporary not made", "C:\\work\\p.exe", "open for writing", "Writing the patcher failed"},
+      {"write fails", "C:\\work\\p.exe", "write", "Writing the patcher failed"},
+      {"flush fails", "C:\\work\\p.exe", "flush", "Writing the patcher failed"},
+      {"rename fails", "C:\\work\\p.exe", "replace", "Writing the patcher failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const int fail_at = c.fail ? OperationOfBuild(c.output, c.fail) : 0;
     TestApp fresh;
     fresh.fs.PutFile(kExe, std::string(static_cast<size_t>(kPlainExeSize), 'P'));
     fresh.state.Patches.SetText("950\r\nVC\r\na.MAIN.K=1\r\n");
     StandaloneOptions options;
     options.file_name = c.output;
-    if (c.fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + c.fail_at);
+    if (fail_at) fresh.fs.FailOperation(fresh.fs.OperationCount() + fail_at);
+    const auto before = fresh.fs.FilePaths();
     EXPECT_FALSE(BuildStandalone(fresh.context, options, kExe, "list.skr"));
-    EXPECT_FALSE(fresh.fs.IsFile(c.output));
+    EXPECT_EQ(fresh.fs.FilePaths(), before);  // no patcher, no temporary
     ASSERT_EQ(fresh.ui.boxes.size(), 1u);
     EXPECT_EQ(fresh.ui.boxes[0].icon, Icon::kError);
     EXPECT_NE(fresh.ui.boxes[0].text.find(fresh.fs.FullPath(c.output)), std::string::npos);
@@ -165,6 +210,32 @@ TEST_F(StandaloneBuilderTest, TheLoadedListAndTheProgramAreNeverTheOutput) {
       EXPECT_EQ(app.File(kExe), program);
       EXPECT_EQ(app.fs.FilePaths(), before);
     }
+  }
+}
+
+// Nor is a folder the output.
+TEST_F(StandaloneBuilderTest, AFolderIsNeverTheOutput) {
+  app.fs.PutFile("C:\\work\\list.skr", "950\r\nVC\r\na.MAIN.K=1\r\n");
+  app.fs.PutFolder("C:\\work\\folder.exe");
+  struct Case {
+    const char* output;
+    const char* said;
+  } cases[] = {
+      {"C:\\work\\folder.exe", "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    app.ui.boxes.clear();
+    std::map<std::string, std::string> before;
+    for (const std::string& path : app.fs.FilePaths()) before[path] = app.File(path);
+    StandaloneOptions options;
+    options.file_name = c.output;
+    EXPECT_FALSE(BuildStandalone(app.context, options, kExe, "list.skr"));
+    std::map<std::string, std::string> after;
+    for (const std::string& path : app.fs.FilePaths()) after[path] = app.File(path);
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_NE(app.ui.boxes[0].text.find(c.said), std::string::npos) << app.ui.boxes[0].text;
   }
 }
 

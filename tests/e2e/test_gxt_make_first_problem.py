@@ -1,5 +1,6 @@
 """gxt-make refuses at the first line that has a problem, whatever kind it is: a key given twice
 in one table before a malformed line or a full table, and the other way round."""
+import os
 import subprocess
 import sys
 import unittest
@@ -56,6 +57,23 @@ class FirstProblemTest(TempFolderTest):
                 made = subprocess.run([program("gxt-make"), "--vc", "in.txt", "out.gxt"], cwd=self.dir,
                                       capture_output=True, timeout=60)
                 self.assertEqual((made.returncode, made.stderr), (1, b"in.txt:" + problem + b"\n"))
+
+    def test_what_would_make_a_file_that_says_less_or_does_not_load_is_refused(self):
+        # Each of these used to be written: a file of no table that no reader takes, a text
+        # cut at a zero unit.
+        cases = [
+            ("--vc", b"", b"in.txt: no line gives a row, and a GXT file needs one"),
+            ("--g3", b"\n\n", b"in.txt: no line gives a row, and a GXT file needs one"),
+            ("--vc", b"MAIN\tA\tx\x00y\n", b"in.txt:1: a text holds a zero unit, which ends it in the file"),
+            ("--g3", b"MAIN\tA\tx\\u0000y\n", b"in.txt:1: a text holds a zero unit, which ends it in the file"),
+        ]
+        for layout, text, problem in cases:
+            with self.subTest(layout=layout, text=text):
+                self.write("in.txt", text)
+                made = subprocess.run([program("gxt-make"), layout, "in.txt", "out.gxt"], cwd=self.dir,
+                                      capture_output=True, timeout=60)
+                self.assertEqual((made.returncode, made.stderr), (1, problem + b"\n"))
+                self.assertFalse(os.path.exists(self.path("out.gxt")))
 
     def test_the_same_key_in_two_tables_is_no_repeat(self):
         self.write("in.txt", rows(b"MAIN", [b"B", b"A"]) + rows(b"T1", [b"B", b"A"]) + rows(b"MAIN", [b"C"]))

@@ -71,11 +71,11 @@ class LargeFilesTest(TempFolderTest):
                 # Standard input that is a file is mapped as a named one, also where it is the output.
                 self.assertEqual(self.tool("gxt-make", *options, "--vc", "-", "-", stdin_file="dump.txt",
                                            warned=b"standard input"), original)
-                self.tool("gxt-make", *options, "--vc", "-", "dump.txt", stdin_file="dump.txt", warned=b"standard input")
-                self.assertEqual(self.read("dump.txt"), original)
-                self.write("dump.txt", dump)
-                self.tool("gxt-make", *options, "--vc", "dump.txt", "dump.txt", warned=b"dump.txt")
-                self.assertEqual(self.read("dump.txt"), original)
+                # Never over its own input: refused, the dump left as it was.
+                over = self.run_program([program("gxt-make"), *options, "--vc", "dump.txt", "dump.txt"])
+                self.assertEqual((over.returncode, over.stderr),
+                                 (1, b"dump.txt: not written: it is dump.txt, which this run reads\n"))
+                self.assertEqual(self.read("dump.txt"), dump)
 
     def test_tables_whose_rows_take_turns_make_the_same_file(self):
         # 64 tables of 16,000 rows, first one table after the other, then each row of a

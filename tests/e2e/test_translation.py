@@ -321,7 +321,7 @@ class TranslationTest(TempFolderTest):
             with self.subTest(args):
                 result = self.full(*args)
                 self.assertEqual(result.returncode, 1, result.stderr)
-                self.assertIn(b"could not be written to " + args[-1].encode() + b": it is not a plain file", result.stderr)
+                self.assertIn(b"could not be written to " + args[-1].encode() + b": it is not a regular file", result.stderr)
                 self.assertTrue(os.path.isdir(self.path("folder.po")))
                 self.assertTrue(stat.S_ISFIFO(os.stat(self.path("pipe.skr")).st_mode))
         self.assertEqual(sorted(os.listdir(self.dir)), ["american.gxt", "es.po", "folder.po", "pipe.skr", "spanish.gxt"])

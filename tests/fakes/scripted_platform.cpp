@@ -217,17 +217,6 @@ std::unique_ptr<FileLock> MemoryFileSystem::LockExclusive(const std::string& pat
   return std::unique_ptr<FileLock>(new MemoryFileLock(*this, key));
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::OpenForAppend(const std::string& path, std::string& error) {
-  std::string key = Normalize(path);
-  if (Fails("open for writing", key, error)) return nullptr;
-  auto found = files_.find(key);
-  if (found == files_.end() || found->second.read_only) {
-    error = "Access denied";
-    return nullptr;
-  }
-  return std::unique_ptr<OutputFile>(new MemoryOutputFile(*this, key, found->second.data));
-}
-
 Replaced MemoryFileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   std::string source = Normalize(from);
   std::string target = Normalize(to);

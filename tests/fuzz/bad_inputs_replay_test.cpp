@@ -53,6 +53,11 @@ TEST(BadInputs, ReplayThroughTheFuzzTargets) {
   Replay("gxt", FuzzGxtFile);
   Replay("patch-list", FuzzPatchList);
   Replay("startup", FuzzStartup);
+  Replay("utf8", FuzzUtf8List);
+  Replay("glyphs", FuzzGlyphFile);
+  Replay("dump", FuzzDumpLines);
+  Replay("diff", FuzzDiff);
+  Replay("check", FuzzCheckAgainstRun);
 }
 
 TEST(BadInputs, BadGxtFilesAreRefusedWithAMessage) {

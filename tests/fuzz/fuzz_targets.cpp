@@ -11,6 +11,8 @@
 #include "run/gxt_file.h"
 #include "gxt/gxt_format.h"
 #include "base/content_hash.h"
+#include "author/list_diff.h"
+#include "author/list_report.h"
 #include "fakes/scripted_platform.h"
 #include "run/run_record.h"
 #include "app/startup.h"
@@ -18,13 +20,14 @@
 #include "app/main_window_logic.h"
 
 namespace lfx {
-namespace {
 
 void Require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
+
+namespace {
 
 // Every (table, key, text) of the store, as a fingerprint that does not depend on the order
 // of the rows: saving reorders them. A sum and a xor of a 64-bit mix of each entry, so two
@@ -177,11 +180,12 @@ bool Run(World& world, const std::vector<std::string>& arguments, const std::str
 }
 
 // What a completed run must have written, worked out apart from the program: the lines
-// split at CR, LF and CR LF, the header and up to three option lines taken, the rest in byte
+// split at CR, LF and CR LF, the header and up to three of the list's own option lines taken
+// (the command line's come first and win), the rest in byte
 // order, fields carried from line to line, the last text of a file, table and key winning.
 using Expected = std::map<std::string, std::map<std::pair<std::string, std::string>, std::string>>;
 
-Expected ExpectedChanges(std::string text, const std::string& inserted_option) {
+Expected ExpectedChanges(std::string text) {
   text = text.substr(0, text.find('\0'));
   std::vector<std::string> lines;
   size_t start = 0;
@@ -194,7 +198,6 @@ Expected ExpectedChanges(std::string text, const std::string& inserted_option) {
   Expected expected;
   if (lines.size() < 2) return expected;
   std::vector<std::string> rest(lines.begin() + 2, lines.end());
-  rest.insert(rest.begin(), inserted_option);
   for (int pass = 0; pass < 3 && !rest.empty(); ++pass) {
     std::string key = rest[0].substr(0, rest[0].find('='));
     if (rest[0].find('=') == std::string::npos) key.clear();
@@ -307,7 +310,7 @@ void FuzzPatchList(const uint8_t* data, size_t size) {
     Require(world.File(path) == before[kGame + name], "a backup is the file before the run");
   }
   if (!completed) return;
-  for (const auto& file : ExpectedChanges(list, "PATH=C:\\game")) {
+  for (const auto& file : ExpectedChanges(list)) {
     const std::string path = std::string(kGame) + file.first + ".gxt";
     auto original = FirstMatches(before[path]);
     auto patched = FirstMatches(world.File(path));
@@ -342,6 +345,85 @@ void FuzzStartup(const uint8_t* data, size_t size) {
     exe += input.substr(input.empty() ? 0 : 1);
   }
   Run(world, arguments, exe);
+}
+
+namespace {
+
+// A GXT file of the layout `vc` from lines TABLE<TAB>KEY<TAB>TEXT, the text's bytes its units;
+// lines that are none are left out. Empty when it does not write.
+std::string FileOfLines(const std::string& lines, bool vc) {
+  TableStore store;
+  for (size_t start = 0; start < lines.size();) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(start, end - start);
+    start = end + 1;
+    const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos || tab1 == 0 || tab1 > 7 || tab2 - tab1 - 1 > 7) continue;
+    const std::string table = line.substr(0, tab1);
+    int t = -1;
+    for (int k = 0; k < store.TableCount(); ++k) {
+      if (store.Table(k).Name == table) t = k;
+    }
+    if (t < 0) t = store.AddTable(table);
+    if (t >= 0) store.AppendEntry(t, line.substr(tab1 + 1, tab2 - tab1 - 1), TextFromBytes(line.substr(tab2 + 1)));
+  }
+  std::string bytes, error;
+  return WriteGxt(store, vc, bytes, error) ? bytes : std::string();
+}
+
+}  // namespace
+
+void FuzzDiff(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  // Two GXT files apart at a marker, as they are or (the first byte even) made of lines.
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t marker = input.find("\xff--\n");
+  if (marker == std::string::npos) return;
+  std::string original = input.substr(0, marker), edited = input.substr(marker + 4);
+  if ((data[0] & 1) == 0) {
+    original = FileOfLines(original, data[0] & 2);
+    edited = FileOfLines(edited, data[0] & 2);
+  }
+  World world;
+  PutGame(world);
+  world.fs.PutFile("C:\\work\\original.gxt", original);
+  world.fs.PutFile("C:\\work\\edited.gxt", edited);
+  world.fs.PutFile(std::string(kGame) + "american.gxt", original);
+  ListDiff diff;
+  const GameCodeForm codes;
+  DiffGxtFiles(world.fs, "original.gxt", "edited.gxt", "american", codes, diff);
+  if (!diff.errors.empty() || diff.LineCount() == 0) return;
+  world.fs.PutFile("C:\\work\\list.skr", ListText(diff));
+  // The list a run applies to ORIGINAL gives every entry the text EDITED's readers find; what
+  // EDITED removed stays.
+  Require(Run(world, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe()), "the list of two files that load runs");
+  auto expected = FirstMatches(original);
+  for (const auto& entry : FirstMatches(edited)) expected[entry.first] = entry.second;
+  Require(FirstMatches(world.File(std::string(kGame) + "american.gxt")) == expected,
+          "the list applied to ORIGINAL gives EDITED's entries");
+}
+
+void FuzzCheckAgainstRun(const uint8_t* data, size_t size) {
+  // As the list target: a list, and behind the marker a GXT file of its own for it.
+  std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t marker = input.find("\xffGXT");
+  const std::string list = input.substr(0, marker);
+  World checked, run;
+  for (World* world : {&checked, &run}) {
+    PutGame(*world);
+    world->ui.AnswerFolder("C:\\game");
+    if (marker != std::string::npos) world->fs.PutFile(std::string(kGame) + "fuzzed.gxt", input.substr(marker + 4));
+    world->fs.PutFile("C:\\work\\list.skr", list);
+  }
+  // --check LIST -PATH=game and a run of the list with -PATH=game agree on refusing it.
+  const int found = CheckListReport(checked.context, "C:\\work\\list.skr", "C:\\game", true);
+  const bool completed = Run(run, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe());
+  if ((found == 0) != completed) {
+    for (const std::string& line : checked.ui.log) std::fprintf(stderr, "check: %s\n", line.c_str());
+    for (const RecordedBox& box : run.ui.boxes) std::fprintf(stderr, "run: [%s] %s\n", box.caption.c_str(), box.text.c_str());
+  }
+  Require((found == 0) == completed, "the check refuses exactly the lists a run refuses");
 }
 
 }  // namespace lfx

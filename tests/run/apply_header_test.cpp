@@ -46,7 +46,6 @@ TEST(ApplyHeader, OptionsAndDefaults) {
        {"950", "VC", "ASK=1", "f.t.k=x", "QUIET=1"}, true, true, false, ".\\", {"QUIET=1", "f.t.k=x"}},
       {"a fourth option stays",
        {"950", "VC", "ASK=0", "QUIET=0", "PATH=p", "ASK=1", "x"}, true, false, false, "p\\", {"ASK=1", "x"}},
-      {"header and three options only", {"950", "VC", "ASK=0", "QUIET=0", "PATH=p"}, true, false, false, "p\\", {}},
       {"ordinal order", {"950", "VC", "b", "B", "a.x", "a", "\xE9", "a.x=1"}, true, false, false, ".\\",
        {"B", "a", "a.x", "a.x=1", "b", "\xE9"}},
   };
@@ -90,6 +89,9 @@ TEST(ApplyHeader, TooShortListsAreRefusedWithTheirReason) {
       {Lines{"950", "VC"}, "The list holds no entries"},
       {Lines{"950", "VC", "ASK=1"}, "The list holds no entries"},
       {Lines{"950", "VC", "ASK=1", "PATH=x"}, "The list holds no entries"},
+      // Option lines alone: a run would change nothing and report success.
+      {Lines{"950", "VC", "ASK=0", "QUIET=0", "PATH=p"}, "The list holds no entries"},
+      {Lines{"950", "VC", "QUIET=1", "ASK=0", "QUIET=1"}, "The list holds no entries"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.size());
@@ -97,6 +99,52 @@ TEST(ApplyHeader, TooShortListsAreRefusedWithTheirReason) {
     Prepared prepared = Prepare(app, c.lines);
     EXPECT_TRUE(prepared.status.needs_report());
     EXPECT_EQ(prepared.status.message(), c.message);
+  }
+}
+
+// Lines a caller put behind the header (the command line's -PATH=, -ASK=, -QUIET=) win over
+// the list's own, which are taken all the same and never read as entries.
+TEST(ApplyHeader, GivenOptionsWinOverTheListsOwn) {
+  struct Case {
+    const char* name;
+    Lines lines;
+    int given;
+    bool ask, quiet;
+    const char* path;
+    Lines left;
+    const char* warning;  // with the list's PATH= line warned of
+  } cases[] = {
+      {"given path wins", {"950", "VC", "PATH=game1", "PATH=game2", "x"}, 1, false, false, "game1\\", {"x"},
+       "Warning: the list's line PATH=game2 is not used: the run patches the game folder that -PATH= names"},
+      {"own path used", {"950", "VC", "QUIET=0", "PATH=game2", "x"}, 1, false, false, "game2\\", {"x"},
+       "Warning: the list's line PATH=game2 chooses the game folder the run patches; -PATH= chooses another"},
+      {"given quiet wins, own ask applies", {"950", "VC", "QUIET=0", "QUIET=1", "ASK=1", "x"}, 1, true, false, ".\\",
+       {"x"}, nullptr},
+      {"three given, the list's three still taken",
+       {"950", "VC", "QUIET=0", "PATH=a", "ASK=0", "ASK=1", "QUIET=1", "PATH=b", "x"}, 3, false, false, "a\\", {"x"},
+       "Warning: the list's line PATH=b is not used: the run patches the game folder that -PATH= names"},
+      {"no own options", {"950", "VC", "PATH=a", "x"}, 1, false, false, "a\\", {"x"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp app;
+    PatchList list;
+    list.SetLines(c.lines);
+    GivenOptions given;
+    given.count = c.given;
+    given.warn_of_list_path = true;
+    ASSERT_TRUE(ApplyHeader(app.context, list, given).ok());
+    EXPECT_EQ(app.state.AskPath, c.ask);
+    EXPECT_EQ(app.state.Quiet, c.quiet);
+    EXPECT_EQ(app.state.GamePath, c.path);
+    EXPECT_EQ(list.Lines(), c.left);
+    std::string log;
+    for (const std::string& line : app.ui.log) log += line + "\n";
+    if (c.warning) {
+      EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("PATH="), std::string::npos) << log;
+    }
   }
 }
 

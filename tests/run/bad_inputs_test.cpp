@@ -37,14 +37,14 @@ class BadInputsTest : public ::testing::Test {
     app.fs.PutFile(kText + "three.gxt", G3File());
   }
 
-  Outcome Run(const std::string& list) {
+  Outcome Run(const std::string& list, const std::string& game = "C:\\game") {
     app.fs.PutFile("C:\\work\\list.skr", list);
     for (const std::string& path : app.fs.FilePaths()) {
       if (path.rfind(kBackups, 0) == 0) app.fs.RemoveFile(path);  // each run makes its own
     }
     std::map<std::string, std::string> before;
     for (const std::string& path : app.fs.FilePaths()) before[path] = app.File(path);
-    StartupResult result = FormCreate(app.context, {"-FILE=list.skr", "-PATH=C:\\game", "-QUIET=1"}, kExe);
+    StartupResult result = FormCreate(app.context, {"-FILE=list.skr", "-PATH=" + game, "-QUIET=1"}, kExe);
     Outcome outcome{result.ok, app.ui.boxes, ""};
     for (const RecordedBox& box : app.ui.boxes) outcome.all_text += box.text + "\n";
     // The proof that the folder is untouched.
@@ -95,6 +95,7 @@ TEST_F(BadInputsTest, EachClassGetsItsMessage) {
     std::function<void(TestApp&)> prepare;
     std::string list;
     const char* message;
+    const char* game = "C:\\game";  // the command line's -PATH=
   } rows[] = {
       {"negative directory length", [](TestApp& a) { a.fs.PutFile(kText + "american.gxt", "TABL" + I32(-12)); },
        "950\r\nVC\r\namerican.MAIN.A=x\r\n", "Table directory length out of range!"},
@@ -143,7 +144,7 @@ TEST_F(BadInputsTest, EachClassGetsItsMessage) {
       {"file that is a folder", [](TestApp& a) { a.fs.PutFolder(kText + "folder.gxt"); },
        "950\r\nVC\r\nfolder.MAIN.A=x\r\n", "File not accessible:\rC:\\game\\text\\folder.gxt"},
       {"missing text folder", [](TestApp& a) { a.fs.PutFile("C:\\bare\\gta-vc.exe", "exe"); },
-       "950\r\nVC\r\nPATH=C:\\bare\r\namerican.MAIN.A=x\r\n", "File not accessible:\rC:\\bare\\text\\american.gxt"},
+       "950\r\nVC\r\namerican.MAIN.A=x\r\n", "File not accessible:\rC:\\bare\\text\\american.gxt", "C:\\bare"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -151,7 +152,7 @@ TEST_F(BadInputsTest, EachClassGetsItsMessage) {
     app.fs.PutFile(kText + "american.gxt", VcFile());
     app.fs.PutFile(kText + "three.gxt", G3File());
     row.prepare(app);
-    Outcome outcome = Run(row.list);
+    Outcome outcome = Run(row.list, row.game);
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.all_text.find(row.message), std::string::npos) << outcome.all_text;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/posix_file_system.h"
 #include "text/glyph_text.h"
 #include "platform/posix/read_file.h"
 
@@ -26,10 +27,11 @@ class ToolGlyphs {
       printer_.reset(new GlyphPrinter());
       return true;
     }
-    std::string bytes;
+    std::string bytes, error;
     GlyphTable table;
-    if (!ReadFileBytes(options_.glyphs_file.c_str(), bytes)) {
-      std::fprintf(stderr, "%s: could not read the file\n", options_.glyphs_file.c_str());
+    // As the console program reads it: a file of a table's size, never a pipe or a device.
+    if (!PosixFileSystem::ReadWholeAt(options_.glyphs_file, kMaxGlyphTableBytes, bytes, error)) {
+      std::fprintf(stderr, "%s: could not read the file: %s\n", options_.glyphs_file.c_str(), error.c_str());
       return false;
     }
     const Status parsed = GlyphTable::Parse(bytes, options_.glyphs_file, table);
@@ -46,6 +48,8 @@ class ToolGlyphs {
     if (printer_ && input.compare(0, 3, "\xEF\xBB\xBF") == 0) input.remove_prefix(3);
   }
 
+  // The table file that --glyphs= names, "" without one.
+  std::string table_file() const { return options_.own_table ? options_.glyphs_file : std::string(); }
   // Null without --utf8.
   const GlyphPrinter* printer() const { return printer_.get(); }
   // --utf8 through the games' European tables, not a table of the user's.

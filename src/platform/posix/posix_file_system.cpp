@@ -156,6 +156,11 @@ bool PosixFileSystem::IsDirectory(const std::string& path) {
   return ::stat(Resolve(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PosixFileSystem::IsOtherThanFile(const std::string& path) {
+  struct stat info;
+  return ::stat(Resolve(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 bool PosixFileSystem::IsReadOnly(const std::string& path) {
   // The owner-write bit is the read-only attribute of a Windows file, which also holds for
   // root; beyond it the system decides.
@@ -224,15 +229,23 @@ bool ReadOpened(const Descriptor& file, size_t size, std::string& data, std::str
 }  // namespace
 
 bool PosixFileSystem::ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) {
+  return ReadWholeAt(Resolve(path), limit, data, error);
+}
+
+bool PosixFileSystem::ReadWholeAt(const std::string& path, int64_t limit, std::string& data, std::string& error) {
   // Without waiting for a writer when the path is a pipe: Readable refuses it.
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   size_t size = 0;
   return Readable(file, limit, size, error) && ReadOpened(file, size, data, error);
 }
 
 bool PosixFileSystem::ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
+  return ReadSharedAt(Resolve(path), limit, bytes, error);
+}
+
+bool PosixFileSystem::ReadSharedAt(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) {
   // Without waiting for a writer when the path is a pipe: Readable refuses it.
-  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   size_t size = 0;
   if (!Readable(file, limit, size, error)) return false;
   if (size >= kSmallestMapped) {
@@ -393,15 +406,6 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
   }
   // A save's file is large: it is written while the next of its bytes are made.
   return OpenWriterThread(fd);
-}
-
-std::unique_ptr<OutputFile> PosixFileSystem::OpenForAppend(const std::string& path, std::string& error) {
-  int fd = ::open(Resolve(path).c_str(), O_APPEND | O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrorText();
-    return nullptr;
-  }
-  return std::unique_ptr<OutputFile>(new PosixOutputFile(fd));
 }
 
 PosixFileSystem::~PosixFileSystem() {

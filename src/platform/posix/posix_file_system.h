@@ -24,13 +24,17 @@ class PosixFileSystem : public FileSystem {
   ~PosixFileSystem() override;
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
+  bool IsOtherThanFile(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   bool ReadWholeUpTo(const std::string& path, int64_t limit, std::string& data, std::string& error) override;
   bool ReadSharedUpTo(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error) override;
+  // The same for a path taken as it is given (the tools' names): a regular file only, no
+  // larger than `limit`, refused before anything is allocated; a pipe is never waited for.
+  static bool ReadWholeAt(const std::string& path, int64_t limit, std::string& data, std::string& error);
+  static bool ReadSharedAt(const std::string& path, int64_t limit, SharedBytes& bytes, std::string& error);
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
   std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                  std::string& error) override;
-  std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
   Replaced PutInPlace(const std::string& from, const std::string& to, std::string& error) override;
   Replaced MoveInto(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;

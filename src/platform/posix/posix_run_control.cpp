@@ -19,6 +19,14 @@ volatile sig_atomic_t g_stop_signal = 0;
 char g_step[256];
 volatile sig_atomic_t g_step_used = 0;
 
+// The first thread that ends the program says why, once: the others (several helpers may run
+// out of memory, or read a file cut short, at the same moment) leave the end to it.
+std::atomic_flag g_ending = ATOMIC_FLAG_INIT;
+bool EndingAlready() { return g_ending.test_and_set(); }
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) ::pause();
+}
+
 void Say(const char* text) {
   ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
   (void)ignored;
@@ -32,12 +40,14 @@ void Say(const char* text) {
 void OnStopSignal(int signal_number) {
   // Nothing is being written and no lock is held: ending now loses nothing.
   if (!AnyPending()) {
+    if (EndingAlready()) return;
     Say("lingofix: stopped by ");
     Say(SignalName(signal_number));
     Say("; no file was being written.\n");
     ::_exit(128 + signal_number);
   }
   if (g_stop_signal != 0) {
+    if (EndingAlready()) return;
     // Asked twice: every rename is whole, so removing what is half written leaves each file
     // as it was or as patched.
     Say("lingofix: stopped at once by ");
@@ -54,12 +64,14 @@ void OnStopSignal(int signal_number) {
 // Large files are read mapped; when another program cuts one short while a run reads it,
 // the system raises SIGBUS. The file being written has not replaced anything yet.
 void OnMappedFileCut(int) {
+  if (EndingAlready()) WaitForTheEnd();
   Say("lingofix: a file that this run was reading was cut short by another program; the run stopped, and the "
       "file it was writing did not replace anything. Run again once the other program is done.\n");
   EndNow(1);
 }
 
 void OnNoMemory() {
+  if (EndingAlready()) WaitForTheEnd();
   Say("lingofix: ");
   Say(kNoMemoryBefore);
   Say(g_step_used ? g_step : "start");

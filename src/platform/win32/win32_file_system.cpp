@@ -173,23 +173,6 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryFor(const std::strin
   return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
 }
 
-std::unique_ptr<OutputFile> Win32FileSystem::OpenForAppend(const std::string& path, std::string& error) {
-  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    Fail(error);
-    return nullptr;
-  }
-  LARGE_INTEGER zero;
-  zero.QuadPart = 0;
-  if (!SetFilePointerEx(handle, zero, nullptr, FILE_END)) {
-    Fail(error);
-    CloseHandle(handle);
-    return nullptr;
-  }
-  return std::unique_ptr<OutputFile>(new Win32OutputFile(handle));
-}
-
 // The move returns once it is on the disk (MOVEFILE_WRITE_THROUGH): it is flushed or not made.
 Replaced Win32FileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {
   if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -13,7 +13,6 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, std::string& error) override;
   std::unique_ptr<OutputFile> CreateTemporaryFor(const std::string& target, std::string& temporary,
                                                  std::string& error) override;
-  std::unique_ptr<OutputFile> OpenForAppend(const std::string& path, std::string& error) override;
   Replaced PutInPlace(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,

@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
   }
   const std::string name = lfx::StreamName(argv[1], "standard input");
   lfx::SharedBytes bytes;
-  if (!lfx::ReadSharedFile(argv[1], bytes)) {
-    std::fprintf(stderr, "%s: could not read the file\n", name.c_str());
+  std::string error;
+  if (!lfx::ReadSharedFile(argv[1], lfx::kMaxFileBytes, bytes, error)) {
+    std::fprintf(stderr, "%s: could not read the file: %s\n", name.c_str(), error.c_str());
     return 1;
   }
   lfx::TableStore store;

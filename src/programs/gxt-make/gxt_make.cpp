@@ -1,31 +1,25 @@
 // gxt-make --vc|--g3 INPUT OUTPUT: writes a GXT file from lines as gxt-dump prints them,
 // TABLE<TAB>KEY<TAB>TEXT with \uXXXX for units outside printable ASCII.
-#include <sys/stat.h>
+#include <signal.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "base/simd.h"
-#include "gxt/dump_text.h"
-#include "gxt/game_limits.h"
 #include "gxt/gxt_format.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_side_work.h"
 #include "platform/posix/glyph_options.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_pending_files.h"
+#include "platform/posix/posix_side_work.h"
 #include "platform/posix/read_file.h"
 #include "platform/posix/read_shared.h"
 #include "platform/posix/tool_questions.h"
-#include "text/utf8.h"
-#if LFX_SSE2
-#include <emmintrin.h>
-#endif
+#include "system/safe_output.h"
+#include "text/dump_reader.h"
 
 namespace {
 
@@ -41,410 +35,32 @@ const char kUsage[] =
     "more than 7 characters or none, a key of more than 7, and what the games cannot read\n"
     "(no MAIN table first, a table behind one whose name begins its own, more than 90\n"
     "tables, a gta 3 file of 262,144 bytes or more). Units the font does not draw are\n"
-    "warnings. INPUT - reads standard input, OUTPUT - writes standard output. Exit 0, 1\n"
+    "warnings. INPUT - reads standard input, OUTPUT - writes standard output. OUTPUT is\n"
+    "replaced whole, and never when it is INPUT, the table or no regular file. Exit 0, 1\n"
     "with the line and the problem on standard error.\n"
     "  --utf8          reads texts in UTF-8 through the game's glyph table\n"
     "  --glyphs=FILE   the same through the table in FILE (CODE<TAB>CHARACTER[<TAB>NAME] lines)\n";
 
-// The output file, written as the bytes come: it is opened at the first of them, so a file
-// that cannot be made leaves none behind.
-class OutputSink : public lfx::ByteSink {
+// Standard output, for OUTPUT -: the bytes in order.
+class StandardOutput : public lfx::ByteSink {
  public:
-  explicit OutputSink(const char* path) : path_(path) {}
-  ~OutputSink() override {
-    if (file_ && file_ != stdout) std::fclose(file_);
-  }
-  OutputSink(const OutputSink&) = delete;
-  OutputSink& operator=(const OutputSink&) = delete;
   void Put(const char* data, size_t size) override {
-    if (Open() && std::fwrite(data, 1, size, file_) != size) written_ = false;
+    if (std::fwrite(data, 1, size, stdout) != size) written_ = false;
   }
-  // A file of its own (not a stream): the threads that make a large one's parts write each
-  // their own.
-  void Expect(int64_t size) override {
-    struct stat info;
-    by_place_ = size > 0 && Open() && file_ != stdout && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
-  }
-  bool TakesBytesAt() const override { return by_place_; }
-  void PutAt(int64_t offset, const char* data, size_t size) override {
-    if (lfx::WriteAllOf(::fileno(file_), data, size, offset) != 0) written_ = false;
-  }
-  // Closes the file; false when any of it could not be written.
-  bool Finish() {
-    if (!Open()) return false;
-    FILE* const file = file_;
-    file_ = nullptr;
-    return (file == stdout ? std::fflush(file) == 0 : std::fclose(file) == 0) && written_;
-  }
+  bool Finish() { return std::fflush(stdout) == 0 && written_; }
 
  private:
-  bool Open() {
-    if (!file_ && !tried_) {
-      tried_ = true;
-      file_ = lfx::IsStandardStream(path_) ? stdout : std::fopen(path_, "wb");
-    }
-    return file_ != nullptr;
-  }
-
-  const char* path_;
-  FILE* file_ = nullptr;
-  bool tried_ = false;
-  bool by_place_ = false;
-  std::atomic<bool> written_{true};  // parts by place come from several threads
+  bool written_ = true;
 };
 
-// Texts that had escapes or UTF-8 to decode, end to end in a few large buffers; each ends in
-// a zero unit like the texts of a file. One stretch of the input has its own, which the store
-// retains once the stretch's rows are its.
-class DecodedTexts {
- public:
-  lfx::TextSpan Keep(const lfx::Text& text) {
-    const size_t size = 2 * text.size() + 2;
-    if (!chunk_ || chunk_->bytes.size() - used_ < size) {
-      chunk_ = std::make_shared<Chunk>(std::max(size, kChunk));
-      chunks_.push_back(chunk_);
-      used_ = 0;
-    }
-    char* at = &chunk_->bytes[used_];
-    for (size_t i = 0; i < text.size(); ++i) {
-      at[2 * i] = static_cast<char>(text[i] & 0xFF);
-      at[2 * i + 1] = static_cast<char>(text[i] >> 8);
-    }
-    used_ += size;  // the terminator is among the zeros the chunk began with
-    return lfx::TextSpan::Wide(at, static_cast<uint32_t>(text.size()));
-  }
-  void GiveTo(lfx::TableStore& store) const {
-    for (const lfx::SharedBytes& chunk : chunks_) store.Retain(chunk);
-  }
-
- private:
-  struct Chunk : lfx::ByteView {
-    explicit Chunk(size_t size) : ByteView(std::string_view()), bytes(size, '\0') {
-      static_cast<std::string_view&>(*this) = bytes;
-    }
-    std::string bytes;
-  };
-  static constexpr size_t kChunk = size_t{1} << 20;
-  std::shared_ptr<Chunk> chunk_;
-  std::vector<lfx::SharedBytes> chunks_;
-  size_t used_ = 0;
-};
-
-// What each byte of a text field asks of the reading: to be decoded (an escape; with --utf8,
-// a byte of UTF-8 or an ASCII sign that the font draws as another), or a warning (a unit the
-// font draws nothing for). A field of neither reads as its own bytes, a unit each.
-class FieldBytes {
- public:
-  static constexpr uint8_t kDecode = 1, kUndrawn = 2;
-  FieldBytes(bool utf8, const lfx::GlyphTable& font) : font_(font) {
-    for (int b = 0; b < 256; ++b) {
-      const char16_t unit = static_cast<char16_t>(b);
-      char32_t other;
-      drawn_[b] = font.Draws(unit);
-      classes_[b] = b == '\\' || (utf8 && (b >= 0x80 || font.CharacterOf(unit, other))) ? kDecode
-                    : drawn_[b]                                                             ? 0
-                                                                                            : kUndrawn;
-    }
-    plain_ascii_ = true;
-    for (int b = 0x20; b < 0x7F; ++b) plain_ascii_ = plain_ascii_ && (b == '\\' || classes_[b] == 0);
-  }
-  uint8_t Of(std::string_view field) const {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(field.data());
-    size_t i = 0;
-    // Most fields are printable ASCII: many bytes at a time while they are.
-    if (plain_ascii_) {
-#if LFX_SSE2
-      const __m128i below = _mm_set1_epi8(0x20 - 1), above = _mm_set1_epi8(0x7F), slash = _mm_set1_epi8('\\');
-      for (; i + 16 <= field.size(); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(chunk, below), _mm_cmplt_epi8(chunk, above));
-        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(chunk, slash), printable)) != 0xFFFF) break;
-      }
-#endif
-      for (uint64_t word; i + 8 <= field.size() && (std::memcpy(&word, bytes + i, 8), lfx::PlainDumpBytes(word));) i += 8;
-    }
-    uint8_t seen = 0;
-    for (; i < field.size(); ++i) seen |= classes_[bytes[i]];
-    return seen;
-  }
-  bool Draws(char16_t unit) const { return unit < 256 ? drawn_[unit] : font_.Draws(unit); }
-  const lfx::GlyphTable& font() const { return font_; }
-
- private:
-  const lfx::GlyphTable& font_;
-  uint8_t classes_[256];
-  bool drawn_[256];
-  bool plain_ascii_ = false;  // printable ASCII but the backslash asks for nothing
-};
-
-// A unit the font draws nothing for: the games show a blank, so gxt-make says where.
-struct Undrawn {
-  int line = 0;  // within the stretch, from 1
-  int column = 0;
-  char16_t unit = 0;
-  bool looks_like_utf8 = false;  // read without --utf8, the bytes there are a UTF-8 letter
-};
-
-// One stretch of the input, from a line's start to a line's end, read beside the others:
-// each line split into its fields and its text decoded, until the stretch's first line with
-// a problem. The rows then go into the store in the input's order, where the line numbers,
-// the tables and the keys given twice are settled as a reading in one piece settles them.
-class DumpStretch : public lfx::SideTask {
- public:
-  struct Row {
-    lfx::TData entry;
-    int line = 0;  // within the stretch, from 1
-    // The key does not come after the one of the row before, in the same table.
-    bool descends = false;
-  };
-  // Rows of one table in a row, and the stretch of the input that holds their lines.
-  struct TableRun {
-    std::string_view table;
-    size_t first_row = 0;
-    size_t begin = 0, end = 0;  // of the input, the end behind the last line's line end
-  };
-
-  void Run() override {
-    lfx::PagesBehind reading(*input, begin, end);
-    const std::string_view all = **input;
-    lfx::Text text;
-    // Room for lines of 32 bytes: what shorter lines need beyond it comes as they come, and
-    // what longer ones leave unused is never touched.
-    rows.reserve((end - begin) / 32);
-    size_t start = begin;
-    while (start < end) {
-      reading.Passed(all.data() + start);
-      const char* newline = static_cast<const char*>(std::memchr(all.data() + start, '\n', end - start));
-      const size_t line_end = newline ? static_cast<size_t>(newline - all.data()) : end;
-      std::string_view line = all.substr(start, line_end - start);
-      const size_t line_start = start;
-      start = line_end + 1;
-      ++lines;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.empty()) continue;
-      const size_t tab1 = line.find('\t');
-      const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-      if (tab2 == std::string::npos) {
-        problem = "expected TABLE<TAB>KEY<TAB>TEXT";
-        return;
-      }
-      const std::string_view table = line.substr(0, tab1);
-      const std::string_view key = line.substr(tab1 + 1, tab2 - tab1 - 1);
-      // A name of eight bytes fills its field in the file and has no end the games can find.
-      if (table.empty() || table.size() > lfx::kLongestName || key.size() > lfx::kLongestName) {
-        problem = key.size() > lfx::kLongestName ? "a key has at most 7 characters" : "a table name has 1 to 7 characters";
-        return;
-      }
-      // A zero byte would end the name there.
-      if (std::memchr(line.data(), '\0', tab2)) {
-        problem = "a table name or key holds a zero byte, which ends it in the file";
-        return;
-      }
-      const std::string_view field = line.substr(tab2 + 1);
-      const int first_column = static_cast<int>(tab2) + 2;
-      lfx::TextSpan value;
-      const uint8_t seen = bytes->Of(field);
-      if ((seen & FieldBytes::kDecode) == 0) {
-        value = lfx::TextSpan::Narrow(field.data(), static_cast<uint32_t>(field.size()));
-        if (seen & FieldBytes::kUndrawn) NoteUndrawn(field, value, first_column);
-      } else {
-        const lfx::Utf8Result read = lfx::ReadDumpedText(field, glyphs, first_column, text);
-        if (!read.ok) {
-          problem = "column " + std::to_string(read.column) + ": " + read.message;
-          return;
-        }
-        value = decoded.Keep(text);
-        NoteUndrawn(field, value, first_column);
-      }
-      bool descends = false;
-      if (runs.empty() || table != runs.back().table) {
-        runs.push_back(TableRun{table, rows.size(), line_start, 0});
-      } else {
-        descends = !(rows.back().entry.Key() < key);
-      }
-      runs.back().end = std::min(start, all.size());
-      rows.push_back(Row{lfx::TData{key, value}, lines, descends});
-    }
-  }
-
-  // The first unit of the line's text that the font does not draw, if any.
-  void NoteUndrawn(std::string_view field, const lfx::TextSpan& value, int first_column) {
-    for (uint32_t i = 0; i < value.size(); ++i) {
-      if (bytes->Draws(value[i])) continue;
-      if (++undrawn_lines > kUndrawnKept) return;
-      Undrawn note;
-      note.line = lines;
-      note.column = lfx::DumpedColumnOf(field, glyphs, first_column, i);
-      note.unit = value[i];
-      const size_t at = static_cast<size_t>(note.column - first_column);
-      size_t next = at;
-      char32_t character;
-      // Without --utf8 a column is a byte.
-      note.looks_like_utf8 = !glyphs && static_cast<unsigned char>(field[at]) >= 0xC2 &&
-                             lfx::NextUtf8(field, next, character) && next > at + 1;
-      undrawn.push_back(note);
-      return;
-    }
-  }
-  static constexpr int kUndrawnKept = 10;
-
-  const lfx::SharedBytes* input = nullptr;
-  size_t begin = 0, end = 0;
-  const FieldBytes* bytes = nullptr;
-  const lfx::GlyphTable* glyphs = nullptr;  // with --utf8
-  // What the stretch found: its lines (all of them, or up to the one with the problem), its
-  // rows and their tables, and the problem.
-  int lines = 0;
-  std::vector<Row> rows;
-  std::vector<TableRun> runs;
-  DecodedTexts decoded;
-  std::string problem;
-  std::vector<Undrawn> undrawn;  // the first kUndrawnKept
-  int undrawn_lines = 0;
-};
-
-// The stretches of `lines` (part of `input`) for the helpers of `side`, each from a line's start.
-std::vector<DumpStretch> PlanStretches(const lfx::SharedBytes& input, std::string_view lines, lfx::SideWork* side) {
-  // Each stretch is a megabyte or more: starting a thread costs less than reading that.
-  constexpr size_t kStretch = size_t{1} << 20;
-  const size_t parts = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(lfx::HelpersOf(side)) + 1,
-                                                            lines.size() / kStretch));
-  const size_t at = static_cast<size_t>(lines.data() - input->data());
-  std::vector<DumpStretch> stretches(parts);
-  size_t begin = at;
-  for (size_t p = 0; p < parts; ++p) {
-    size_t end = at + lines.size();
-    if (p + 1 < parts) {
-      // From its share's end, or from the stretch's start where a long line took it further.
-      const size_t from = std::max(begin, at + lines.size() * (p + 1) / parts);
-      const char* newline = static_cast<const char*>(std::memchr(input->data() + from, '\n', end - from));
-      if (newline) end = static_cast<size_t>(newline - input->data()) + 1;
-    }
-    stretches[p].input = &input;
-    stretches[p].begin = begin;
-    stretches[p].end = std::max(begin, end);
-    begin = stretches[p].end;
-  }
-  return stretches;
-}
-
-struct Repeat {
-  int line = 0;
-  int first = 0;  // the line of the key's first row
-  int t = 0;
-  std::string key;
-};
-
-// The games find one of two rows of a key, and which one depends on the sort: a key given
-// twice in one table is refused. Found once the lines are read, or at the first line that
-// fails otherwise, from the line each row came from: a dump keeps each table's keys in
-// ascending order, which leaves nothing to sort.
-class KeyLines {
- public:
-  // Table t's last row, from `line`.
-  void Add(const lfx::TableStore& store, int t, int line) {
-    const lfx::TTable& entries = store.Table(t);
-    Add(t, line, entries.Count > 1 && !(entries.Entries[entries.Count - 1].Key() < entries.Entries[entries.Count].Key()));
-  }
-  // Room for `count` more rows of table t.
-  void Reserve(int t, size_t count) {
-    std::vector<int>& lines = TableAt(t).lines;
-    lines.reserve(lines.size() + count);
-  }
-  // The same where it is known whether its key comes after the one of the row before.
-  void Add(int t, int line, bool descends) {
-    Table& table = TableAt(t);
-    if (descends) table.ascending = false;
-    table.lines.push_back(line);
-  }
-  // The first line before `before` that gives a key its table already has. False when
-  // there is none.
-  bool FirstRepeat(const lfx::TableStore& store, int before, Repeat& repeat) const {
-    repeat.line = before;
-    for (int i = 0; i < static_cast<int>(tables_.size()); ++i) {
-      if (tables_[i].ascending) continue;
-      const lfx::TTable& table = store.Table(i);
-      std::vector<int> rows(static_cast<size_t>(table.Count));
-      for (int j = 0; j < table.Count; ++j) rows[j] = j + 1;
-      std::sort(rows.begin(), rows.end(), [&table](int a, int b) {
-        const std::string_view x = table.Entries[a].Key(), y = table.Entries[b].Key();
-        return x < y || (x == y && a < b);
-      });
-      for (size_t k = 1; k < rows.size(); ++k) {
-        if (table.Entries[rows[k]].Key() != table.Entries[rows[k - 1]].Key()) continue;
-        // The second row of a run of equal keys comes right behind its first.
-        const size_t run = k - 1;
-        const int line = tables_[i].lines[rows[k] - 1];
-        if (line < repeat.line) {
-          repeat.line = line;
-          repeat.first = tables_[i].lines[rows[run] - 1];
-          repeat.t = i;
-          repeat.key = std::string(table.Entries[rows[k]].Key());
-        }
-        while (k + 1 < rows.size() && table.Entries[rows[k + 1]].Key() == table.Entries[rows[run]].Key()) ++k;
-      }
-    }
-    return repeat.line < before;
-  }
-  // The line that brings a limit of the game: the first of the table to blame, or for a file
-  // too large the row that takes it beyond the limit (texts in the lines' order, all laid out
-  // anew). Line 1 where no table is to blame (an empty input).
-  int LineOfLimit(const lfx::TableStore& store, const lfx::GameLimit& limit) const {
-    if (limit.table < 0 || static_cast<size_t>(limit.table) >= tables_.size()) return 1;
-    const std::vector<int>& lines = tables_[limit.table].lines;
-    if (!limit.size) return lines.empty() ? 1 : lines.front();
-    const lfx::TTable& table = store.Table(limit.table);
-    int64_t size = 16;
-    for (int j = 1; j <= table.Count; ++j) {
-      size += 12 + 2 * (static_cast<int64_t>(table.Entries[j].Value().size()) + 1);
-      if (size > lfx::kG3MaxFileSize) return lines[static_cast<size_t>(j - 1)];
-    }
-    return lines.empty() ? 1 : lines.back();
-  }
-  // The line of table t's row with `key`, or 0.
-  int LineOf(const lfx::TableStore& store, int t, std::string_view key) const {
-    const lfx::TTable& table = store.Table(t);
-    for (int j = 1; j <= table.Count; ++j) {
-      if (table.Entries[j].Key() == key) return tables_[t].lines[j - 1];
-    }
-    return 0;
-  }
-
- private:
-  struct Table {
-    bool ascending = true;
-    std::vector<int> lines;  // of the rows, in row order
-  };
-  Table& TableAt(int t) {
-    if (static_cast<int>(tables_.size()) <= t) tables_.resize(static_cast<size_t>(t) + 1);
-    return tables_[t];
-  }
-
-  std::vector<Table> tables_;
-};
-
-// The first lines whose texts hold units the font does not draw, in the input's order, then
-// how many more there are: a file of another font read without its table would warn at
-// every line.
-void WarnOfUndrawn(const char* input_label, const std::vector<DumpStretch>& stretches,
-                   const std::vector<int>& first_lines, const lfx::GlyphTable& font, bool utf8) {
-  int warned = 0, undrawn_lines = 0;
-  for (size_t p = 0; p < stretches.size(); ++p) {
-    undrawn_lines += stretches[p].undrawn_lines;
-    for (const Undrawn& note : stretches[p].undrawn) {
-      if (warned == DumpStretch::kUndrawnKept) break;
-      ++warned;
-      std::fprintf(stderr, "%s:%d:%d: warning: %s is not drawn by %s (%s)\n", input_label, first_lines[p] + note.line,
-                   note.column, lfx::CodeName(note.unit).c_str(), font.name().c_str(),
-                   note.looks_like_utf8 ? "the text looks like UTF-8, which --utf8 reads"
-                   : utf8               ? "the game shows nothing there"
-                                        : "texts hold the games' glyph codes, not Latin-1");
-    }
-  }
-  if (undrawn_lines > warned) {
-    std::fprintf(stderr, "%s: warning: %d more lines hold units that %s does not draw\n", input_label,
-                 undrawn_lines - warned, font.name().c_str());
-  }
+// Ctrl-C, kill or the terminal closing: the output is written beside its name until it is
+// whole, so ending at once leaves the name as it was once the temporary file is gone.
+void OnStop(int signal_number) {
+  lfx::RemovePendingNow();
+  static const char kText[] = "gxt-make: stopped; the output was not written.\n";
+  ssize_t ignored = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+  (void)ignored;
+  ::_exit(128 + signal_number);
 }
 
 }  // namespace
@@ -457,140 +73,65 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gxt-make [--utf8] [--glyphs=FILE] --vc|--g3 INPUT OUTPUT\nTry 'gxt-make --help'.\n");
     return 2;
   }
+  for (int stop : {SIGINT, SIGTERM, SIGHUP}) ::signal(stop, OnStop);
+  // A file size limit fails the write, which is reported, instead of ending the program.
+  ::signal(SIGXFSZ, SIG_IGN);
   const bool vc = std::strcmp(argv[1], "--vc") == 0;
   const std::string input_name = lfx::StreamName(argv[2], "standard input");
   const char* const input_label = input_name.c_str();
-  // The texts stay in the input's bytes while the output is written, so an output that
-  // overwrites its own input gets a copy of them.
+  // Written as a save is, never over the dump or the glyph table it is made of, and never
+  // onto a device or a pipe: OUTPUT - is standard output.
+  const bool to_standard_output = lfx::IsStandardStream(argv[3]);
+  lfx::PosixFileSystem fs;
+  std::vector<std::string> inputs;
+  if (!lfx::IsStandardStream(argv[2])) inputs.push_back(argv[2]);
+  if (!glyphs.table_file().empty()) inputs.push_back(glyphs.table_file());
+  std::string error;
+  if (!to_standard_output) error = lfx::OutputRefusal(fs, argv[3], inputs);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: not written: %s\n", argv[3], error.c_str());
+    return 1;
+  }
   lfx::SharedBytes input;
-  if (!lfx::ReadSharedFile(argv[2], input, !lfx::SameFile(argv[2], argv[3]))) {
-    std::fprintf(stderr, "%s: could not read the file\n", input_label);
+  if (!lfx::ReadSharedFile(argv[2], std::numeric_limits<int64_t>::max(), input, error)) {
+    std::fprintf(stderr, "%s: could not read the file: %s\n", input_label, error.c_str());
     return 1;
   }
   std::string_view lines = *input;
   glyphs.DropByteOrderMark(lines);
   lfx::TableStore store;
-  store.Retain(input);
-  KeyLines key_lines;
-  const auto report_repeat = [&](const Repeat& repeat) {
-    std::fprintf(stderr, "%s:%d: key %s of table %s is given twice, first on line %d\n", input_label, repeat.line,
-                 repeat.key.c_str(), store.Table(repeat.t).Name.c_str(), repeat.first);
-    return 1;
-  };
-  // The first line that fails ends the reading, unless a key given twice came before it.
-  const auto refuse = [&](int line_number, const std::string& problem) {
-    Repeat repeat;
-    if (key_lines.FirstRepeat(store, line_number, repeat)) return report_repeat(repeat);
-    std::fprintf(stderr, "%s:%d: %s\n", input_label, line_number, problem.c_str());
-    return 1;
-  };
   // The lines are split and their texts decoded on several threads, then taken in order.
   // The input's pages are given back as the reading passes them and once a table is written:
   // the texts read back the same from the page cache when the writer wants them, and the
   // input is never held whole.
   lfx::PosixSideWork side;
-  std::vector<DumpStretch> stretches = PlanStretches(input, lines, &side);
-  const lfx::GlyphTable european = lfx::GlyphTable::European(vc);
-  const FieldBytes field_bytes(glyphs.printer() != nullptr, glyphs.For(vc) ? *glyphs.For(vc) : european);
-  for (DumpStretch& stretch : stretches) {
-    stretch.bytes = &field_bytes;
-    stretch.glyphs = glyphs.For(vc);
-  }
-  lfx::RunTogether(&side, stretches);
-  // Where each table's lines lie in the input.
-  std::vector<std::pair<size_t, size_t>> spans;
-  std::string_view last_table;
-  int t = -1;
-  int lines_before = 0;  // of the stretches taken so far
-  std::vector<int> first_lines;  // of each stretch, less one
-  for (DumpStretch& stretch : stretches) {
-    first_lines.push_back(lines_before);
-    stretch.decoded.GiveTo(store);
-    for (size_t r = 0; r < stretch.runs.size(); ++r) {
-      const DumpStretch::TableRun& run = stretch.runs[r];
-      if (t < 0 || run.table != last_table) {
-        t = store.FindTable(run.table);
-        if (t < 0) t = store.AddTable(run.table);
-        last_table = run.table;
-      }
-      if (t >= 0) {
-        if (spans.size() <= static_cast<size_t>(t)) spans.resize(static_cast<size_t>(t) + 1, {run.begin, 0});
-        spans[static_cast<size_t>(t)].first = std::min(spans[static_cast<size_t>(t)].first, run.begin);
-        spans[static_cast<size_t>(t)].second = run.end;
-      }
-      const size_t run_end = r + 1 < stretch.runs.size() ? stretch.runs[r + 1].first_row : stretch.rows.size();
-      if (t >= 0) {
-        // The run's rows in one step: a table that grows row by row moves all of its rows
-        // again and again. Where the table has no room left, it gets at least twice what it
-        // had, so a table whose rows come in many short runs moves them only now and then.
-        const size_t count = std::min(run_end - run.first_row, static_cast<size_t>(lfx::kMaxEntries));
-        const std::vector<lfx::TData>& entries = store.Table(t).Entries;
-        if (entries.size() + count > entries.capacity()) {
-          const size_t room = std::max(count, 2 * entries.capacity() - entries.size());
-          store.Reserve(t, room);
-          key_lines.Reserve(t, room);
-        }
-        store.PrepareToAppend(t, count);
-      }
-      for (size_t k = run.first_row; k < run_end; ++k) {
-        const DumpStretch::Row& row = stretch.rows[k];
-        const int line_number = lines_before + row.line;
-        const std::string_view key = row.entry.Key();
-        // The key lies in the input, which the store keeps.
-        if (t < 0 || !store.AppendRetainedEntry(t, key, row.entry.Value())) {
-          // A row for a full table that repeats one of its keys is refused for the repeat.
-          const int first = t < 0 ? 0 : key_lines.LineOf(store, t, key);
-          Repeat repeat;
-          if (first > 0 && !key_lines.FirstRepeat(store, line_number, repeat)) {
-            repeat = Repeat{line_number, first, t, std::string(key)};
-          }
-          if (first > 0) return report_repeat(repeat);
-          return refuse(line_number, "more tables or entries than a GXT file holds");
-        }
-        // The first row of a run follows the table's rows of an earlier run, if any.
-        if (k == run.first_row) {
-          key_lines.Add(store, t, line_number);
-        } else {
-          key_lines.Add(t, line_number, row.descends);
-        }
-      }
+  lfx::DumpProblem problem;
+  std::string warnings;
+  if (!lfx::ReadDump(input, lines, vc, glyphs.For(vc), &side, input_name, store, problem, warnings)) {
+    if (problem.line == 0) {
+      std::fprintf(stderr, "%s: %s\n", input_label, problem.text.c_str());
+    } else {
+      std::fprintf(stderr, "%s:%d: %s\n", input_label, problem.line, problem.text.c_str());
     }
-    lines_before += stretch.lines;
-    if (!stretch.problem.empty()) return refuse(lines_before, stretch.problem);
-    std::vector<DumpStretch::Row>().swap(stretch.rows);
+    return 1;
   }
-  Repeat repeat;
-  if (key_lines.FirstRepeat(store, lines_before + 1, repeat)) return report_repeat(repeat);
-  // The file as the games' makers laid it out: each table's texts in the order of its lines,
-  // and in vice city's layout every block on a multiple of 4, zeros between.
-  lfx::FileLayout layout;
-  layout.aligned = layout.padded_end = vc;
-  layout.texts_in_entry_order = true;
-  store.SetLayout(layout);
-  // What a patch run would refuse to save, at the line that brings it: the tables stand in
-  // the lines' order.
-  std::vector<int> order(static_cast<size_t>(store.TableCount()));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  const lfx::GameLimit limit = lfx::FirstGameLimit(store, vc, lfx::LoadedShape(), order);
-  if (!limit.reason.empty()) return refuse(key_lines.LineOfLimit(store, limit), "the file " + limit.reason);
-  WarnOfUndrawn(input_label, stretches, first_lines, field_bytes.font(), glyphs.printer() != nullptr);
-  // A table's block, as far as the writer knows, is the stretch of the input that holds its
-  // lines: none of its rows is a row of a file read, and the writer gives the stretch back
-  // once the table is written.
-  for (size_t i = 0; i < spans.size(); ++i) {
-    lfx::FileBlock block;
-    block.bytes = std::string_view(input->data() + spans[i].first, std::min(spans[i].second, input->size()) - spans[i].first);
-    store.SetFileBlock(static_cast<int>(i), block);
+  std::fputs(warnings.c_str(), stderr);
+  const std::string output_name = lfx::StreamName(argv[3], "standard output");
+  StandardOutput standard_output;
+  lfx::SafeOutput file_output(fs, nullptr);
+  if (!to_standard_output && !file_output.Open(argv[3], inputs, error)) {
+    std::fprintf(stderr, "%s: could not write the file: %s\n", output_name.c_str(), error.c_str());
+    return 1;
   }
-  std::string error;
-  OutputSink output(argv[3]);
+  lfx::ByteSink& output = to_standard_output ? static_cast<lfx::ByteSink&>(standard_output) : file_output.file();
   // A large file's blocks are made on several threads.
   if (!lfx::WriteGxt(store, vc, output, error, &side)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (!output.Finish()) {
-    std::fprintf(stderr, "%s: could not write the file\n", lfx::StreamName(argv[3], "standard output").c_str());
+  if (to_standard_output ? !standard_output.Finish() : !file_output.Finish(error)) {
+    std::fprintf(stderr, "%s: could not write the file%s%s\n", output_name.c_str(), error.empty() ? "" : ": ",
+                 error.c_str());
     return 1;
   }
   return 0;

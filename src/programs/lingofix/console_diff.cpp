@@ -6,9 +6,10 @@
 
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "author/list_diff.h"
 #include "platform/posix/console_ui.h"
-#include "app/command_line.h"
+#include "system/safe_output.h"
 
 namespace lfx {
 
@@ -19,9 +20,10 @@ const char kDiffUsage[] =
     "Writes the SKR list that makes ORIGINAL into EDITED, whoever wrote it: a line for\n"
     "each entry whose text EDITED changes or adds, in the games' codes, for the GXT file\n"
     "NAME (ORIGINAL's name in lower case: the file the list patches), to OUTPUT.skr or\n"
-    "standard output. Entries that EDITED removes are warnings and left out; a text\n"
-    "that a line cannot carry (a line end, a zero unit, a unit beyond 0xFF) is an error,\n"
-    "and nothing is written.\n"
+    "standard output (without OUTPUT, or -). OUTPUT is replaced whole, and never when it\n"
+    "is ORIGINAL, EDITED or no regular file. Entries that EDITED removes are warnings and\n"
+    "left out; a text that a line cannot carry (a line end, a zero unit, a unit beyond\n"
+    "0xFF) is an error, and nothing is written.\n"
     "With -PATH= the game's GXT files are compared with the originals the backup keeps\n"
     "in text/gta Lingofix Backup/Original/, and the list goes to standard output.\n"
     "--utf8 (or --glyphs=FILE) writes the texts in UTF-8 through the glyph tables, for\n"
@@ -82,26 +84,30 @@ int Said(const char* text, int status) {
   return status;
 }
 
-int Finish(Context& context, const ListDiff& diff, const std::string& output) {
+// `inputs` are the files compared, which the list never replaces.
+int Finish(Context& context, const ListDiff& diff, const std::string& output, const std::vector<std::string>& inputs) {
   for (const std::string& warning : diff.warnings) Say("warning: ", warning);
   for (const std::string& error : diff.errors) Say("error: ", error);
   if (!diff.errors.empty()) return Said("no list was written.", 1);
   if (diff.LineCount() == 0) Said("no entry differs: the list holds no entries.", 0);
   std::string error = "standard output is closed or full";
+  const bool to_standard_output = output.empty() || output == "-";
   bool written = false;
-  if (output.empty()) {
+  SafeOutput file(context.fs(), &context.control());
+  if (to_standard_output) {
     StandardOutput out;
     PutListText(diff, out);
     written = out.Flushed();
-  } else if (std::unique_ptr<OutputFile> file = context.fs().CreateOutput(output, error)) {
-    PutListText(diff, *file);
-    written = file->Commit(error);
+  } else if (file.Open(output, inputs, error)) {
+    PutListText(diff, file.file());
+    written = file.Finish(error);
   }
   if (!written) {
-    Say("error: ", "the list could not be written: " + error);
+    if (file.stopped()) return 1;  // the program's end says so
+    Say("error: ", (to_standard_output ? "the list could not be written: " : output + " was not written: ") + error);
     return 1;
   }
-  if (!output.empty()) {
+  if (!to_standard_output) {
     Say("", "wrote " + std::to_string(diff.LineCount()) +
                 (diff.LineCount() == 1 ? " entry line to " : " entry lines to ") + output + ".");
   }
@@ -144,14 +150,14 @@ int DiffFromCommandLine(Context& context, const std::vector<std::string>& argume
     for (std::vector<std::string>* said : {&diff.warnings, &diff.errors}) {
       for (std::string& text : *said) text = context.ui().ShownPath(text);
     }
-    return Finish(context, diff, std::string());
+    return Finish(context, diff, std::string(), {});
   }
   if (plain.size() < 2 || plain.size() > 3) {
     return UsageError("--diff takes ORIGINAL.gxt and EDITED.gxt, and at most an OUTPUT.skr behind them");
   }
   DiffGxtFiles(context.fs(), plain[0], plain[1], name_given ? name : ListFileName(plain[0]), form, diff,
                context.services.side_work);
-  return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string());
+  return Finish(context, diff, plain.size() == 3 ? plain[2] : std::string(), {plain[0], plain[1]});
 }
 
 }  // namespace lfx

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "programs/lingofix/console_arguments.h"
-#include "author/replacing_write.h"
+#include "system/safe_output.h"
 #include "skr/patch_list.h"
 
 namespace lfx {
@@ -12,7 +12,8 @@ const char kFromUtf8Usage[] =
     "usage: lingofix --from-utf8 --vc|--g3 IN.txt [OUT.skr] [--glyphs=FILE]\n"
     "\n"
     "Writes a list written in UTF-8 (every line, line ends kept) as an SKR list in the\n"
-    "game's glyph codes, to standard output without OUT. --glyphs=FILE: the table of a\n"
+    "game's glyph codes, to standard output without OUT (or with -); OUT is replaced whole,\n"
+    "and never when it is IN, the table or no regular file. --glyphs=FILE: the table of a\n"
     "release with a font of its own, CODE<TAB>CHARACTER<TAB>NAME a line. A byte that is\n"
     "not UTF-8 or a character without a glyph is an error at IN:LINE:COLUMN; nothing is\n"
     "written then.\n";
@@ -23,7 +24,7 @@ int Refuse(const std::string& text) { return ReportUsageError(text, "lingofix --
 
 bool LoadTable(Context& context, const std::string& path, GlyphTable& table) {
   std::string bytes, error;
-  if (!context.fs().ReadWhole(path, bytes, error)) {
+  if (!context.fs().ReadWholeUpTo(path, kMaxGlyphTableBytes, bytes, error)) {
     std::fprintf(stderr, "%s: the glyph table cannot be read: %s\n", path.c_str(), error.c_str());
     return false;
   }
@@ -71,27 +72,24 @@ class StandardOutput : public ByteSink {
 };
 
 // Converts and writes the list to OUT, which it replaces only when it is converted and
-// written whole, and never when it is no plain file; 0, or 1 after saying why not.
+// written whole, and never when OUT is one of `inputs` or no regular file; 0, or 1 after
+// saying why not.
 int WriteList(Context& context, const std::string& in, const SharedBytes& utf8, const GlyphTable& table,
-              const std::string& out, bool warn, bool is_vc) {
-  struct Converter : BytesMaker {
-    Converter(const SharedBytes& u, const GlyphTable& t) : utf8(u), table(t) {}
-    bool Make(ByteSink& sink, std::string&) override {
-      converted = PutUtf8ListAsGlyphs(utf8, table, &sink);
-      return converted.ok;
-    }
-    const SharedBytes& utf8;
-    const GlyphTable& table;
-    Utf8Result converted;
-  } converter(utf8, table);
+              const std::string& out, bool warn, bool is_vc, const std::vector<std::string>& inputs) {
   std::string error;
-  if (WriteReplacing(context.fs(), out, converter, error)) {
-    if (warn) WarnOfOtherGame(in, ConvertedHead(*utf8, table), is_vc, table);
-    return 0;
-  }
-  if (!converter.converted.ok) {
-    ShowFailure(in, converter.converted);
-    return 1;
+  SafeOutput file(context.fs(), &context.control());
+  if (file.Open(out, inputs, error)) {
+    // A list that does not convert leaves no temporary behind: the output discards it.
+    const Utf8Result converted = PutUtf8ListAsGlyphs(utf8, table, &file.file());
+    if (!converted.ok) {
+      ShowFailure(in, converted);
+      return 1;
+    }
+    if (file.Finish(error)) {
+      if (warn) WarnOfOtherGame(in, ConvertedHead(*utf8, table), is_vc, table);
+      return 0;
+    }
+    if (file.stopped()) return 1;  // the program's end says so
   }
   std::fprintf(stderr, "%s: the list could not be written: %s\n", out.c_str(), error.c_str());
   return 1;
@@ -140,7 +138,11 @@ int FromUtf8FromCommandLine(Context& context, const std::vector<std::string>& ar
     return 1;
   }
   const bool warn = games == 1 && !options.own_table;
-  if (files.size() == 2) return WriteList(context, in, utf8, table, files[1], warn, is_vc);
+  if (files.size() == 2 && files[1] != "-") {
+    std::vector<std::string> inputs{in};
+    if (options.own_table) inputs.push_back(options.glyphs_file);
+    return WriteList(context, in, utf8, table, files[1], warn, is_vc, inputs);
+  }
   // Nothing reaches standard output unless all of it converts.
   const Utf8Result converted = PutUtf8ListAsGlyphs(utf8, table, nullptr);
   if (!converted.ok) {

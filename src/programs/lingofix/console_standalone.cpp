@@ -1,5 +1,7 @@
 #include "programs/lingofix/console_standalone.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -164,6 +166,9 @@ int BuildStandaloneFromCommandLine(Context& context, const std::vector<std::stri
   std::string refused;
   if (BuildStandalone(context, options, base, list_path, existing, list_offset - length,
                       force ? WrongText::kBuild : WrongText::kRefuse, true, &refused)) {
+    // A patcher made of a Linux program runs as the program does.
+    struct stat info;
+    if (::stat(base.c_str(), &info) == 0) ::chmod(options.file_name.c_str(), (info.st_mode & 0777) | S_IWUSR);
     return 0;
   }
   if (!refused.empty()) {

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   const std::string own_path = OwnExecutable();
   if (lfx::IsFromUtf8(arguments)) {
     control.Doing("convert the list");
-    return lfx::FromUtf8FromCommandLine(context, arguments);
+    return ExitAfterStop(control, lfx::FromUtf8FromCommandLine(context, arguments));
   }
   std::unique_ptr<lfx::GlyphPrinter> glyphs;
   if (!lfx::TakeTextOptions(context, arguments, glyphs)) return 1;
@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
   }
   if (!arguments.empty() && arguments[0] == "--diff") {
     control.Doing("make the list");
-    return lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    return ExitAfterStop(control,
+                         lfx::DiffFromCommandLine(context, std::vector<std::string>(arguments.begin() + 1, arguments.end())));
   }
   const lfx::PlainProgram plain = OwnPlainProgram(own_path);
   const lfx::ConsoleArguments read = lfx::ReadConsoleArguments(arguments, CarriesList(own_path, plain));

@@ -1,0 +1,5 @@
+#include "fuzz_targets.h"
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  lfx::FuzzGlyphFile(data, size);
+  return 0;
+}
