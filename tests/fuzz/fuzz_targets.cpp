@@ -397,7 +397,14 @@ void FuzzDiff(const uint8_t* data, size_t size) {
   world.fs.PutFile("C:\\work\\list.skr", ListText(diff));
   // The list a run applies to ORIGINAL gives every entry the text EDITED's readers find; what
   // EDITED removed stays.
-  Require(Run(world, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe()), "the list of two files that load runs");
+  if (!Run(world, {"-FILE=list.skr", "-PATH=C:\\game"}, PlainExe())) {
+    // Two files may each load and still make a file the games cannot read (a table a name
+    // shadows, too many tables): the save refuses exactly that, and leaves the file alone.
+    Require(!GameLimitProblem(world.state.Store, world.state.IsVC, world.state.Loaded, "american.GXT").empty(),
+            "the list of two files that load runs, unless its file would be past what the games read");
+    Require(world.File(std::string(kGame) + "american.gxt") == original, "a refused save leaves the file as it was");
+    return;
+  }
   auto expected = FirstMatches(original);
   for (const auto& entry : FirstMatches(edited)) expected[entry.first] = entry.second;
   Require(FirstMatches(world.File(std::string(kGame) + "american.gxt")) == expected,
