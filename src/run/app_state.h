@@ -5,6 +5,7 @@
 
 #include "gxt/dump_text.h"
 #include "gxt/game_limits.h"
+#include "run/backup_ahead.h"
 #include "run/gxt_preload.h"
 
 #include "skr/patch_list.h"
@@ -42,6 +43,9 @@ struct AppState {
   // When the run that is saving began to keep backups (Clock), 0 before its first: every
   // backup it keeps records it.
   int64_t RunTime = 0;
+  // The backup copies of the loaded file, made alongside while the run patches it; its save
+  // takes them.
+  std::unique_ptr<BackupAhead> Ahead;
   // The files a run has backed up (by FileKey), each at its first save: a later save of one
   // keeps its backup of the file before the run.
   std::vector<std::string> BackedUp;

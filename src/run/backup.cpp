@@ -2,6 +2,8 @@
 
 #include "base/content_hash.h"
 #include "base/joined.h"
+#include "gxt/game_limits.h"
+#include "run/backup_ahead.h"
 #include "run/gxt_file.h"
 #include "run/run_record.h"
 
@@ -74,37 +76,63 @@ bool KeepBackup(Context& context, const std::string& name, const std::string& pa
   }
   std::string error;
   const std::string* copy = &backup;
-  // A copy, never a second name: a program that holds the game's file open and writes it
-  // later must not reach its backup. What is kept must be what the run read: a change that
-  // the stamps missed shows in the bytes.
-  SharedBytes copied;
   RunRecord record;
-  bool kept = fs.CopyBeside(path, backup, made.paths[1], error) &&
-              fs.ReadSharedUpTo(made.paths[1], kMaxFileBytes, copied, error);
-  if (kept) {
-    record.size = static_cast<int64_t>(copied->size());
-    record.hash = HashPassing(copied);
-    copied.reset();
+  // Copies made while the run patched the file lie beside it and move into their folders;
+  // where that fails (a backup folder on another file system), they are made here as well.
+  BackupCopies copies;
+  bool ahead = false;
+#if !defined(LFX_ONE_THREAD)
+  if (state.Ahead) {
+    // Those copies hold the file as it was when it was loaded; a copy made now would show a
+    // change since that the stamps missed, and so must the file itself.
+    SharedBytes now;
+    if (fs.ReadSharedUpTo(path, kMaxFileBytes, now, error)) {
+      if (HashPassing(now) != state.LoadedHash) return Told(ui, {ui.ShownPath(path), changed});
+      now.reset();
+      ahead = state.Ahead->Take(path, !original.empty(), state.LoadedHash, copies);
+    }
+    state.Ahead.reset();
+    error.clear();
+  }
+#endif
+  bool kept = true;
+  for (;;) {
+    if (!ahead) {
+      kept = MakeBackupCopies(fs, path, backup, original, copies, error, copy);
+      if (!kept) break;
+    }
+    made.paths[1] = copies.copy;
+    made.paths[2] = copies.original;
+    record.size = copies.size;
+    record.hash = copies.hash;
+    // What is kept must be what the run read: a change that the stamps missed shows in the
+    // bytes. (Copies made alongside that differ are made again here first.)
     if (record.hash != state.LoadedHash) return Told(ui, {ui.ShownPath(path), changed});
-    copy = &original;
-    kept = original.empty() || fs.CopyBeside(made.paths[1], original, made.paths[2], error);
+    if (made.paths[3].empty()) {
+      if (state.RunTime == 0) state.RunTime = TimeNow(context);
+      record.time = state.RunTime;
+      copy = &record_path;
+      kept = WriteTemporary(fs, record_path, RunRecordText(record), made.paths[3], error);
+      if (!kept) break;
+    }
+    // The last look before any name changes.
+    if (!Unchanged(fs, path, state.LoadedStamp)) return Told(ui, {ui.ShownPath(path), changed});
+    copy = original.empty() ? &backup : &original;
+    const int first = original.empty() ? 1 : 2;
+    kept = made.Place(first, *copy, error);
+    if (kept || !ahead || made.paths[first].empty()) break;
+    // Nothing has changed its name yet: the copies beside the game's file go.
+    for (int which : {1, 2}) {
+      if (!made.paths[which].empty()) fs.RemoveFile(made.paths[which]);
+      made.paths[which].clear();
+    }
+    copies = BackupCopies();
+    ahead = false;
   }
-  if (kept) {
-    if (state.RunTime == 0) state.RunTime = TimeNow(context);
-    record.time = state.RunTime;
-    copy = &record_path;
-    kept = WriteTemporary(fs, record_path, RunRecordText(record), made.paths[3], error);
-  }
-  // The last look before any name changes.
-  if (kept && !Unchanged(fs, path, state.LoadedStamp)) return Told(ui, {ui.ShownPath(path), changed});
-  if (kept) {
-    copy = &original;
-    kept = original.empty() || made.Place(2, original, error);
-  }
-  if (kept) {
+  if (kept && !original.empty()) {
     copy = &backup;
     kept = made.Place(1, backup, error);
-    if (!kept && !original.empty()) fs.RemoveFile(original);  // it did not exist before
+    if (!kept) fs.RemoveFile(original);  // it did not exist before
   }
   // A record left as it was describes other bytes than the backup's, which a restore tells.
   if (kept) {
@@ -145,6 +173,35 @@ bool PutInPlaceTold(Context& context, const std::string& temporary, const std::s
                              error, replaced ? "\rThe run stops here." : ""});
 }
 
+namespace {
+
+bool BackedUpAlready(const AppState& state, const std::string& key) {
+  for (const std::string& done : state.BackedUp) {
+    if (done == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StartBackupAhead(Context& context, const std::string& name) {
+#if defined(LFX_ONE_THREAD)
+  (void)context;
+  (void)name;
+#else
+  AppState& state = context.state;
+  state.Ahead.reset();
+  SideWork* side = context.services.side_work;
+  if (state.DryRun || HelpersOf(side) == 0) return;
+  FileSystem& fs = context.fs();
+  const std::string path = GxtPath(state.GamePath, name);
+  if (BackedUpAlready(state, fs.FileKey(path))) return;
+  const std::string backup = Joined({BackupFolder(state.GamePath), "\\", name, ".gxt"});
+  const bool with_original = !fs.IsFile(backup) && !fs.IsFile(OriginalPath(state.GamePath, name));
+  state.Ahead = std::make_unique<BackupAhead>(fs, *side, path, with_original);
+#endif
+}
+
 bool ReplaceAfterBackup(Context& context, const std::string& name, const std::string& temporary) {
   AppState& state = context.state;
   FileSystem& fs = context.fs();
@@ -157,9 +214,7 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
     Temporaries made{fs, {temporary}};
     if (!Unchanged(fs, path, state.LoadedStamp)) return Told(context.ui(), {context.ui().ShownPath(path), changed});
     const std::string key = fs.FileKey(path);
-    bool kept_already = false;
-    for (const std::string& done : state.BackedUp) kept_already = kept_already || done == key;
-    if (!kept_already) {
+    if (!BackedUpAlready(state, key)) {
       if (!KeepBackup(context, name, path, made, changed)) return false;
       state.BackedUp.push_back(key);
     }

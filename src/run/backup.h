@@ -18,6 +18,11 @@ namespace lfx {
 // was replaced the backups are as they were.
 bool ReplaceAfterBackup(Context& context, const std::string& name, const std::string& temporary);
 
+// Begins the backup copies of the game's file `name`, just loaded, on a helper, for its save
+// to take (state.Ahead); nothing where nothing runs alongside, in a preview, or when the run
+// has kept the file's backup already.
+void StartBackupAhead(Context& context, const std::string& name);
+
 // The fingerprint (ContentHash) of bytes read in one pass that lets the pages of a mapped file
 // go as it leaves them behind.
 uint64_t HashPassing(const SharedBytes& bytes);

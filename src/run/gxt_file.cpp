@@ -91,6 +91,8 @@ bool LoadGXT(Context& context, const std::string& name) {
                          "File not accessible:\r" + context.ui().ShownPath(path) + PatcherPlaceHint(context), Icon::kError);
     return false;
   }
+  // The backup's copies begin at once, alongside the read and the patching.
+  StartBackupAhead(context, name);
   SharedBytes bytes;
   GxtReadResult result;
   // Read already while the list was sorted, and not changed since; else read now.
@@ -181,6 +183,12 @@ std::string StoppedText(const std::string& name, const char* before) {
 }
 
 bool SaveGXT(Context& context, const std::string& name) {
+  // Backup copies made alongside that this save does not take (the file stays as it was, or
+  // the save fails) go with it.
+  struct DropCopiesAhead {
+    AppState& state;
+    ~DropCopiesAhead() { state.Ahead.reset(); }
+  } drop_copies_ahead{context.state};
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
   const std::string path = GxtPath(context.state.GamePath, name);

@@ -3,6 +3,7 @@
 #include "base/joined.h"
 
 #include "gxt/game_limits.h"
+#include "run/backup.h"
 #include "run/gxt_file.h"
 #include "run/apply_header.h"
 #include "run/apply_together.h"
@@ -123,6 +124,7 @@ RunEnd RunPatch(Context& context) {
   struct EndOfRun {
     AppState& state;
     ~EndOfRun() {
+      state.Ahead.reset();
       state.Preloaded.reset();
       state.Prepared.Release();
     }

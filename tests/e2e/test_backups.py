@@ -248,24 +248,35 @@ class BackupTest(GameFolderTest):
         self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
         return self.traced(calls, "-FILE=list.skr", "-PATH=game")
 
-    def traced(self, calls, *args):
-        """The system calls `calls` of a run of lingofix with `args`, one a line."""
+    def traced(self, calls, *args, per_thread=False):
+        """The system calls `calls` of a run of lingofix with `args`, one a line; with
+        `per_thread`, those of each thread together (a backup's copies are made on helpers)."""
         if not shutil.which("strace"):
             self.skipTest("no strace here")
-        traced = subprocess.run(["strace", "-f", "-y", "-e", "trace=" + calls, program("lingofix"), *args], cwd=self.dir,
+        apart = ["-ff", "-o", os.path.join(self.dir, "trace")] if per_thread else []
+        traced = subprocess.run(["strace", "-f", *apart, "-y", "-e", "trace=" + calls, program("lingofix"), *args],
+                                cwd=self.dir,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
                                 # A sanitizer build's leak check cannot run under a tracer.
                                 env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         if b"PTRACE" in traced.stderr or b"Operation not permitted" in traced.stderr[:300]:
             self.skipTest("strace may not trace here")
         self.assert_ok(traced)
-        return traced.stderr.decode(errors="replace").split("\n")
+        if not per_thread:
+            return traced.stderr.decode(errors="replace").split("\n")
+        lines = []
+        for name in sorted(n for n in os.listdir(self.dir) if n.startswith("trace.")):
+            with open(os.path.join(self.dir, name), errors="replace") as trace:
+                lines += trace.read().split("\n")
+            os.remove(os.path.join(self.dir, name))
+        return lines
 
     def test_a_copy_asks_the_file_system_to_share_blocks_first(self):
         # The only file system here may not share blocks; the copies are made all the same.
-        calls = self.traced_run("ioctl,copy_file_range")
+        self.write("list.skr", skr(b"VC", [b"american.MAIN.A=first"]))
+        calls = self.traced("ioctl,copy_file_range", "-FILE=list.skr", "-PATH=game", per_thread=True)
         clone = [i for i, line in enumerate(calls) if "FICLONE" in line]
-        self.assertEqual(len(clone), 2, "\n".join(calls))  # the backup, then the original
+        self.assertEqual(len(clone), 2, "\n".join(calls))  # the backup and the original
         for i in clone:
             if not calls[i].rstrip().endswith("= 0"):
                 self.assertIn("copy_file_range", calls[i + 1], "\n".join(calls))

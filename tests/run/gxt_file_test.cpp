@@ -1,5 +1,7 @@
 #include "run/gxt_file.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,25 +146,47 @@ TEST_P(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
   LoadAndChange(SmallVcFile());
   const size_t loaded = app.fs.Journal().size();
   ASSERT_TRUE(SaveGXT(app.context, "american"));
+  const std::vector<std::string> load(app.fs.Journal().begin(), app.fs.Journal().begin() + static_cast<long>(loaded));
   const std::vector<std::string> steps(app.fs.Journal().begin() + static_cast<long>(loaded), app.fs.Journal().end());
-  const std::string temporary = kGxt + ".lfx-new-1";
-  const std::string kept = kBackup + ".lfx-new-2", kept_original = kOriginal + ".lfx-new-3";
   const std::string record = kBackup + ".run", record_temporary = record + ".lfx-new-4";
-  EXPECT_EQ(steps, (std::vector<std::string>{
-                       "open for writing " + temporary, "write " + temporary, "flush " + temporary, "stamp " + kGxt,
-                       "create folder C:\\game\\text\\gta Lingofix Backup",
-                       "create folder C:\\game\\text\\gta Lingofix Backup\\Original",
-                       // the backup: a copy, read back and compared with what the run read
-                       "open " + kGxt, "read " + kGxt, "open for writing " + kept, "write " + kept, "flush " + kept,
-                       "open " + kept, "read " + kept,
-                       // the original, from the backup's copy, and the record of the run
-                       "open " + kept, "read " + kept, "open for writing " + kept_original, "write " + kept_original,
-                       "flush " + kept_original, "open for writing " + record_temporary, "write " + record_temporary,
-                       "flush " + record_temporary,
-                       // the last look, then only renames, each flushed with its folder
-                       "stamp " + kGxt, "replace " + kOriginal, "flush folder " + kOriginal, "replace " + kBackup,
-                       "flush folder " + kBackup, "replace " + record, "flush folder " + record, "replace " + kGxt,
-                       "flush folder " + kGxt}));
+  const std::vector<std::string> renames = {
+      // the last look, then only renames, each flushed with its folder
+      "stamp " + kGxt, "replace " + kOriginal, "flush folder " + kOriginal, "replace " + kBackup,
+      "flush folder " + kBackup, "replace " + record, "flush folder " + record, "replace " + kGxt,
+      "flush folder " + kGxt};
+  std::vector<std::string> expected;
+  if (GetParam()) {
+    // With helpers the copies are made as the file is loaded, beside it, each read back and
+    // compared with what the run read; at the save the file itself must still be that.
+    const std::string kept = kGxt + ".lfx-new-1", kept_original = kGxt + ".lfx-new-2";
+    const std::string temporary = kGxt + ".lfx-new-3";
+    for (const std::string& copy : {kept, kept_original}) {
+      for (const std::string& step : {"open " + kGxt, "read " + kGxt, "open for writing " + copy, "write " + copy,
+                                      "flush " + copy, "open " + copy, "read " + copy}) {
+        EXPECT_NE(std::find(load.begin(), load.end(), step), load.end()) << step;
+      }
+    }
+    expected = {"open for writing " + temporary, "write " + temporary, "flush " + temporary, "stamp " + kGxt,
+                "create folder C:\\game\\text\\gta Lingofix Backup",
+                "create folder C:\\game\\text\\gta Lingofix Backup\\Original",
+                "open " + kGxt, "read " + kGxt,
+                "open for writing " + record_temporary, "write " + record_temporary, "flush " + record_temporary};
+  } else {
+    const std::string temporary = kGxt + ".lfx-new-1";
+    const std::string kept = kBackup + ".lfx-new-2", kept_original = kOriginal + ".lfx-new-3";
+    expected = {"open for writing " + temporary, "write " + temporary, "flush " + temporary, "stamp " + kGxt,
+                "create folder C:\\game\\text\\gta Lingofix Backup",
+                "create folder C:\\game\\text\\gta Lingofix Backup\\Original",
+                // the backup: a copy, read back and compared with what the run read
+                "open " + kGxt, "read " + kGxt, "open for writing " + kept, "write " + kept, "flush " + kept,
+                "open " + kept, "read " + kept,
+                // the original, from the backup's copy, and the record of the run
+                "open " + kept, "read " + kept, "open for writing " + kept_original, "write " + kept_original,
+                "flush " + kept_original, "open for writing " + record_temporary, "write " + record_temporary,
+                "flush " + record_temporary};
+  }
+  expected.insert(expected.end(), renames.begin(), renames.end());
+  EXPECT_EQ(steps, expected);
   EXPECT_EQ(app.File(kBackup), SmallVcFile());
   EXPECT_EQ(app.File(kOriginal), SmallVcFile());
   EXPECT_FALSE(app.fs.SameFile(kBackup, kOriginal));
@@ -172,6 +196,32 @@ TEST_P(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
   EXPECT_EQ(written.size, static_cast<int64_t>(SmallVcFile().size()));
   EXPECT_EQ(written.hash, HashOf(SmallVcFile()));
   EXPECT_EQ(app.fs.FilePaths(), (std::vector<std::string>{"C:\\game\\gta-vc.exe", kGxt, kOriginal, kBackup, record}));
+}
+
+// Copies made alongside lie beside the game's file; where they cannot be moved into the
+// backup folder (one on another file system), the save makes them there as it does without
+// helpers. Without helpers the same failure stops the save, nothing kept or replaced.
+TEST_P(GxtSaveTest, CopiesThatCannotMoveIntoTheBackupFolderAreMadeThere) {
+  LoadAndChange(SmallVcFile());
+  app.fs.BeforeOperation("replace", kOriginal, [this] { app.fs.FailOperation(app.fs.OperationCount()); });
+  const bool saved = SaveGXT(app.context, "american");
+  EXPECT_TRUE(Temporaries().empty());
+  if (GetParam()) {
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(app.ui.boxes.empty());
+    EXPECT_NE(app.File(kGxt), SmallVcFile());
+    EXPECT_EQ(app.File(kBackup), SmallVcFile());
+    EXPECT_EQ(app.File(kOriginal), SmallVcFile());
+    EXPECT_FALSE(app.fs.SameFile(kBackup, kOriginal));
+    // The second move is of a copy made in the backup folder.
+    EXPECT_EQ(std::count(app.fs.Journal().begin(), app.fs.Journal().end(), "replace " + kOriginal), 2);
+  } else {
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(app.File(kGxt), SmallVcFile());
+    EXPECT_EQ(app.File(kOriginal), "<missing>");
+    ASSERT_EQ(app.ui.boxes.size(), 1u);
+    EXPECT_EQ(app.ui.boxes[0].text.rfind("american.gxt\r\rCould not make the backup copy " + kOriginal, 0), 0u);
+  }
 }
 
 // Another program that writes the file in place at any moment up to the renames: the bytes

@@ -2,6 +2,8 @@
 // file as it was read, and a run with it ends exactly as one without.
 #include "run/gxt_preload.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "run/apply_header.h"
@@ -48,10 +50,19 @@ Outcome RunOn(const Lines& lines, bool alongside, const std::string& american,
   for (const RecordedBox& box : app.ui.boxes) outcome.boxes.push_back(box.caption + ": " + box.text);
   outcome.american = app.File(kText + "american.gxt");
   outcome.french = app.File(kText + "french.gxt");
-  // The loads' reads: the save then reads the file once more for its backup.
-  for (const std::string& step : app.fs.Journal()) {
-    if (step.rfind("open for writing", 0) == 0) break;
-    outcome.american_reads += step == "read " + app.fs.Normalize(kText + "american.gxt");
+  // The loads' reads, up to the save's new file. The backup's copies read the file too, each
+  // read followed at once by the writing of the copy, which is then read back.
+  const std::vector<std::string> journal = app.fs.Journal();
+  const std::string read = "read " + app.fs.Normalize(kText + "american.gxt");
+  const std::string writing = "open for writing ";
+  auto copy_at = [&journal, &writing](size_t at) {
+    return at < journal.size() && journal[at].rfind(writing, 0) == 0 &&
+           std::find(journal.begin() + static_cast<long>(at), journal.end(),
+                     "read " + journal[at].substr(writing.size())) != journal.end();
+  };
+  for (size_t at = 0; at < journal.size(); ++at) {
+    if (journal[at].rfind(writing, 0) == 0 && !copy_at(at)) break;
+    outcome.american_reads += journal[at] == read && !copy_at(at + 1);
   }
   EXPECT_FALSE(app.state.Preloaded) << "a file read ahead outlives the run";
   return outcome;

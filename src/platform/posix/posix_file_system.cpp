@@ -410,19 +410,25 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryFor(const std::strin
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& pending : pending_) ForgetPending(pending.second);
+  pthread_mutex_destroy(&pending_lock_);
 }
 
 void PosixFileSystem::Remember(const std::string& temporary) {
-  pending_.emplace_back(temporary, RememberPending(temporary));
+  const int place = RememberPending(temporary);
+  pthread_mutex_lock(&pending_lock_);
+  pending_.emplace_back(temporary, place);
+  pthread_mutex_unlock(&pending_lock_);
 }
 
 void PosixFileSystem::ForgetTemporary(const std::string& resolved) {
+  pthread_mutex_lock(&pending_lock_);
   for (size_t i = 0; i < pending_.size(); ++i) {
     if (pending_[i].first != resolved) continue;
     ForgetPending(pending_[i].second);
     pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(i));
-    return;
+    break;
   }
+  pthread_mutex_unlock(&pending_lock_);
 }
 
 Replaced PosixFileSystem::PutInPlace(const std::string& from, const std::string& to, std::string& error) {

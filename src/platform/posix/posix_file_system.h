@@ -2,6 +2,8 @@
 // missing exactly is looked for without regard to case, since Linux game folders often hold
 // TEXT/AMERICAN.GXT.
 #pragma once
+#include <pthread.h>
+
 #include "system/system.h"
 
 namespace lfx {
@@ -83,8 +85,10 @@ class PosixFileSystem : public FileSystem {
   void Remember(const std::string& temporary);
   Ui* report_to_ = nullptr;
   // The temporary files of the save under way (the new file, the backup's copies, the
-  // record), remembered for a program that must end at once, with their places.
+  // record), remembered for a program that must end at once, with their places. A backup's
+  // copy is made on a helper while the main thread writes the new file: both reach them.
   std::vector<std::pair<std::string, int>> pending_;
+  pthread_mutex_t pending_lock_ = PTHREAD_MUTEX_INITIALIZER;
 };
 
 }  // namespace lfx

@@ -15,11 +15,14 @@ namespace {
 constexpr int kPlaces = 8;
 
 // The one state a signal handler shares with the program: a handler has nothing else to
-// reach. `used` is set only after the path is complete and cleared before it changes.
+// reach. A place is claimed by one thread (a backup is copied on a helper while the main
+// thread writes), filled, and only then marked used; it is unmarked before it is freed.
+enum : int { kFree = 0, kClaimed = 1, kUsed = 2 };
 struct Place {
   char path[PATH_MAX];
-  volatile sig_atomic_t used;
+  std::atomic<int> state;
 };
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the places");
 Place g_places[kPlaces];
 
 }  // namespace
@@ -27,29 +30,29 @@ Place g_places[kPlaces];
 int RememberPending(const std::string& path) {
   if (path.empty() || path.size() >= PATH_MAX) return -1;
   for (int i = 0; i < kPlaces; ++i) {
-    if (g_places[i].used) continue;
+    int free = kFree;
+    if (!g_places[i].state.compare_exchange_strong(free, kClaimed)) continue;
     std::memcpy(g_places[i].path, path.c_str(), path.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_places[i].used = 1;
+    g_places[i].state.store(kUsed);
     return i;
   }
   return -1;
 }
 
 void ForgetPending(int place) {
-  if (place >= 0 && place < kPlaces) g_places[place].used = 0;
+  if (place >= 0 && place < kPlaces) g_places[place].state.store(kFree);
 }
 
 bool AnyPending() {
   for (const Place& place : g_places) {
-    if (place.used) return true;
+    if (place.state.load() == kUsed) return true;
   }
   return false;
 }
 
 void RemovePendingNow() {
   for (Place& place : g_places) {
-    if (place.used) ::unlink(place.path);
+    if (place.state.load() == kUsed) ::unlink(place.path);
   }
 }
 
