@@ -38,8 +38,9 @@ struct AppState {
   SharedBytes LoadedBytes;
   FileStamp LoadedStamp;
   // The fingerprint of the bytes as they were read (ContentHash): the backup kept at the save
-  // must hold them.
+  // must hold them. Where it is made alongside (LoadedHashAhead), LoadedFingerprint waits for it.
   uint64_t LoadedHash = 0;
+  std::unique_ptr<FingerprintAhead> LoadedHashAhead;
   // When the run that is saving began to keep backups (Clock), 0 before its first: every
   // backup it keeps records it.
   int64_t RunTime = 0;

@@ -87,9 +87,9 @@ bool KeepBackup(Context& context, const std::string& name, const std::string& pa
     // change since that the stamps missed, and so must the file itself.
     SharedBytes now;
     if (fs.ReadSharedUpTo(path, kMaxFileBytes, now, error)) {
-      if (HashPassing(now) != state.LoadedHash) return Told(ui, {ui.ShownPath(path), changed});
+      if (HashPassing(now) != LoadedFingerprint(state)) return Told(ui, {ui.ShownPath(path), changed});
       now.reset();
-      ahead = state.Ahead->Take(path, !original.empty(), state.LoadedHash, copies);
+      ahead = state.Ahead->Take(path, !original.empty(), LoadedFingerprint(state), copies);
     }
     state.Ahead.reset();
     error.clear();
@@ -107,7 +107,7 @@ bool KeepBackup(Context& context, const std::string& name, const std::string& pa
     record.hash = copies.hash;
     // What is kept must be what the run read: a change that the stamps missed shows in the
     // bytes. (Copies made alongside that differ are made again here first.)
-    if (record.hash != state.LoadedHash) return Told(ui, {ui.ShownPath(path), changed});
+    if (record.hash != LoadedFingerprint(state)) return Told(ui, {ui.ShownPath(path), changed});
     if (made.paths[3].empty()) {
       if (state.RunTime == 0) state.RunTime = TimeNow(context);
       record.time = state.RunTime;
@@ -183,6 +183,16 @@ bool BackedUpAlready(const AppState& state, const std::string& key) {
 }
 
 }  // namespace
+
+uint64_t LoadedFingerprint(AppState& state) {
+#if !defined(LFX_ONE_THREAD)
+  if (state.LoadedHashAhead) {
+    state.LoadedHash = state.LoadedHashAhead->Value();
+    state.LoadedHashAhead.reset();
+  }
+#endif
+  return state.LoadedHash;
+}
 
 void StartBackupAhead(Context& context, const std::string& name) {
 #if defined(LFX_ONE_THREAD)

@@ -23,6 +23,9 @@ bool ReplaceAfterBackup(Context& context, const std::string& name, const std::st
 // has kept the file's backup already.
 void StartBackupAhead(Context& context, const std::string& name);
 
+// state.LoadedHash, once the helper making it is done.
+uint64_t LoadedFingerprint(AppState& state);
+
 // The fingerprint (ContentHash) of bytes read in one pass that lets the pages of a mapped file
 // go as it leaves them behind.
 uint64_t HashPassing(const SharedBytes& bytes);

@@ -45,6 +45,23 @@ bool MakeBackupCopies(FileSystem& fs, const std::string& path, const std::string
   return false;
 }
 
+FingerprintAhead::FingerprintAhead(SideWork& side, SharedBytes bytes) : side_(side), bytes_(std::move(bytes)) {
+  side_.Start(*this);
+}
+
+FingerprintAhead::~FingerprintAhead() { Value(); }
+
+void FingerprintAhead::Run() {
+  value_ = HashPassing(bytes_);
+  bytes_.reset();
+}
+
+uint64_t FingerprintAhead::Value() {
+  if (!waited_) side_.Wait(*this);
+  waited_ = true;
+  return value_;
+}
+
 void BackupAhead::Copy::Run() {
   std::string error;
   // It lies beside the game's file until the save moves it into its folder, which a run

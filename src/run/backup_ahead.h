@@ -27,6 +27,25 @@ bool MakeBackupCopies(FileSystem& fs, const std::string& path, const std::string
                       const std::string& original_beside, BackupCopies& copies, std::string& error,
                       const std::string*& failed);
 
+// The fingerprint (ContentHash) of a loaded file's bytes, made on a helper while the run
+// patches the file; only its save asks for it.
+class FingerprintAhead : public SideTask {
+ public:
+  FingerprintAhead(SideWork& side, SharedBytes bytes);
+  ~FingerprintAhead() override;
+  FingerprintAhead(const FingerprintAhead&) = delete;
+  FingerprintAhead& operator=(const FingerprintAhead&) = delete;
+  void Run() override;
+  // Waits for it.
+  uint64_t Value();
+
+ private:
+  SideWork& side_;
+  SharedBytes bytes_;
+  uint64_t value_ = 0;
+  bool waited_ = false;
+};
+
 class BackupAhead {
  public:
   // Starts copying the game's file `path` beside it, and a second time for its original

@@ -116,8 +116,18 @@ bool LoadGXT(Context& context, const std::string& name) {
   if (result.header_accepted) state.FileIsVC = result.is_vc;
   if (result.error == GxtError::kNone) {
     state.Loaded = LoadedShape{state.Store.TableCount(), size};
-    // A dry run keeps no backup to compare.
-    state.LoadedHash = state.DryRun ? 0 : HashPassing(bytes);
+    // A dry run keeps no backup to compare; a run with helpers has one of them take the
+    // fingerprint while it patches.
+    state.LoadedHash = 0;
+    state.LoadedHashAhead.reset();
+#if !defined(LFX_ONE_THREAD)
+    if (!state.DryRun && HelpersOf(context.services.side_work) > 0) {
+      state.LoadedHashAhead = std::make_unique<FingerprintAhead>(*context.services.side_work, bytes);
+    } else
+#endif
+    if (!state.DryRun) {
+      state.LoadedHash = HashPassing(bytes);
+    }
     state.LoadedBytes = bytes;
     return true;
   }
@@ -187,7 +197,10 @@ bool SaveGXT(Context& context, const std::string& name) {
   // the save fails) go with it.
   struct DropCopiesAhead {
     AppState& state;
-    ~DropCopiesAhead() { state.Ahead.reset(); }
+    ~DropCopiesAhead() {
+      state.Ahead.reset();
+      LoadedFingerprint(state);  // a later save of the same load compares with it
+    }
   } drop_copies_ahead{context.state};
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();

@@ -125,6 +125,7 @@ RunEnd RunPatch(Context& context) {
     AppState& state;
     ~EndOfRun() {
       state.Ahead.reset();
+      state.LoadedHashAhead.reset();
       state.Preloaded.reset();
       state.Prepared.Release();
     }
