@@ -40,13 +40,17 @@ struct AppState {
   // The fingerprint of the bytes as they were read (ContentHash): the backup kept at the save
   // must hold them. Where it is made alongside (LoadedHashAhead), LoadedFingerprint waits for it.
   uint64_t LoadedHash = 0;
+#if !defined(LFX_ONE_THREAD)
   std::unique_ptr<FingerprintAhead> LoadedHashAhead;
+#endif
   // When the run that is saving began to keep backups (Clock), 0 before its first: every
   // backup it keeps records it.
   int64_t RunTime = 0;
   // The backup copies of the loaded file, made alongside while the run patches it; its save
   // takes them.
+#if !defined(LFX_ONE_THREAD)
   std::unique_ptr<BackupAhead> Ahead;
+#endif
   // The files a run has backed up (by FileKey), each at its first save: a later save of one
   // keeps its backup of the file before the run.
   std::vector<std::string> BackedUp;

@@ -194,6 +194,14 @@ uint64_t LoadedFingerprint(AppState& state) {
   return state.LoadedHash;
 }
 
+void DropBackupAhead(AppState& state) {
+#if defined(LFX_ONE_THREAD)
+  (void)state;
+#else
+  state.Ahead.reset();
+#endif
+}
+
 void StartBackupAhead(Context& context, const std::string& name) {
 #if defined(LFX_ONE_THREAD)
   (void)context;

@@ -25,6 +25,8 @@ void StartBackupAhead(Context& context, const std::string& name);
 
 // state.LoadedHash, once the helper making it is done.
 uint64_t LoadedFingerprint(AppState& state);
+// Removes the backup copies made alongside that no save took.
+void DropBackupAhead(AppState& state);
 
 // The fingerprint (ContentHash) of bytes read in one pass that lets the pages of a mapped file
 // go as it leaves them behind.

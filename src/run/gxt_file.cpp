@@ -119,8 +119,8 @@ bool LoadGXT(Context& context, const std::string& name) {
     // A dry run keeps no backup to compare; a run with helpers has one of them take the
     // fingerprint while it patches.
     state.LoadedHash = 0;
-    state.LoadedHashAhead.reset();
 #if !defined(LFX_ONE_THREAD)
+    state.LoadedHashAhead.reset();
     if (!state.DryRun && HelpersOf(context.services.side_work) > 0) {
       state.LoadedHashAhead = std::make_unique<FingerprintAhead>(*context.services.side_work, bytes);
     } else
@@ -198,7 +198,7 @@ bool SaveGXT(Context& context, const std::string& name) {
   struct DropCopiesAhead {
     AppState& state;
     ~DropCopiesAhead() {
-      state.Ahead.reset();
+      DropBackupAhead(state);
       LoadedFingerprint(state);  // a later save of the same load compares with it
     }
   } drop_copies_ahead{context.state};

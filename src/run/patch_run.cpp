@@ -124,8 +124,8 @@ RunEnd RunPatch(Context& context) {
   struct EndOfRun {
     AppState& state;
     ~EndOfRun() {
-      state.Ahead.reset();
-      state.LoadedHashAhead.reset();
+      DropBackupAhead(state);
+      LoadedFingerprint(state);  // its helper ends with the run
       state.Preloaded.reset();
       state.Prepared.Release();
     }

@@ -196,7 +196,7 @@ bool Writable(Context& context, const RestoredFile& file) {
   if (file.live_loads) {
     // The file replaced is kept as a run's would be: the restore can be undone in turn.
     context.state.LoadedStamp = file.live_stamp;
-    context.state.LoadedHashAhead.reset();
+    LoadedFingerprint(context.state);  // a load's, ended
     context.state.LoadedHash = file.live_hash;
     if (!ReplaceAfterBackup(context, WithoutGxt(file.shown), temporary)) return false;
   } else if (!PutInPlaceTold(context, temporary, file.target, "restored")) {

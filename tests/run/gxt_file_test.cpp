@@ -155,7 +155,7 @@ TEST_P(GxtSaveTest, TheBackupIsTakenBetweenTheNewFileAndTheReplace) {
       "flush folder " + kBackup, "replace " + record, "flush folder " + record, "replace " + kGxt,
       "flush folder " + kGxt};
   std::vector<std::string> expected;
-  if (GetParam()) {
+  if (HelpersOf(app.services.side_work) > 0) {
     // With helpers the copies are made as the file is loaded, beside it, each read back and
     // compared with what the run read; at the save the file itself must still be that.
     const std::string kept = kGxt + ".lfx-new-1", kept_original = kGxt + ".lfx-new-2";
@@ -206,7 +206,7 @@ TEST_P(GxtSaveTest, CopiesThatCannotMoveIntoTheBackupFolderAreMadeThere) {
   app.fs.BeforeOperation("replace", kOriginal, [this] { app.fs.FailOperation(app.fs.OperationCount()); });
   const bool saved = SaveGXT(app.context, "american");
   EXPECT_TRUE(Temporaries().empty());
-  if (GetParam()) {
+  if (HelpersOf(app.services.side_work) > 0) {
     EXPECT_TRUE(saved);
     EXPECT_TRUE(app.ui.boxes.empty());
     EXPECT_NE(app.File(kGxt), SmallVcFile());
