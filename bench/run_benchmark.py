@@ -12,8 +12,9 @@ the same files, the fastest way to move the same bytes: `cp GXT a && cp GXT b &&
 /dev/null` (the backup, the save and the list), the save floor without the backup's copy
 (`cp GXT b && cat LIST > /dev/null`), and the physical floor (bench-physical-floor: both
 inputs read, the output's bytes written from memory as the save writes them, and flushed).
-(The program also copies the original at a file's first backup, and flushes every copy:
-docs/performance.md, "Backups of their own".) Reports the medians, their ratio, and the
+A fresh copy's run is the file's first: it keeps the backup and the original as copies of
+their own, flushed, besides the save; the first run's floor is those two copies (cp and sync)
+and the physical floor, all three at once as the run makes them. Reports the medians, their ratio, and the
 peak resident memory against the size of the GXT file plus the list. With --before, an
 earlier build of the console program (with its gxt-dump and gxt-make beside it) takes its
 turn in every round too, on the same files, and the file it writes must be the one this
@@ -42,6 +43,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
@@ -81,15 +83,20 @@ def fresh_copy(source, target):
 def timed_process(args, stdout=None):
     """Time and peak memory of the program alone; `stdout` a file name for its output."""
     out = open(stdout, "wb") if stdout else subprocess.DEVNULL
+    # Into a file, not a pipe: a run warns of every key its list gives twice (megabytes on
+    # W2), and a pipe nobody reads until the end would stop it.
+    errors = tempfile.TemporaryFile()
     start = time.perf_counter()
-    process = subprocess.Popen(PIN + args, stdout=out, stderr=subprocess.PIPE)
+    process = subprocess.Popen(PIN + args, stdout=out, stderr=errors)
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
     if stdout:
         out.close()
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
-        raise RuntimeError(f"{args} failed: {process.stderr.read().decode()}")
+        errors.seek(0)
+        raise RuntimeError(f"{args} failed: {errors.read().decode(errors='replace')[-2000:]}")
+    errors.close()
     return elapsed, usage.ru_maxrss * 1024
 
 
@@ -116,6 +123,22 @@ def physical_floor(folder, list_path, output_size):
                    check=True)
     elapsed = time.perf_counter() - start
     os.remove(gxt + ".b")
+    return elapsed
+
+
+def first_run_floor(folder, list_path, output_size):
+    """What a file's first run must write, flushed, each at once as the run does it: the
+    backup's and the original's copies of the GXT file (cp, then sync of the copy) beside the
+    physical floor of the save."""
+    gxt = os.path.join(folder, "text", "american.gxt")
+    script = ('(cp "$0" "$0.a" && sync "$0.a") & (cp "$0" "$0.c" && sync "$0.c") & "$2" "$0.b" "$3" "$0" "$1" & '
+              'wait')
+    start = time.perf_counter()
+    subprocess.run(PIN + ["sh", "-c", script, gxt, list_path, os.path.join(BUILD, "bench-physical-floor"),
+                          str(output_size)], check=True)
+    elapsed = time.perf_counter() - start
+    for suffix in (".a", ".b", ".c"):
+        os.remove(gxt + suffix)
     return elapsed
 
 
@@ -154,7 +177,7 @@ def side_by_side(name, runs, list_paths, before=None):
     programs = {"run": lingofix}
     if before:
         programs["before"] = before
-    times = {key: [[] for _ in list_paths] for key in list(programs) + ["floor", "save_floor", "physical"]}
+    times = {key: [[] for _ in list_paths] for key in list(programs) + ["floor", "save_floor", "physical", "first"]}
     output_sizes = [0 for _ in list_paths]
     peaks = {key: [0 for _ in list_paths] for key in programs}
     for round_number in range(runs):
@@ -170,6 +193,8 @@ def side_by_side(name, runs, list_paths, before=None):
             fresh_copy(source, target)
             times["physical"][i].append(physical_floor(target, list_path, output_sizes[i]))
             fresh_copy(source, target)
+            times["first"][i].append(first_run_floor(target, list_path, output_sizes[i]))
+            fresh_copy(source, target)
             times["floor"][i].append(floor(target, list_path))
             fresh_copy(source, target)
             times["save_floor"][i].append(floor(target, list_path, backup=False))
@@ -181,7 +206,8 @@ def side_by_side(name, runs, list_paths, before=None):
         result = {"name": name, "run": run, "spread": (min(times["run"][i]), max(times["run"][i])),
                   "floor": median["floor"], "ratio": run / median["floor"], "save_floor": median["save_floor"],
                   "save_ratio": run / median["save_floor"], "physical": median["physical"],
-                  "physical_ratio": run / median["physical"], "peak": peaks["run"][i], "inputs": size,
+                  "physical_ratio": run / median["physical"], "first": median["first"],
+                  "first_ratio": run / median["first"], "peak": peaks["run"][i], "inputs": size,
                   "memory": peaks["run"][i] / size}
         if before:
             result.update(before=median["before"], before_peak=peaks["before"][i],
@@ -422,13 +448,14 @@ def taking_turns(commands, runs, source, target, special=None):
 
 
 def processors_table(runs, before=None):
-    """W2 and its short texts on 5, 2 and 1 processors, against the save floor and the
-    physical floor pinned alike."""
+    """W2 and its short texts on 5, 2 and 1 processors, against the save floor, the physical
+    floor and the first run's floor (the run on a fresh copy keeps a backup and an original
+    too), pinned alike."""
     global PIN
     before_header = " before (median) | before / now |" if before else ""
     out = ["| workload | processors | quiet run (median) | spread |" + before_header + " save floor | ratio |"
-           " physical floor | ratio | peak memory | GXT + list | memory ratio |",
-           "|---|---|---|---|" + ("---|---|" if before else "") + "---|---|---|---|---|---|---|"]
+           " physical floor | ratio | first run's floor | ratio | peak memory | GXT + list | memory ratio |",
+           "|---|---|---|---|" + ("---|---|" if before else "") + "---|---|---|---|---|---|---|---|---|"]
     for count in (5, 2, 1):
         PIN = pinned_to(count)
         for name in ("w2-vc", "w2short-vc"):
@@ -436,7 +463,8 @@ def processors_table(runs, before=None):
             before_cells = f" {r['before']:.3f} s | {r['before'] / r['run']:.2f} x |" if before else ""
             out.append(f"| {name} | {count} | {r['run']:.3f} s | {r['spread'][0]:.3f} to {r['spread'][1]:.3f} s |"
                        f"{before_cells} {r['save_floor']:.3f} s | {r['save_ratio']:.2f} x | {r['physical']:.3f} s | "
-                       f"{r['physical_ratio']:.2f} x | {r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | "
+                       f"{r['physical_ratio']:.2f} x | {r['first']:.3f} s | {r['first_ratio']:.2f} x | "
+                       f"{r['peak'] / 2**20:.0f} MiB | {r['inputs'] / 2**20:.0f} MiB | "
                        f"{r['memory']:.2f} x |")
             print(out[-1], flush=True)
     PIN = pinned_to(5)
