@@ -4,43 +4,20 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "author/diff_by_table.h"
 #include "author/gxt_reading.h"
+#include "author/table_diff.h"
 #include "base/ascii_case.h"
-#include "run/gxt_file.h"
-#include "gxt/gxt_format.h"
 #include "base/hex_code.h"
 #include "base/joined.h"
-#include "skr/entry_line.h"
+#include "run/gxt_file.h"
 #include "skr/line_order.h"
-#include "run/list_check.h"
 
 namespace lfx {
 namespace {
 
 void Note(std::vector<std::string>& messages, std::initializer_list<std::string_view> parts) {
   messages.push_back(Joined(parts));
-}
-
-// The fields a run splits a line into end at these characters, and a line at a line end.
-const char* FieldProblem(std::string_view table, std::string_view key) {
-  if (table.find_first_of(".\r\n") != std::string_view::npos) {
-    return "The table name holds \".\" or a line end; a list line cannot carry it.";
-  }
-  if (key.find_first_of("=\r\n") != std::string_view::npos) {
-    return "The key holds \"=\" or a line end; a list line cannot carry it.";
-  }
-  return "";
-}
-
-// Whether some table of that name holds the entry, also behind another of its key.
-bool HoldsEntry(const TableStore& store, const std::string& table, std::string_view key, const TextSpan& text) {
-  for (int t = 0; t < store.TableCount(); ++t) {
-    const TTable& held = store.Table(t);
-    for (int j = 1; held.Name == table && j <= held.Count; ++j) {
-      if (held.Entries[j].Key() == key && SameText(held.Entries[j].Value(), text)) return true;
-    }
-  }
-  return false;
 }
 
 bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, bool& is_vc, ListDiff& diff,
@@ -54,51 +31,36 @@ bool LoadForDiff(FileSystem& fs, const std::string& path, TableStore& store, boo
 }  // namespace
 
 bool GameCodeForm::Append(const TextSpan& text, std::string& line, std::string& problem) const {
-  for (uint32_t i = 0; i < text.size(); ++i) {
+  // Looked over first and then written at once: a large diff writes most of a file's texts.
+  const uint32_t size = text.size();
+  const unsigned char* units = reinterpret_cast<const unsigned char*>(text.bytes());
+  const uint32_t width = text.wide() ? 2 : 1;
+  uint32_t i = 0;
+  for (; i < size; ++i) {
+    const unsigned char low = units[width * i];
+    if ((width == 2 && units[2 * i + 1] != 0) || low == '\r' || low == '\n' || low == 0) break;
+  }
+  if (i < size) {
     const char16_t unit = text[i];
-    const char* what = unit == u'\r' || unit == u'\n' ? "a line end"
-                       : unit == 0                    ? "a zero unit"
-                       : unit > 0xFF                  ? "a unit beyond one byte"
-                                                      : nullptr;
-    if (what) {
-      problem = Joined({"The text holds ", what, " (", HexCode(unit, 4), ") at unit ", std::to_string(size_t{i} + 1), " of ",
-                     std::to_string(size_t{text.size()}), "; a list line cannot carry it."});
-      return false;
-    }
-    line += static_cast<char>(unit);
+    const char* what = unit == u'\r' || unit == u'\n' ? "a line end" : unit == 0 ? "a zero unit" : "a unit beyond one byte";
+    problem = Joined({"The text holds ", what, " (", HexCode(unit, 4), ") at unit ", std::to_string(size_t{i} + 1), " of ",
+                      std::to_string(size_t{size}), "; a list line cannot carry it."});
+    return false;
+  }
+  const size_t at = line.size();
+  line.resize(at + size);
+  char* out = &line[at];
+  if (text.wide()) {
+    for (uint32_t k = 0; k < size; ++k) out[k] = static_cast<char>(units[2 * k]);
+  } else {
+    for (uint32_t k = 0; k < size; ++k) out[k] = static_cast<char>(units[k]);
   }
   return true;
 }
 
 void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name, const std::string& label,
                 const ListTextForm& form, ListDiff& diff) {
-  // A run ends the file name at its first "."; a name such as "PATH=x" would make the first
-  // line of the list an option line.
-  if (!IsPlainFileName(name) || name.find_first_of(".=") != std::string::npos) {
-    Note(diff.errors, {"\"", name, "\" cannot name a GXT file in a list line (give another with --name=)."});
-    return;
-  }
-  auto note = [&label](std::vector<std::string>& messages, const std::string& table, std::string_view key,
-                       std::string_view what) {
-    Note(messages, {label, ": table ", table, ", key ", key, ": ", what});
-  };
-  // What EDITED no longer holds stays in the file a run patches.
-  for (int t = 0; t < original.TableCount(); ++t) {
-    const TTable& table = original.Table(t);
-    if (original.FindTable(table.Name) != t) continue;
-    const int et = edited.FindTable(table.Name);
-    for (int j = 1; j <= table.Count; ++j) {
-      const std::string_view key = table.Entries[j].Key();
-      if (original.FindEntry(t, key) != j || (et >= 0 && edited.FindEntry(et, key) != 0)) continue;
-      note(diff.warnings, table.Name, key, "removed; a list cannot remove an entry, so a run leaves it.");
-    }
-    // Only the texts of a table read again: large files are not held whole meanwhile.
-    original.UnloadTable(t);
-    if (et >= 0) edited.UnloadTable(et);
-  }
-
-  CarriedFields fields;
-  fields.file = name;
+  if (!NamesAListFile(name, diff)) return;
   // Room for the lines at once, as if every entry differed: a text takes a byte a unit in
   // the games' codes where the file takes two. Pages that no line reaches are never touched,
   // and growing the buffer would hold it twice for a moment.
@@ -108,45 +70,20 @@ void DiffStores(const TableStore& original, const TableStore& edited, const std:
     room += table.File.bytes.size() / 2 + static_cast<size_t>(table.Count) * (name.size() + table.Name.size() + 16);
   }
   diff.line_bytes.reserve(room);
-  for (int t = 0; t < edited.TableCount(); ++t) {
-    const TTable& table = edited.Table(t);
-    // Runs and games alike find the first table of a name, and in it the first entry of a key.
-    const int first = edited.FindTable(table.Name);
-    const int ot = original.FindTable(table.Name);
-    for (int j = 1; j <= table.Count; ++j) {
-      const TData& entry = table.Entries[j];
-      const int found = edited.FindEntry(first, entry.Key());
-      if (first != t || found != j) {
-        // Unless ORIGINAL hides it too, or it says what the entry in front of it says.
-        if ((found == 0 || !SameText(edited.Table(first).Entries[found].Value(), entry.Value())) &&
-            !HoldsEntry(original, table.Name, entry.Key(), entry.Value())) {
-          note(diff.warnings, table.Name, entry.Key(), "stands behind another of its name; the list leaves it out.");
-        }
-        continue;
-      }
-      const int oj = ot < 0 ? 0 : original.FindEntry(ot, entry.Key());
-      if (oj != 0 && SameText(original.Table(ot).Entries[oj].Value(), entry.Value())) continue;
-      fields.table = table.Name;
-      fields.key = entry.Key();
-      std::string problem = FieldProblem(fields.table, fields.key);
-      if (problem.empty()) problem = EntryLineProblem(fields, diff.is_vc, true);
-      std::string& line = diff.line_bytes;
-      const size_t start = line.size();
-      line.append(name).append(".").append(table.Name).append(".").append(entry.Key()).append("=");
-      if (problem.empty() && form.Append(entry.Value(), line, problem)) {
-        diff.line_starts.push_back(start);
-      } else {
-        line.resize(start);
-        note(diff.errors, table.Name, entry.Key(), problem);
-      }
-    }
-    edited.UnloadTable(t);
-    if (ot >= 0) original.UnloadTable(ot);
+  TableFindings findings(original.TableCount(), edited.TableCount());
+  const TableDiffFiles files{name, label, form, diff.is_vc};
+  for (const std::string& table : TableNamesToDiff(original, edited)) {
+    DiffTablesNamed(original, edited, table, files, findings, LineSink{diff.line_bytes, diff.line_starts});
+    // Only the texts of a table read again: large files are not held whole meanwhile.
+    for (const int t : TablesNamed(original, table)) original.UnloadTable(t);
+    for (const int t : TablesNamed(edited, table)) edited.UnloadTable(t);
   }
+  findings.AddTo(diff);
 }
 
 void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::string& edited_path,
                   const std::string& name, const ListTextForm& form, ListDiff& diff, SideWork* side) {
+  if (DiffTableByTable(fs, original_path, edited_path, name, form, diff, side)) return;
   TableStore original, edited;
   bool original_vc = false, edited_vc = false;
   // Both are read, so that one look shows what is wrong with either.

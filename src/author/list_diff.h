@@ -50,9 +50,10 @@ struct ListDiff {
 void DiffStores(const TableStore& original, const TableStore& edited, const std::string& name, const std::string& label,
                 const ListTextForm& form, ListDiff& diff);
 
-// Reads both files (the tables of large ones on the side work's helpers) and compares them.
-// A file that does not load, or a layout other than the other file's (or than that of the
-// files compared before), is an error.
+// Compares two vice city files a table name at a time, on the side work's helpers where it
+// has them; other files, and files that do not load, are read whole (the tables of large
+// ones on the helpers). A file that does not load, or a layout other than the other file's
+// (or than that of the files compared before), is an error.
 void DiffGxtFiles(FileSystem& fs, const std::string& original_path, const std::string& edited_path,
                   const std::string& name, const ListTextForm& form, ListDiff& diff, SideWork* side = nullptr);
 

@@ -52,6 +52,27 @@ GxtReadResult ReadGxt(const std::string& bytes, TableStore& store);
 // back as it is passed, so a large file is checked in little memory.
 GxtReadResult CheckGxt(const SharedBytes& bytes, SideWork* side = nullptr, size_t apart_from = kReadApartFrom);
 
+// A row of a vice city directory, as checked.
+struct GxtTableAt {
+  std::string name;
+  int64_t row = 0;    // where its directory row begins
+  int64_t block = 0;  // where the table's block begins
+  int64_t tag = 0;    // and its TKEY tag
+  int64_t rows = 0;   // the length of its key block, as it says, for sharing out the reads
+};
+
+// The tables of a vice city file, for a reader that takes them one at a time instead of
+// holding the whole file's entries: false unless the header and every row of the directory
+// are sound (ReadGxt then says what is wrong).
+bool PlanGxtTables(const SharedBytes& bytes, std::vector<GxtTableAt>& tables);
+// Reads one planned table into table t of `store`, which retains `bytes` and holds no entries
+// in t yet; its pages stay for the reader, who is about to read its texts, to give back
+// (TableStore::ReleaseTable). `units` gets the text units it decoded. False where the table does not read: ReadGxt then says why. Tables read so each
+// have the file's whole budget of units; a read in order gives each what those before it
+// left, so they read as ReadGxt reads them while their units together stay within the size
+// of the file.
+bool ReadGxtTable(const SharedBytes& bytes, const GxtTableAt& table, TableStore& store, int t, int64_t& units);
+
 // The text the user sees for a failed read of `file_name` (for example "american.gxt");
 // empty for kEmptyKeyBlock, which has no message of its own.
 std::string GxtErrorText(const GxtReadResult& result, const std::string& file_name);

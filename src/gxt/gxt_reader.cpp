@@ -16,15 +16,6 @@ namespace {
 
 constexpr int64_t kRowSize = 12;
 
-// A row of a vice city directory, as checked.
-struct GxtTableAt {
-  std::string name;
-  int64_t row = 0;    // where its directory row begins
-  int64_t block = 0;  // where the table's block begins
-  int64_t tag = 0;    // and its TKEY tag
-  int64_t rows = 0;   // the length of its key block, as it says, for sharing out the reads
-};
-
 class Reader {
  public:
   // A reader that only checks keeps no entries: the store gets the tables and their blocks.
@@ -177,11 +168,11 @@ class Reader {
   }
 
   // Reads the key block of table t, planned before.
-  void ReadTable(int t, const GxtTableAt& table) {
+  void ReadTable(int t, const GxtTableAt& table, bool give_back = true) {
     ReadKeyBlock(t, table.block, table.tag, reinterpret_cast<const char*>(data_ + table.row));
     // The rest of a run reads a table's bytes again only where it patches or writes that
     // table: a large file need not stay in memory whole meanwhile.
-    store_.UnloadTable(t);
+    if (give_back) store_.UnloadTable(t);
   }
   // How many text units the tables read so far decoded.
   int64_t DecodedUnits() const { return size_ - text_budget_; }
@@ -420,6 +411,20 @@ class TablesApart : public SideTask {
 }
 
 }  // namespace
+
+bool PlanGxtTables(const SharedBytes& bytes, std::vector<GxtTableAt>& tables) {
+  TableStore unused;
+  GxtReadResult planned;
+  return Reader(bytes, unused, planned).PlanTables(tables, *bytes);
+}
+
+bool ReadGxtTable(const SharedBytes& bytes, const GxtTableAt& table, TableStore& store, int t, int64_t& units) {
+  GxtReadResult result;
+  Reader reader(bytes, store, result);
+  reader.ReadTable(t, table, false);
+  units = reader.DecodedUnits();
+  return result.error == GxtError::kNone;
+}
 
 namespace {
 

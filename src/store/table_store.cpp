@@ -112,6 +112,16 @@ void TableStore::UnloadTable(int t) const {
   }
 }
 
+void TableStore::ReleaseTable(int t) {
+  UnloadTable(t);
+  DropIndex(t);
+  TTable& table = tables_[t];
+  std::vector<TData>(1).swap(table.Entries);  // slot 0
+  table.Count = 0;
+  table.FileCount = 0;
+  table.File = FileBlock();
+}
+
 std::string_view TableStore::KeepKey(std::string_view key) {
   for (const SharedBytes& source : retained_) {
     if (OffsetIn(*source, key) != std::string_view::npos) return key;

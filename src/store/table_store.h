@@ -139,6 +139,9 @@ class TableStore {
   // Gives the memory of table t's bytes in a retained mapped buffer back to the system; they
   // stay readable. A run does so once it is done with a table for a while.
   void UnloadTable(int t) const;
+  // Frees table t's entries and index and gives its pages back: a reader that takes a file a
+  // table at a time holds one table's entries, not the file's. The table keeps its name.
+  void ReleaseTable(int t);
   // A load overwrites the store from index 0 on.
   void Clear();
   // For a program about to end: the memory of the entries, and of the buffers nobody else

@@ -47,6 +47,8 @@ static_assert(sizeof(TextSpan) == 8 + sizeof(const char*), "the key's length fit
 // The same units, whatever the widths they are stored in.
 inline bool SameText(const TextSpan& a, const TextSpan& b) {
   if (a.size() != b.size()) return false;
+  // Texts of one width (those of two files) compare as bytes.
+  if (a.wide() == b.wide()) return std::memcmp(a.bytes(), b.bytes(), size_t{a.size()} * (a.wide() ? 2 : 1)) == 0;
   for (uint32_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i]) return false;
   }
