@@ -15,7 +15,10 @@
 #include "skr/line_order.h"
 #include "skr/list_bytes.h"
 #include "run/list_check.h"
+#include "author/keyed_scan.h"
 #include "author/list_errors.h"
+#include "author/list_scan.h"
+#include "author/winning_texts.h"
 #include "run/list_warnings.h"
 #include "base/ascii_case.h"
 #include "app/command_line.h"
@@ -47,7 +50,6 @@ std::string Quoted(const Context& context, std::string_view text) {
                  "\""});
 }
 
-struct Scan;
 // The text of a finding of the kinds that keep numbers.
 void Word(const Scan& scan, const Finding& finding, std::string& out);
 // What such a finding's text will need, asked for early.
@@ -69,6 +71,8 @@ class Report {
     Add(Finding{line, Kind::kWarning, static_cast<uint32_t>(texts_.size()), 0});
     texts_.push_back(std::move(text));
   }
+  // Warnings a quiet report counts without their texts.
+  void CountWarnings(int64_t count) { warnings_ += count; }
   void Add(const Finding& warning) {
     ++warnings_;
     if (!quiet_) findings_.push_back(warning);
@@ -132,22 +136,6 @@ class Report {
   std::vector<std::string> texts_;
 };
 
-const char* const kOptionNames[] = {"ASK=", "QUIET=", "PATH="};
-
-// The option a line would be in another case of its letters ("ask=1"), or null.
-const char* OptionInOtherCase(std::string_view line) {
-  for (const char* key : kOptionNames) {
-    if (HasOptionPrefix(line, key) && line.compare(0, std::strlen(key), key) != 0) return key;
-  }
-  return nullptr;
-}
-
-std::string KeyName(uint64_t key) {
-  char bytes[8];
-  BytesOfOrder(key, bytes);
-  return std::string(bytes, strnlen(bytes, 8));
-}
-
 // The line number (from 1) of the byte at `at` of the list's text, whose lines are `lines`.
 uint32_t LineAt(const LineViews& lines, const char* at) {
   const std::string_view* after = std::upper_bound(
@@ -158,9 +146,15 @@ uint32_t LineAt(const LineViews& lines, const char* at) {
   return static_cast<uint32_t>(at <= line.data() + line.size() ? before : before + 1);
 }
 
-// What the editor of the list may have done to its bytes.
-void CheckBytes(std::string_view all, const LineViews& lines, const std::string& list_path, Report& report) {
-  const char* zero = static_cast<const char*>(std::memchr(all.data(), 0, all.size()));
+// What the editor of the list may have done to its bytes. `high`: whether the text may hold a
+// byte above 0x7F, without which it never looks UTF-8.
+void CheckBytes(std::string_view all, const LineViews& lines, const std::string& list_path, bool high, Report& report) {
+  // No line holds a zero byte, and at most a line's end stands between the last line and a
+  // zero byte that ends the text.
+  const char* from = all.data();
+  if (lines.size() > 0) from = lines[lines.size() - 1].data() + lines[lines.size() - 1].size();
+  const size_t rest = all.size() - static_cast<size_t>(from - all.data());
+  const char* zero = static_cast<const char*>(std::memchr(from, 0, rest));
   const size_t read = zero ? static_cast<size_t>(zero - all.data()) : all.size();
   if (zero) {
     report.Warning(LineAt(lines, zero), Joined({"a zero byte ends the list here: the ",
@@ -170,55 +164,10 @@ void CheckBytes(std::string_view all, const LineViews& lines, const std::string&
   std::string_view text = all.substr(0, read);
   // A byte order mark is no text of the list; the version line's check names it.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-  if (const char* sequence = FirstUtf8Sequence(text)) {
+  if (const char* sequence = high ? FirstUtf8Sequence(text) : nullptr) {
     report.Warning(LineAt(lines, sequence), Utf8LookWarning(sequence, list_path, lines.size() > 1 && lines[1] == "VC"));
   }
 }
-
-// An accepted entry line by what it changes: its key's eight bytes, its table, and its place
-// in the order a run applies the lines. Sorted, the lines of one key stand together, the
-// one whose text wins last; then `at` becomes the line's index among the entry lines.
-struct KeyLine {
-  uint64_t key;
-  uint32_t table;
-  uint32_t at;
-  bool operator<(const KeyLine& other) const {
-    if (table != other.table) return table < other.table;
-    if (key != other.key) return key < other.key;
-    return at < other.at;
-  }
-};
-
-// A file and a table of the list, with the line that names it first in a run's order.
-struct ListFile {
-  std::string name;
-  uint32_t first_line;
-};
-
-struct ListTable {
-  uint32_t file;
-  std::string name;
-  uint32_t first_line;
-};
-
-// The entry lines of a list in the order a run applies them, and what they change.
-struct Scan {
-  const std::string_view* entries = nullptr;  // the lines behind the header and options
-  uint32_t first_number = 0;                   // the line number of entries[0]
-  std::vector<ListFile> files;
-  std::vector<ListTable> tables;
-  std::vector<KeyLine> keys;          // sorted
-  std::vector<size_t> table_begin;    // keys of table t: table_begin[t] to table_begin[t + 1]
-  std::vector<SharedBytes> buffers;   // the bytes the lines point into
-
-  uint32_t Number(uint32_t index) const { return first_number + index; }
-  // The end of the keys that share keys[at]'s key.
-  size_t GroupEnd(size_t at) const {
-    size_t end = at + 1;
-    while (end < keys.size() && keys[end].table == keys[at].table && keys[end].key == keys[at].key) ++end;
-    return end;
-  }
-};
 
 void Word(const Scan& scan, const Finding& finding, std::string& out) {
   if (finding.kind == Kind::kReplaced) {
@@ -281,13 +230,7 @@ void ScanEntries(Scan& scan, size_t count, bool is_vc, Report& report) {
     if (pos + 32 < count) __builtin_prefetch(scan.entries[order[pos + 32]].data());
     const std::string_view line = scan.entries[order[pos]];
     const uint32_t at = scan.Number(order[pos]);
-    // An option's "=" stands at 3 (ASK=), 4 (PATH=) or 5 (QUIET=).
-    if ((line.size() > 3 && line[3] == '=') || (line.size() > 4 && line[4] == '=') || (line.size() > 5 && line[5] == '=')) {
-      if (IsOptionLine(line)) report.Warning(at, "an option line among the entries is read as an entry");
-      if (const char* option = OptionInOtherCase(line)) {
-        report.Warning(at, Joined({"\"", line, "\" is read as an entry: option lines are written in capitals (", option, ")"}));
-      }
-    }
+    OptionLookWarnings(line, at, said);
     const EntryLine entry = SplitEntryLine(line);
     const bool new_file = entry.has_file && (!fields.file_named() || entry.file != fields.file);
     // A skipped line's key is carried too.
@@ -356,8 +299,8 @@ int64_t CheckKeys(const Scan& scan, Report& report) {
 
 // Loads each file of the list (without backup) and applies the list's last text of each key,
 // as a run leaves them, in memory.
-void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool is_vc, const std::string& game_path,
-                      int64_t& changed, int64_t& added) {
+void CheckAgainstGame(Context& context, Report& report, const Scan& scan, const WinningTexts& winning,
+                      const ByteView& list, bool is_vc, const std::string& game_path, int64_t& changed, int64_t& added) {
   AppState& state = context.state;
   state.GamePath = game_path;
   const std::string missing = MissingGameFolder(context);
@@ -395,6 +338,7 @@ void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool i
       continue;
     }
     for (const SharedBytes& buffer : scan.buffers) store.Retain(buffer);
+    store.Retain(winning.keys);
     const LoadedShape loaded{store.TableCount(), size};
     bool stopped = false;
     int previous = -1;
@@ -434,15 +378,11 @@ void CheckAgainstGame(Context& context, Report& report, const Scan& scan, bool i
       size_t in_main = list_main < 0 ? 0 : scan.table_begin[static_cast<size_t>(list_main)];
       const size_t main_end = list_main < 0 ? 0 : scan.table_begin[static_cast<size_t>(list_main) + 1];
       for (size_t at = scan.table_begin[id]; at < scan.table_begin[id + 1];) {
-        // The lines a table's keys win with lie all over the list: ask for them early.
-        if (at + 32 < scan.keys.size()) __builtin_prefetch(&scan.entries[scan.keys[at + 32].at]);
-        if (at + 16 < scan.keys.size()) __builtin_prefetch(scan.entries[scan.keys[at + 16].at].data());
         const size_t end = scan.GroupEnd(at);
-        const EntryLine entry = SplitEntryLine(scan.entries[scan.keys[end - 1].at]);
-        // The key as the list holds it, which the store keeps in place; a carried one is copied.
-        const std::string carried = entry.has_key ? std::string() : KeyName(scan.keys[at].key);
-        const std::string_view key = entry.has_key ? entry.key : std::string_view(carried);
-        const TextSpan value = TextSpan::Narrow(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
+        // The key's bytes, which the store keeps in place; the text that wins stays in the list.
+        const std::string_view key = winning.Key(at);
+        const WinningTexts::Place& text = winning.texts[scan.keys[end - 1].at];
+        const TextSpan value = TextSpan::Narrow(list.data() + text.at, text.size);
         const int j = store.FindEntry(t, key);
         if (j != 0) {
           store.SetValue(t, j, value);
@@ -484,10 +424,27 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
     ShowErrorBox(context.ui(), context.ui().ShownPath(list_path) + ": the list cannot be read: " + error);
     return 2;
   }
+  SideWork* const side = context.services.side_work;
   PatchList list;
-  list.SetText(bytes);
+  list.SetText(bytes, side);
   const LineViews lines = list.Views();
-  CheckBytes(*bytes, lines, list_path, report);
+  // A long list whose lines all name their file, table and key is looked at on the helpers
+  // first; what they find is told in its place below, behind what the bytes and the header show.
+  KeyedScan keyed;
+  WinningTexts winning;
+  bool high = true;
+  if (lines.size() >= 2) {
+    const size_t first_entry = ReadHeaderOptions(lines).first_entry;
+    if (keyed.Look(side, bytes, lines.begin() + first_entry, lines.size() - first_entry,
+                   static_cast<uint32_t>(first_entry + 1), lines[1] == "VC", !quiet,
+                   game_path.empty() ? nullptr : &winning)) {
+      high = keyed.high();
+      for (size_t i = 0; i < first_entry; ++i) {
+        for (char c : lines[i]) high = high || static_cast<unsigned char>(c) >= 0x80;
+      }
+    }
+  }
+  CheckBytes(*bytes, lines, list_path, high, report);
   if (lines.size() < 2) {
     report.Error(1, "a list begins with a version line and a type line");
     report.Finish(std::string(), nullptr);
@@ -522,7 +479,18 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   scan.first_number = static_cast<uint32_t>(first_entry + 1);
   scan.buffers = list.Buffers();
   if (!quiet) report.Expect(std::min<size_t>(lines.size(), size_t{1} << 22));
-  ScanEntries(scan, lines.size() - first_entry, is_vc, report);
+  if (keyed.Looked()) {
+    struct ToReport : ScanFindings {
+      explicit ToReport(Report& report) : report(report) {}
+      void Error(uint32_t line, std::string text) override { report.Error(line, std::move(text)); }
+      void Warning(uint32_t line, std::string text) override { report.Warning(line, std::move(text)); }
+      void UnsaidWarnings(int64_t count) override { report.CountWarnings(count); }
+      Report& report;
+    } found(report);
+    keyed.Finish(side, found, scan);
+  } else {
+    ScanEntries(scan, lines.size() - first_entry, is_vc, report);
+  }
   const int64_t keys = CheckKeys(scan, report);
 
   std::string summary = Counted(static_cast<int64_t>(scan.files.size()), "file", "files") + ", " +
@@ -530,7 +498,13 @@ int CheckListReport(Context& context, const std::string& list_path, const std::s
   const bool game_skipped = !game_path.empty() && report.errors() > 0;
   if (!game_path.empty() && !game_skipped) {
     int64_t changed = 0, added = 0;
-    CheckAgainstGame(context, report, scan, is_vc, game_path, changed, added);
+    // What the game's files get of the list is gathered first, and the lines and the list's
+    // pages go back before those files are read.
+    if (!winning.keys) winning = GatherWinningTexts(scan, *bytes, side);
+    scan.entries = nullptr;
+    list.Release();
+    bytes->Unload();
+    CheckAgainstGame(context, report, scan, winning, *bytes, is_vc, game_path, changed, added);
     summary += Counted(changed, "key to change", "keys to change") + ", " + Counted(added, "key to add", "keys to add");
   } else {
     summary += Counted(keys, "key", "keys");
