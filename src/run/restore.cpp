@@ -173,6 +173,19 @@ bool Writable(Context& context, const RestoredFile& file) {
 [[gnu::noinline]] bool Write(Context& context, const RestoredFile& file, BackupKind which) {
   FileSystem& fs = context.fs();
   Ui& ui = context.ui();
+  AppState& state = context.state;
+  // The copies that keep the file replaced are made alongside the backup's way back, and go
+  // on every way out that does not take them.
+  struct DropCopies {
+    AppState& state;
+    ~DropCopies() { DropBackupAhead(state); }
+  } drop_copies{state};
+  if (file.live_loads) {
+    state.LoadedStamp = file.live_stamp;
+    LoadedFingerprint(state);  // a load's, ended
+    state.LoadedHash = file.live_hash;
+    StartBackupAhead(context, WithoutGxt(file.shown));
+  }
   std::string temporary, error;
   std::unique_ptr<OutputFile> out = fs.CreateTemporaryFor(file.target, temporary, error);
   bool written = out != nullptr;
@@ -195,9 +208,6 @@ bool Writable(Context& context, const RestoredFile& file) {
   }
   if (file.live_loads) {
     // The file replaced is kept as a run's would be: the restore can be undone in turn.
-    context.state.LoadedStamp = file.live_stamp;
-    LoadedFingerprint(context.state);  // a load's, ended
-    context.state.LoadedHash = file.live_hash;
     if (!ReplaceAfterBackup(context, WithoutGxt(file.shown), temporary)) return false;
   } else if (!PutInPlaceTold(context, temporary, file.target, "restored")) {
     return false;
