@@ -139,11 +139,21 @@ GxtReadResult ReadOrCheck(Context& context, const SharedBytes& bytes, TableStore
   TableStore now;
   if (restored.live && fs.StampOf(restored.target, restored.live_stamp) &&
       fs.ReadSharedUpTo(restored.target, kMaxFileBytes, current, error)) {
+#if !defined(LFX_ONE_THREAD)
+    // Its fingerprint, which the file's backup must match, is taken on a helper meanwhile.
+    std::unique_ptr<FingerprintAhead> hash;
+    SideWork* side = context.services.side_work;
+    if (HelpersOf(side) > 0) hash = std::make_unique<FingerprintAhead>(*side, current);
+#endif
     const GxtReadResult loaded = ReadOrCheck(context, current, now, count);
     restored.live_loads = loaded.error == GxtError::kNone && loaded.is_vc == read.is_vc;
     if (restored.live_loads) {
       if (count) restored.differ = Differing(then, now, true) + Differing(now, then, false);
+#if !defined(LFX_ONE_THREAD)
+      restored.live_hash = hash ? hash->Value() : HashPassing(current);
+#else
       restored.live_hash = HashPassing(current);
+#endif
     }
   }
   return true;
