@@ -322,6 +322,21 @@ def restore_floor(target):
     return elapsed
 
 
+def both_copies_floor(target):
+    """What a restore must write: the backup copied over the game's file and the game's file
+    copied as the new backup, each flushed, both at once (cp, then sync of the copy)."""
+    backup = os.path.join(target, "text", "gta Lingofix Backup", "american.gxt")
+    live = os.path.join(target, "text", "american.gxt")
+    copies = [os.path.join(target, "text", name) for name in ("copy.gxt", "kept.gxt")]
+    script = '(cp "$0" "$1" && sync "$1") & (cp "$2" "$3" && sync "$3") & wait'
+    start = time.perf_counter()
+    subprocess.run(PIN + ["sh", "-c", script, backup, copies[0], live, copies[1]], check=True)
+    elapsed = time.perf_counter() - start
+    for copy in copies:
+        os.remove(copy)
+    return elapsed
+
+
 def written_by(mode, target):
     """The file a mode writes, for comparing the programs' outputs."""
     if mode == "--restore" or mode == "quiet run":
@@ -350,7 +365,7 @@ def modes(name, runs, before=None):
     names = list(commands["run"])
     times = {(key, mode): [] for key in programs for mode in names}
     peaks = {(key, mode): 0 for key in programs for mode in names}
-    floors = {"save floor": [], "restore floor": []}
+    floors = {"save floor": [], "restore floor": [], "both copies": []}
     list_path = os.path.join(source, "list.skr")
     for round_number in range(runs):
         order = names[round_number % len(names):] + names[:round_number % len(names)]
@@ -365,6 +380,8 @@ def modes(name, runs, before=None):
         floors["save floor"].append(floor(target, list_path, backup=False))
         prepare_mode("--restore", source, target)
         floors["restore floor"].append(restore_floor(target))
+        prepare_mode("--restore", source, target)
+        floors["both copies"].append(both_copies_floor(target))
     same = {}
     if before:
         for mode in names:
@@ -423,6 +440,12 @@ def modes_table(workload_names, runs, before=None):
                        f"{'' if wanted_time is None else f'at most {wanted_time:.1f} x'} | {peak / 2**20:.0f} MiB | "
                        f"{peak / run_peak:.2f} x | {memory_wanted} |")
             print(out[-1], flush=True)
+            if mode == "--restore":
+                # A restore also keeps the file it replaces as the next backup, a second copy.
+                both = r["floors"]["both copies"]
+                out.append(f"| {name} | --restore | | | {'| | |' if before else ''} both copies at once, flushed "
+                           f"({both:.3f} s) | {elapsed / both:.2f} x | | | | |")
+                print(out[-1], flush=True)
         if r["same"]:
             out.append(f"| {name} | the files written | {'the same bytes' if all(r['same'].values()) else 'differ'} "
                        f"({', '.join(r['same']).replace('|', chr(92) + '|')}) |")
