@@ -1,6 +1,7 @@
 # Linux: the console program, the inspection tool and the tests.
 # The machine's side for the console program, the tests of it and the benchmarks.
-add_library(lingofix_posix STATIC src/platform/posix/posix_file_system.cpp src/platform/posix/posix_mapped_file.cpp src/platform/posix/console_ui.cpp
+add_library(lingofix_posix STATIC src/platform/posix/posix_file_system.cpp src/platform/posix/posix_mapped_file.cpp src/platform/posix/posix_pages_ahead.cpp
+            src/platform/posix/console_ui.cpp
             src/platform/posix/posix_pending_files.cpp src/platform/posix/posix_run_control.cpp
             src/platform/posix/posix_writer_thread.cpp src/platform/posix/posix_side_work.cpp)
 # The core calls the page hint, so each program takes it as an object of its own: in the

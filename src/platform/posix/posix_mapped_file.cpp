@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_pages_ahead.h"
+
 namespace lfx {
 namespace {
 
@@ -81,16 +83,20 @@ SharedBytes ReadAllOfStream(int fd, size_t limit) {
   char* at = static_cast<char*>(address);
   constexpr size_t kBlock = size_t{4} << 20;
   size_t got = 0;
+  PagesAhead pages(at, reserved);
   for (;;) {
     const ssize_t read = ::read(fd, at + got, std::min(kBlock, reserved - got));
     if (read < 0 && errno == EINTR) continue;
     if (read == 0) break;
     got += read < 0 ? 0 : static_cast<size_t>(read);
     if (read < 0 || got > limit) {
+      pages.Stop(got);
       ::munmap(address, reserved);
       return nullptr;
     }
+    pages.Reached(got);
   }
+  pages.Stop(got);
   return std::make_shared<const StreamBytes>(at, got, reserved);
 }
 

@@ -122,23 +122,45 @@ int main(int argc, char** argv) {
   }
   // The tables' lines are made a few tables at a time on the helpers and go out in order;
   // each table's bytes of a mapped file are given back once printed: the dump of a large file
-  // never holds the file or its lines whole.
-  std::vector<TableLines> batch(1 + static_cast<size_t>(lfx::HelpersOf(&side)));
-  for (TableLines& lines : batch) {
-    lines.store = &store;
-    lines.printer = glyphs.printer();
-    lines.european = glyphs.european();
-    lines.is_vc = result.is_vc;
+  // never holds the file or its lines whole. While one batch's lines are written, the helpers
+  // make the next: a pipe takes the lines no faster than its reader copies them out, and the
+  // helpers would wait for every write.
+  const int helpers = lfx::HelpersOf(&side);
+  const size_t batch_size = helpers > 0 ? static_cast<size_t>(helpers) : 1;
+  std::vector<TableLines> batches[2] = {std::vector<TableLines>(batch_size), std::vector<TableLines>(batch_size)};
+  for (std::vector<TableLines>& batch : batches) {
+    for (TableLines& lines : batch) {
+      lines.store = &store;
+      lines.printer = glyphs.printer();
+      lines.european = glyphs.european();
+      lines.is_vc = result.is_vc;
+    }
   }
-  std::string other_font;
-  for (int first = 0; first < store.TableCount(); first += static_cast<int>(batch.size())) {
+  // A batch for the tables from `first`, on the helpers where there are any.
+  const auto start = [&](std::vector<TableLines>& batch, int first) {
     for (size_t k = 0; k < batch.size(); ++k) batch[k].t = first + static_cast<int>(k);
-    lfx::RunTogether(&side, batch);
+    if (helpers == 0) {
+      for (TableLines& lines : batch) lines.Run();
+    } else {
+      for (TableLines& lines : batch) side.Start(lines);
+    }
+  };
+  std::string other_font;
+  const int step = static_cast<int>(batch_size);
+  int current = 0;
+  if (store.TableCount() > 0) start(batches[current], 0);
+  for (int first = 0; first < store.TableCount(); first += step) {
+    std::vector<TableLines>& batch = batches[current];
+    if (helpers > 0) {
+      for (TableLines& lines : batch) side.Wait(lines);
+    }
+    if (first + step < store.TableCount()) start(batches[1 - current], first + step);
     for (TableLines& lines : batch) {
       std::fwrite(lines.out.data(), 1, lines.out.size(), stdout);
       lines.out.clear();
       if (other_font.empty()) other_font = lines.other_font;
     }
+    current = 1 - current;
   }
   // Once for the file: a file of another font printed through the European letters looks
   // like text and is none.
