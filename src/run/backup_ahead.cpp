@@ -9,23 +9,28 @@ namespace lfx {
 namespace {
 
 // A copy of `path` beside `beside` and its size and fingerprint as it lies on the disk;
-// false with `error`, nothing left behind, when it cannot be made.
+// false with `error`, nothing left behind, when it cannot be made. The copy is read back
+// while the disk takes it, and flushed after.
 bool CopyAndFingerprint(FileSystem& fs, const std::string& path, const std::string& beside, std::string& made,
                         int64_t& size, uint64_t& hash, std::string& error) {
   // A copy, never a second name: a program that holds the game's file open and writes it
   // later must not reach its backup.
   SharedBytes copied;
-  if (!fs.CopyBeside(path, beside, made, error)) {
+  if (!fs.CopyBesideUnflushed(path, beside, made, error)) {
     made.clear();
     return false;
   }
-  if (!fs.ReadSharedUpTo(made, kMaxFileBytes, copied, error)) {
+  const bool read = fs.ReadSharedUpTo(made, kMaxFileBytes, copied, error);
+  if (read) {
+    size = static_cast<int64_t>(copied->size());
+    hash = HashPassing(copied);
+    copied.reset();
+  }
+  if (!read || !fs.Flush(made, error)) {
     fs.RemoveFile(made);
     made.clear();
     return false;
   }
-  size = static_cast<int64_t>(copied->size());
-  hash = HashPassing(copied);
   return true;
 }
 

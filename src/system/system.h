@@ -151,6 +151,18 @@ class FileSystem {
     RemoveFile(temporary);
     return false;
   }
+  // The same, but not yet flushed: for a caller that reads the copy back while the disk takes
+  // it, and then flushes it (Flush). Where the machine cannot tell the two apart, CopyBeside.
+  virtual bool CopyBesideUnflushed(const std::string& from, const std::string& beside, std::string& temporary,
+                                   std::string& error) {
+    return CopyBeside(from, beside, temporary, error);
+  }
+  // Flushes the file `path` to the disk; false with `error` when the disk did not take it.
+  virtual bool Flush(const std::string& path, std::string& error) {
+    (void)path;
+    (void)error;
+    return true;
+  }
   // The stamp of the file that `path` opens; false when there is none.
   virtual bool StampOf(const std::string& path, FileStamp& stamp) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;

@@ -440,9 +440,9 @@ Replaced PosixFileSystem::PutInPlace(const std::string& from, const std::string&
 
 namespace {
 
-// Copies the file at `from` into the new file `partial`, flushed to the disk; on failure
-// nothing is left at `partial`.
-bool CopyInto(const std::string& from, const std::string& partial, std::string& error) {
+// Copies the file at `from` into the new file `partial`, flushed to the disk unless not
+// `flushed`; on failure nothing is left at `partial`.
+bool CopyInto(const std::string& from, const std::string& partial, std::string& error, bool flushed = true) {
   Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (source.get() < 0 || ::fstat(source.get(), &info) != 0) {
@@ -472,7 +472,7 @@ bool CopyInto(const std::string& from, const std::string& partial, std::string& 
     }
     ok = ok && got == 0;
   }
-  ok = ok && ::fsync(copy.get()) == 0 && copy.Close();
+  ok = ok && (!flushed || ::fsync(copy.get()) == 0) && copy.Close();
   if (!ok) {
     if (error.empty()) error = ErrorText();
     ::unlink(partial.c_str());
@@ -507,6 +507,23 @@ bool PosixFileSystem::CopyBeside(const std::string& from, const std::string& bes
   Remember(temporary);
   if (CopyInto(Resolve(from), temporary, error)) return true;
   ForgetTemporary(temporary);
+  return false;
+}
+
+bool PosixFileSystem::CopyBesideUnflushed(const std::string& from, const std::string& beside, std::string& temporary,
+                                          std::string& error) {
+  temporary = UniqueName(Resolve(beside), ".lfx-keep-");
+  Remember(temporary);
+  if (CopyInto(Resolve(from), temporary, error, /*flushed=*/false)) return true;
+  ForgetTemporary(temporary);
+  return false;
+}
+
+bool PosixFileSystem::Flush(const std::string& path, std::string& error) {
+  // The flush is of the file, not of the descriptor: one opened only to read it will do.
+  Descriptor file(::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (file.get() >= 0 && ::fsync(file.get()) == 0) return true;
+  error = ErrorText();
   return false;
 }
 

@@ -42,6 +42,9 @@ class PosixFileSystem : public FileSystem {
   bool CopyReplacing(const std::string& from, const std::string& to, std::string& error) override;
   bool CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
                   std::string& error) override;
+  bool CopyBesideUnflushed(const std::string& from, const std::string& beside, std::string& temporary,
+                           std::string& error) override;
+  bool Flush(const std::string& path, std::string& error) override;
   bool StampOf(const std::string& path, FileStamp& stamp) override;
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;

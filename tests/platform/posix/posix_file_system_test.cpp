@@ -102,30 +102,41 @@ TEST_F(PosixFileSystemTest, ReadOnlyCopyReplaceAndFolders) {
 }
 
 // A kept copy is a file of its own beside its target, never a second name of its source: a
-// program that later writes the source in place leaves it as it was.
+// program that later writes the source in place leaves it as it was. The same holds for a
+// copy made unflushed and flushed afterwards, as a run's helpers make theirs.
 TEST_F(PosixFileSystemTest, ACopyBesideIsAFileOfItsOwn) {
-  Put("text/a.gxt", "original");
-  Put("backup/a.gxt", "older backup");
-  std::string error, data, copy;
-  auto inode = [this](const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-  };
-  ASSERT_TRUE(fs.CopyBeside(root + "/text/a.gxt", root + "/backup/a.gxt", copy, error)) << error;
-  EXPECT_EQ(copy.rfind(root + "/backup/a.gxt.lfx-keep-", 0), 0u) << copy;
-  EXPECT_NE(inode(copy), inode(root + "/text/a.gxt"));
-  FILE* in_place = std::fopen((root + "/text/a.gxt").c_str(), "r+b");
-  ASSERT_NE(in_place, nullptr);
-  std::fputs("OVERWRITTEN", in_place);
-  std::fclose(in_place);
-  ASSERT_TRUE(fs.ReadWhole(copy, data, error));
-  EXPECT_EQ(data, "original");
-  ASSERT_TRUE(fs.Replace(copy, root + "/backup/a.gxt", error)) << error;
-  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt"}));
-  // What cannot be read is an error, and leaves nothing behind.
-  EXPECT_FALSE(fs.CopyBeside(root + "/text/absent.gxt", root + "/backup/c.gxt", copy, error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt"}));
+  for (const bool unflushed : {false, true}) {
+    SCOPED_TRACE(unflushed ? "unflushed, then flushed" : "flushed");
+    Put("text/a.gxt", "original");
+    Put("backup/a.gxt", "older backup");
+    std::string error, data, copy;
+    auto inode = [this](const std::string& path) {
+      struct stat info;
+      return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    auto copy_beside = [&](const std::string& from, const std::string& beside) {
+      return unflushed ? fs.CopyBesideUnflushed(from, beside, copy, error) : fs.CopyBeside(from, beside, copy, error);
+    };
+    ASSERT_TRUE(copy_beside(root + "/text/a.gxt", root + "/backup/a.gxt")) << error;
+    EXPECT_EQ(copy.rfind(root + "/backup/a.gxt.lfx-keep-", 0), 0u) << copy;
+    EXPECT_NE(inode(copy), inode(root + "/text/a.gxt"));
+    if (unflushed) EXPECT_TRUE(fs.Flush(copy, error)) << error;
+    FILE* in_place = std::fopen((root + "/text/a.gxt").c_str(), "r+b");
+    ASSERT_NE(in_place, nullptr);
+    std::fputs("OVERWRITTEN", in_place);
+    std::fclose(in_place);
+    ASSERT_TRUE(fs.ReadWhole(copy, data, error));
+    EXPECT_EQ(data, "original");
+    ASSERT_TRUE(fs.Replace(copy, root + "/backup/a.gxt", error)) << error;
+    EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt"}));
+    // What cannot be read is an error, and leaves nothing behind; nor can a missing file be flushed.
+    EXPECT_FALSE(copy_beside(root + "/text/absent.gxt", root + "/backup/c.gxt"));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(fs.FileNames(root + "/backup"), (std::vector<std::string>{"a.gxt"}));
+    error.clear();
+    EXPECT_FALSE(fs.Flush(root + "/backup/c.gxt", error));
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 // Backups that an earlier version kept as second names of the game's files become files of
