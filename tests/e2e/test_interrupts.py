@@ -222,6 +222,8 @@ class LeftoverTest(TempFolderTest):
     def test_leftovers_of_ended_runs_go_and_look_alikes_stay(self):
         dead, alive = self.dead, os.getpid()
         leftovers = ["game/text/american.gxt.lfx-new-%d-0123456789ab" % dead,
+                     # a backup's copy that a run with helpers makes beside the game's file
+                     "game/text/american.gxt.lfx-keep-%d-0123456789ab" % dead,
                      "game/text/FRENCH.GXT.lfx-copy-%d-aaaaaaaaaaaa" % dead,
                      "game/text/gta Lingofix Backup/american.gxt.lfx-keep-%d-0123456789ab" % dead,
                      "game/text/gta Lingofix Backup/american.gxt.lfx-copy-%d-ffffffffffff" % dead,
