@@ -210,8 +210,8 @@ void StartBackupAhead(Context& context, const std::string& name) {
   AppState& state = context.state;
   state.Ahead.reset();
   SideWork* side = context.services.side_work;
-  if (state.DryRun || HelpersOf(side) == 0) return;
   FileSystem& fs = context.fs();
+  if (state.DryRun || HelpersOf(side) == 0 || !fs.SharedWithHelpers()) return;
   const std::string path = GxtPath(state.GamePath, name);
   if (BackedUpAlready(state, fs.FileKey(path))) return;
   const std::string backup = Joined({BackupFolder(state.GamePath), "\\", name, ".gxt"});

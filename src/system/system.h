@@ -163,6 +163,9 @@ class FileSystem {
     (void)error;
     return true;
   }
+  // Whether a task alongside (a run's backup copies) may call it while the thread that started
+  // the task calls it too: only a file system that guards what its calls share says so.
+  virtual bool SharedWithHelpers() const { return false; }
   // The stamp of the file that `path` opens; false when there is none.
   virtual bool StampOf(const std::string& path, FileStamp& stamp) = 0;
   virtual bool CreateFolder(const std::string& path) = 0;

@@ -31,6 +31,10 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> FilePaths() const;  // normalised, sorted
   std::string Normalize(const std::string& path) const;
 
+  // The scripted side work runs every task where it is started, so tasks may share this file
+  // system with the run; a test that gives the run real threads says they may not.
+  void KeepFromHelpers() { shared_with_helpers_ = false; }
+  bool SharedWithHelpers() const override { return shared_with_helpers_; }
   // The operation numbered `k` (from 1) fails; 0 lets every operation succeed.
   void FailOperation(int k) { fail_at_ = k; }
   int OperationCount() const { return operations_; }
@@ -105,6 +109,7 @@ class MemoryFileSystem : public FileSystem {
   std::string before_what_;
   std::function<void()> before_;
   int fail_at_ = 0;
+  bool shared_with_helpers_ = true;
   int operations_ = 0;
   std::string failed_operation_;
   std::string failed_path_;

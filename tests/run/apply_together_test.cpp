@@ -170,6 +170,8 @@ TEST(ApplyTogetherTest, RealThreadsWriteWhatOneThreadWrites) {
     int Helpers() const override { return 3; }
   } threads;
   Game alone(nullptr), helped(&threads);
+  // The scripted file system is not one for threads to share.
+  helped.app.fs.KeepFromHelpers();
   const RunEnd end = alone.Run(lines);
   EXPECT_EQ(end, RunEnd::kCompleted);
   EXPECT_EQ(helped.Seen(helped.Run(lines)), alone.Seen(end));

@@ -45,6 +45,8 @@ class PosixFileSystem : public FileSystem {
   bool CopyBesideUnflushed(const std::string& from, const std::string& beside, std::string& temporary,
                            std::string& error) override;
   bool Flush(const std::string& path, std::string& error) override;
+  // The temporaries it remembers are the one state its calls share, and they are locked.
+  bool SharedWithHelpers() const override { return true; }
   bool StampOf(const std::string& path, FileStamp& stamp) override;
   bool CreateFolder(const std::string& path) override;
   std::vector<std::string> FileNames(const std::string& folder) override;
