@@ -139,12 +139,20 @@ void PutListText(const ListDiff& diff, ByteSink& sink) {
   // Lines go out in pieces of about this size.
   constexpr size_t kPiece = size_t{1} << 20;
   std::string piece(head);
-  for (uint32_t i : OrdinalOrder(views.data(), views.size())) {
-    piece.append(views[i]).append("\r\n");
+  auto put = [&](std::string_view line) {
+    piece.append(line).append("\r\n");
     if (piece.size() >= kPiece) {
       sink.Put(piece.data(), piece.size());
       piece.clear();
     }
+  };
+  // Tables compared in name order give their lines in a run's order already unless keys of
+  // different lengths share a beginning (K1 and K10): such lines go out as found, without
+  // the order's memory, which is the most a large diff needs at once.
+  if (std::is_sorted(views.begin(), views.end())) {
+    for (std::string_view line : views) put(line);
+  } else {
+    for (uint32_t i : OrdinalOrder(views.data(), views.size())) put(views[i]);
   }
   sink.Put(piece.data(), piece.size());
 }

@@ -117,6 +117,33 @@ TEST(ListDiffTest, ChangedAndAddedEntriesInTheOrderOfARun) {
   EXPECT_EQ(DiffBytes(GxtBytes(g3, false), GxtBytes(g3, false)).text, "950\r\nG3\r\n");
 }
 
+// The list's lines go out in a run's order whether they were found in it (most tables,
+// which need no sort) or not (keys of different lengths that share a beginning).
+TEST(ListDiffTest, TheListIsInARunsOrderHoweverItsLinesWereFound) {
+  const struct {
+    const char* name;
+    Lines found;
+    const char* text;
+  } cases[] = {
+      {"in order", {"american.A.K1=x", "american.A.K2=y", "american.B.K=z"},
+       "950\r\nVC\r\namerican.A.K1=x\r\namerican.A.K2=y\r\namerican.B.K=z\r\n"},
+      {"K1 found before K10", {"american.A.K1=x", "american.A.K10=y", "american.B.K=z"},
+       "950\r\nVC\r\namerican.A.K10=y\r\namerican.A.K1=x\r\namerican.B.K=z\r\n"},
+      {"a line twice", {"american.A.K=x", "american.A.K=x"}, "950\r\nVC\r\namerican.A.K=x\r\namerican.A.K=x\r\n"},
+      {"none", {}, "950\r\nVC\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListDiff diff;
+    diff.is_vc = true;
+    for (const std::string& line : c.found) {
+      diff.line_starts.push_back(diff.line_bytes.size());
+      diff.line_bytes += line;
+    }
+    EXPECT_EQ(ListText(diff), c.text);
+  }
+}
+
 TEST(ListDiffTest, WhatAListLineCannotCarryIsAnErrorNamingTheEntry) {
   struct Case {
     const char* name;
