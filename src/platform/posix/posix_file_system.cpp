@@ -501,22 +501,23 @@ Replaced PosixFileSystem::MoveInto(const std::string& from, const std::string& t
   return replaced;
 }
 
-bool PosixFileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
-                                 std::string& error) {
+bool PosixFileSystem::CopyBesideAs(const std::string& from, const std::string& beside, std::string& temporary,
+                                   std::string& error, bool flushed) {
   temporary = UniqueName(Resolve(beside), ".lfx-keep-");
   Remember(temporary);
-  if (CopyInto(Resolve(from), temporary, error)) return true;
+  if (CopyInto(Resolve(from), temporary, error, flushed)) return true;
   ForgetTemporary(temporary);
   return false;
 }
 
+bool PosixFileSystem::CopyBeside(const std::string& from, const std::string& beside, std::string& temporary,
+                                 std::string& error) {
+  return CopyBesideAs(from, beside, temporary, error, /*flushed=*/true);
+}
+
 bool PosixFileSystem::CopyBesideUnflushed(const std::string& from, const std::string& beside, std::string& temporary,
                                           std::string& error) {
-  temporary = UniqueName(Resolve(beside), ".lfx-keep-");
-  Remember(temporary);
-  if (CopyInto(Resolve(from), temporary, error, /*flushed=*/false)) return true;
-  ForgetTemporary(temporary);
-  return false;
+  return CopyBesideAs(from, beside, temporary, error, /*flushed=*/false);
 }
 
 bool PosixFileSystem::Flush(const std::string& path, std::string& error) {

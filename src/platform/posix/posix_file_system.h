@@ -85,6 +85,9 @@ class PosixFileSystem : public FileSystem {
  private:
   std::string game_folder_;  // turned; empty while no game folder is known
   bool stop_at_save_ = false;
+  // CopyBeside, flushed or not.
+  bool CopyBesideAs(const std::string& from, const std::string& beside, std::string& temporary, std::string& error,
+                    bool flushed);
   // The temporary file has replaced its target or is gone.
   void ForgetTemporary(const std::string& resolved);
   void Remember(const std::string& temporary);
